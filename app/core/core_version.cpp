@@ -1,0 +1,3 @@
+#include "core_version.h"
+
+const char *RuneplotVersion() { return RUNEPLOT_VERSION; }
