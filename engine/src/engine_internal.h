@@ -1,0 +1,66 @@
+// Helpers shared by the engine's source files; not part of the public interface.
+#ifndef BITWEAVE_ENGINE_INTERNAL_H
+#define BITWEAVE_ENGINE_INTERNAL_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+namespace bitweave_detail {
+
+// Error flag bits of ErrorInfo.
+enum ErrorBit : uint8_t {
+    kErrorPicture = 1,
+    kErrorOutBuff = 2,
+    kErrorCharBuff = 4,
+    kErrorCompress = 8,
+    kErrorColour = 16,
+};
+
+constexpr uint64_t kMax32 = 0xFFFFFFFFu;
+
+// Sizes are multiplied in 64 bits so that no product can wrap.
+constexpr uint64_t RoundUp8(uint32_t n) {
+    return (uint64_t{n} + 7) & ~uint64_t{7};
+}
+constexpr uint64_t Ceil8(uint32_t n) {
+    return (uint64_t{n} + 7) >> 3;
+}
+constexpr bool FitsIn32(uint64_t n) {
+    return n <= kMax32;
+}
+
+// A zeroed byte buffer, or null when the size exceeds 32 bits or memory runs out.
+inline uint8_t *AllocateBytes(uint64_t size) {
+    if (!FitsIn32(size))
+        return nullptr;
+    return new (std::nothrow) uint8_t[static_cast<size_t>(size)]();
+}
+
+inline void FreeBytes(uint8_t *&buffer) {
+    delete[] buffer;
+    buffer = nullptr;
+}
+
+// Keeps the pixels of a row's last byte, indexed by width mod 8.
+constexpr std::array<uint8_t, 8> kRowEndMask = {0xFF, 0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE};
+
+constexpr uint8_t ReverseBits(uint8_t v) {
+    constexpr uint8_t nibble[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+    return static_cast<uint8_t>(nibble[v & 15] << 4 | nibble[v >> 4]);
+}
+
+constexpr std::array<uint8_t, 256> MakeReverseTable() {
+    std::array<uint8_t, 256> table{};
+    for (unsigned i = 0; i < 256; ++i)
+        table[i] = ReverseBits(static_cast<uint8_t>(i));
+    return table;
+}
+
+// Byte with its bit order reversed (bit 7 <-> bit 0 ...).
+inline constexpr std::array<uint8_t, 256> kReverseByte = MakeReverseTable();
+
+} // namespace bitweave_detail
+
+#endif

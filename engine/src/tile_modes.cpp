@@ -1,0 +1,102 @@
+// Tile modes: the packed picture painted in one colour into 2- or 4-plane 8x8 tiles.
+#include <bitweave/Matrix.h>
+
+#include "engine_internal.h"
+
+using namespace bitweave_detail;
+
+namespace {
+
+struct TileMode {
+    unsigned planes; // 0: not a tile mode
+    unsigned colour; // colour number of the inked pixels
+};
+
+TileMode DescribeTileMode(uint8_t mode) {
+    if (mode >= 1 && mode <= 3)
+        return {2, mode};
+    if (mode == 4)
+        return {2, 0};
+    if (mode >= 11 && mode <= 25)
+        return {4, mode - 10u};
+    if (mode == 26)
+        return {4, 0};
+    return {0, 0};
+}
+
+} // namespace
+
+void Matrix::TDataInGMode(const uint32_t bands, const uint32_t tilesPerBand, uint8_t *dest) const {
+    // Only rows below the height and columns within the row exist in the caller's picture.
+    const uint64_t rowBytes = Ceil8(SrcWidth);
+    for (uint64_t band = 0; band < bands; ++band) {
+        for (uint64_t column = 0; column < tilesPerBand; ++column) {
+            for (uint64_t r = 0; r < 8; ++r) {
+                const uint64_t row = band * 8 + r;
+                const bool inside = SrcData && row < SrcHeight && column < rowBytes;
+                *dest++ = inside ? SrcData[row * rowBytes + column] : 0;
+            }
+        }
+    }
+}
+
+void Matrix::TrsGrayData0(uint8_t *p, uint8_t grayMode, uint8_t a, uint8_t b) {
+    const TileMode mode = DescribeTileMode(grayMode);
+    if (mode.planes != 2) {
+        p[0] = p[8] = 0;
+        return;
+    }
+    p[0] = (mode.colour & 1) ? b : a;
+    p[8] = (mode.colour & 2) ? b : a;
+}
+
+void Matrix::TrsGrayData1(uint8_t *p, uint8_t grayMode, uint8_t a, uint8_t b) {
+    const TileMode mode = DescribeTileMode(grayMode);
+    // Planes from colour bit 3 down to colour bit 0.
+    for (unsigned plane = 0; plane < 4; ++plane) {
+        const unsigned bit = 3 - plane;
+        p[plane * 8] = mode.planes != 4 ? 0 : ((mode.colour >> bit) & 1) ? b : a;
+    }
+}
+
+bool Matrix::DoGrayMode(const uint8_t grayMode) {
+    if (ErrorInfo & kErrorPicture)
+        return false;
+    const TileMode mode = DescribeTileMode(grayMode);
+    if (mode.planes == 0)
+        return false;
+    if (grayMode == GrayMode && GrayReady)
+        return true;
+    GrayMode = grayMode;
+    const uint64_t bands = Ceil8(SrcHeight);
+    const uint64_t tilesPerBand = Ceil8(SrcWidth);
+    const uint64_t tileBytes = mode.planes * 8;
+    const uint64_t size = bands * tilesPerBand * tileBytes;
+    if (size != GrayBuffSize || !GrayBuff) {
+        FreeBytes(GrayBuff);
+        GrayBuff = AllocateBytes(size);
+        if (!GrayBuff) {
+            GrayBuffSize = 0;
+            GrayReady = false;
+            return false;
+        }
+        GrayBuffSize = static_cast<uint32_t>(size);
+    }
+    // The tile-ordered source bytes wait in the buffer's tail; each is read
+    // before the tiles growing from the front reach its place.
+    const uint64_t tiles = bands * tilesPerBand;
+    uint8_t *staged = GrayBuff + size - tiles * 8;
+    TDataInGMode(static_cast<uint32_t>(bands), static_cast<uint32_t>(tilesPerBand), staged);
+    for (uint64_t t = 0; t < tiles; ++t) {
+        for (uint64_t r = 0; r < 8; ++r) {
+            const uint8_t source = staged[t * 8 + r];
+            uint8_t *row = GrayBuff + t * tileBytes + r;
+            if (mode.planes == 2)
+                TrsGrayData0(row, grayMode, 0, source);
+            else
+                TrsGrayData1(row, grayMode, 0, source);
+        }
+    }
+    GrayReady = true;
+    return true;
+}
