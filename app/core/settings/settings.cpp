@@ -1,0 +1,181 @@
+#include "settings/settings.h"
+
+#include "settings/ini_format.h"
+#include "settings/settings_fields.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kIntMin = std::numeric_limits<int>::min();
+constexpr int kIntMax = std::numeric_limits<int>::max();
+
+} // namespace
+
+const std::vector<SettingField> &SettingFields() {
+    // Save order. Screen positions stay within what a window system accepts.
+    static const std::vector<SettingField> fields = {
+        {"Form", "Top", &Settings::Top, -32768, 32767},
+        {"Form", "Left", &Settings::Left, -32768, 32767},
+        {"Form", "InitMax", &Settings::InitMax},
+        {"Bmp", "GZoom", &Settings::GZoom, 1, 24},
+        {"Option", "Comment", &Settings::Comment, 0, 2},
+        {"Option", "AutoName", &Settings::AutoName},
+        {"Option", "NameOfKerno", &Settings::NameOfKerno},
+        {"Option", "KernoFormat", &Settings::KernoFormat, 0, 6},
+        {"Option", "TxtFormat", &Settings::TxtFormat, 0, 1},
+        {"Option", "KernoCompress", &Settings::KernoCompress},
+        {"Option", "FontFileName", &Settings::FontFileName},
+        {"Option", "CheckWidth", &Settings::CheckWidth},
+        {"Font", "Charset", &Settings::FontCharset, 0, 255},
+        {"Font", "Height", &Settings::FontHeight, -32768, 32767},
+        {"Font", "Name", &Settings::FontName},
+        {"Font", "Size", &Settings::FontSize, 1, 1638},
+    };
+    return fields;
+}
+
+const std::vector<const char *> &SettingSections() {
+    static const std::vector<const char *> sections = {"Form", "Bmp", "Option", kRecentSection,
+                                                       "Font"};
+    return sections;
+}
+
+namespace {
+
+QString FieldKey(const SettingField &field) {
+    return QLatin1String(field.section) + QLatin1Char('/') + QLatin1String(field.key);
+}
+
+QString RecentKey(int position) {
+    return QStringLiteral("%1/%2%3")
+        .arg(QLatin1String(kRecentSection), QLatin1String(kRecentKeyPrefix))
+        .arg(position);
+}
+
+// A decimal integer brought into [min, max]; false when the text is no integer.
+// Digits beyond the 64-bit range still say which bound is meant.
+bool ParseInteger(const QString &text, int min, int max, int *value) {
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString trimmed = text.trimmed();
+    if (!decimal.match(trimmed).hasMatch())
+        return false;
+    bool ok = false;
+    qlonglong number = trimmed.toLongLong(&ok);
+    if (!ok)
+        number = trimmed.startsWith(QLatin1Char('-')) ? std::numeric_limits<qlonglong>::min()
+                                                      : std::numeric_limits<qlonglong>::max();
+    *value = int(std::clamp<qlonglong>(number, min, max));
+    return true;
+}
+
+void LoadField(const QSettings &file, const SettingField &field, Settings &settings) {
+    const QVariant stored = file.value(FieldKey(field));
+    if (!stored.isValid())
+        return;
+    const QString text = stored.toString();
+    if (auto member = std::get_if<int Settings::*>(&field.member)) {
+        int value = 0;
+        if (ParseInteger(text, field.min, field.max, &value))
+            settings.*(*member) = value;
+    } else if (auto member = std::get_if<bool Settings::*>(&field.member)) {
+        int value = 0;
+        if (ParseInteger(text, kIntMin, kIntMax, &value))
+            settings.*(*member) = value != 0;
+    } else if (auto member = std::get_if<QString Settings::*>(&field.member)) {
+        settings.*(*member) = text;
+    }
+}
+
+QVariant FieldValue(const SettingField &field, const Settings &settings) {
+    if (auto member = std::get_if<int Settings::*>(&field.member))
+        return QString::number(settings.*(*member));
+    if (auto member = std::get_if<bool Settings::*>(&field.member))
+        return QStringLiteral("%1").arg(settings.*(*member) ? 1 : 0);
+    return settings.*(std::get<QString Settings::*>(field.member));
+}
+
+[[noreturn]] void ThrowSaveError(const QString &path, const QString &reason) {
+    throw std::runtime_error(
+        QStringLiteral("Cannot write settings file %1: %2").arg(path, reason).toStdString());
+}
+
+} // namespace
+
+Settings LoadSettings(const QString &path, const Settings &defaults) {
+    Settings settings = defaults;
+    if (!QFileInfo(path).isFile())
+        return settings;
+    QSettings file(path, LiteralIniFormat());
+    for (const SettingField &field : SettingFields())
+        LoadField(file, field, settings);
+    settings.MRU.clear();
+    for (int position = 1; position <= kMaxRecentFiles; ++position) {
+        const QString entry = file.value(RecentKey(position)).toString();
+        if (!entry.isEmpty() && !settings.MRU.contains(entry))
+            settings.MRU.append(entry);
+    }
+    return settings;
+}
+
+void SaveSettings(const QString &path, const Settings &settings) {
+    for (const SettingField &field : SettingFields()) {
+        if (!IniValueStorable(FieldValue(field, settings).toString()))
+            ThrowSaveError(
+                path,
+                QStringLiteral("the value of %1 holds a line break").arg(QLatin1String(field.key)));
+    }
+    for (const QString &entry : settings.MRU) {
+        if (!IniValueStorable(entry))
+            ThrowSaveError(path, QStringLiteral("a recent file name holds a line break"));
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        ThrowSaveError(path, QStringLiteral("cannot create the folder %1").arg(folder));
+
+    QSettings file(path, LiteralIniFormat());
+    for (const SettingField &field : SettingFields())
+        file.setValue(FieldKey(field), FieldValue(field, settings));
+    const int count = int(qMin<qsizetype>(settings.MRU.size(), kMaxRecentFiles));
+    for (int position = 1; position <= kMaxRecentFiles; ++position) {
+        if (position <= count)
+            file.setValue(RecentKey(position), settings.MRU.at(position - 1));
+        else
+            file.remove(RecentKey(position));
+    }
+    file.sync();
+    if (file.status() != QSettings::NoError)
+        ThrowSaveError(path, QStringLiteral("access denied or disk full"));
+}
+
+QString SettingsPathFor(const QString &programDir, const QString &userConfigDir) {
+    static const QString name = QStringLiteral("KernoIII.INI");
+    const QFileInfo beside(QDir(programDir).filePath(name));
+    const bool usable = beside.exists() ? beside.isWritable() : QFileInfo(programDir).isWritable();
+    if (usable)
+        return beside.filePath();
+    return QDir(userConfigDir).filePath(QStringLiteral("Runeplot/") + name);
+}
+
+QString DefaultSettingsPath() {
+    return SettingsPathFor(QCoreApplication::applicationDirPath(),
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
+
+QStringList AddRecentFile(const QStringList &list, const QString &path) {
+    QStringList result = list;
+    result.removeAll(path);
+    result.prepend(path);
+    while (result.size() > kMaxRecentFiles)
+        result.removeLast();
+    return result;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// Every value kept in the settings file KernoIII.INI, named after its key.
+/// The initial values are the defaults of a first start.
+struct Settings {
+    // [Form]
+    int Top = 100;        ///< main window's top edge, screen pixels
+    int Left = 100;       ///< main window's left edge, screen pixels
+    bool InitMax = false; ///< start maximised
+    // [Bmp]
+    int GZoom = 7; ///< canvas zoom, 1..24
+    // [Option]
+    int Comment = 1;      ///< notes mode: 0 Short, 1 Full, 2 none
+    bool AutoName = true; ///< write the array heading, advance its counter
+    QString NameOfKerno = "unsigned char code Bmp001"; ///< array name; last three characters count
+    int KernoFormat = 0;                               ///< output format 0..6
+    int TxtFormat = 0;                                 ///< text form: 0 C, 1 assembler
+    bool KernoCompress = false;                        ///< run-length compress the font data
+    bool CheckWidth = true;                            ///< print the W&H record
+    QString FontFileName;                              ///< export file's full path, or empty
+    // [AllList] MRU1..MRU9
+    QStringList MRU; ///< recent files, most recent first, at most kMaxRecentFiles
+    // [Font]
+    int FontCharset = 1;         ///< key Charset: character set of the rendering font, 0..255
+    int FontHeight = -15;        ///< key Height: font height in pixels, negative = em height
+    QString FontName = "Tahoma"; ///< key Name: face name (the text IDS_58 of the active language)
+    int FontSize = 11;           ///< key Size: point size, applied after the height, 1..1638
+};
+
+/// Length of the recent-file list.
+constexpr int kMaxRecentFiles = 9;
+
+/// Reads the settings file at `path`. A missing, unreadable or empty file
+/// gives `defaults`; so does a missing key or an integer key that holds no
+/// integer. Values outside their ranges (a hand-edited file) become the
+/// nearest valid value. Texts are taken literally: commas, semicolons,
+/// backslashes and quotes inside a value are part of it.
+Settings LoadSettings(const QString &path, const Settings &defaults = Settings());
+
+/// Writes every setting into the file at `path`, keeping other sections and
+/// keys it holds, and creates the folder when needed. The file is replaced
+/// as a whole or not at all. Throws std::runtime_error naming the file and
+/// the reason when it cannot be written.
+void SaveSettings(const QString &path, const Settings &settings);
+
+/// The settings file of this program: KernoIII.INI in the program's folder
+/// when that folder is writable, else <user config folder>/Runeplot/KernoIII.INI.
+/// Needs a QCoreApplication.
+QString DefaultSettingsPath();
+
+/// The same rule for a given program folder and user config folder.
+QString SettingsPathFor(const QString &programDir, const QString &userConfigDir);
+
+/// Puts `path` at the top of a recent-file list, removing an equal entry
+/// and dropping the oldest beyond kMaxRecentFiles.
+QStringList AddRecentFile(const QStringList &list, const QString &path);
