@@ -1,0 +1,166 @@
+// Colour modes: palette order, background move, plane layout, caching and the pixels outside the
+// picture.
+#include <bitweave/Matrix.h>
+#include <gtest/gtest.h>
+
+#include "reference_engine.h"
+
+namespace {
+
+Bytes TileData(const Matrix &m) {
+    return Bytes(m.GetColorBuffPoint(), m.GetColorBuffPoint() + m.GetColorBuffSize());
+}
+Bytes Palette(const Matrix &m) {
+    return Bytes(m.GetPalletBuffPoint(), m.GetPalletBuffPoint() + m.GetPalletBuffSize());
+}
+
+// An indexed picture of `width` x 8 whose columns take the given pixel values.
+Bytes Columns(const Bytes &columnValues) {
+    Bytes picture;
+    for (int row = 0; row < 8; ++row)
+        picture.insert(picture.end(), columnValues.begin(), columnValues.end());
+    return picture;
+}
+
+Bytes Repeat(uint8_t value, size_t n) {
+    return Bytes(n, value);
+}
+
+Bytes Join(const Bytes &a, const Bytes &b) {
+    Bytes all = a;
+    all.insert(all.end(), b.begin(), b.end());
+    return all;
+}
+
+bool RunMode(Matrix &m, int colours) {
+    return colours == 4 ? m.DoColorMode() : m.DoColorMode(16);
+}
+
+struct ColourCase {
+    const char *name;
+    uint32_t width;
+    Bytes picture; // 8 rows
+    int colours;
+    Bytes tiles;
+    Bytes palette;
+};
+
+class ColourExamples : public testing::TestWithParam<ColourCase> {};
+
+TEST_P(ColourExamples, GiveTheDocumentedTilesAndPalette) {
+    const ColourCase &c = GetParam();
+    Matrix m(c.picture.data(), static_cast<uint32_t>(c.picture.size()), c.width, 8);
+    ASSERT_TRUE(RunMode(m, c.colours));
+    EXPECT_EQ(TileData(m), c.tiles);
+    EXPECT_EQ(Palette(m), c.palette);
+    EXPECT_EQ(m.GetOutBmpWidth(), (c.width + 7) / 8 * 8);
+    EXPECT_EQ(m.GetOutBmpHeight(), 8u);
+}
+
+const Bytes kLeftBackground = Columns({0, 0, 0, 0, 7, 7, 7, 7});
+const Bytes kRightBackground = Columns({7, 7, 7, 7, 0, 0, 0, 0});
+
+INSTANTIATE_TEST_SUITE_P(
+    Matrix, ColourExamples,
+    testing::Values(
+        ColourCase{
+            "SingleColourMovesToSlotZero", 8, Bytes(64, 0), 4, Bytes(16, 0), {0x0E, 0, 0, 0}},
+        ColourCase{"LeftBackground4",
+                   8,
+                   kLeftBackground,
+                   4,
+                   Join(Repeat(0, 8), Repeat(0x0F, 8)),
+                   {0x0E, 0x00, 0x20, 0x00}},
+        ColourCase{"LeftBackground16", 8, kLeftBackground, 16, Join(Repeat(0x0F, 8), Repeat(0, 24)),
+                   Join({0x0E, 0x20}, Repeat(0, 14))},
+        ColourCase{"RightBackground4",
+                   8,
+                   kRightBackground,
+                   4,
+                   Join(Repeat(0xF0, 8), Repeat(0xF0, 8)),
+                   {0x0E, 0x00, 0x00, 0x20}},
+        ColourCase{"ValuesSharingANesColourShareASlot", 8, Columns({0, 1, 10, 11, 0, 1, 10, 11}),
+                   16, Bytes(32, 0), Join({0x0E}, Repeat(0, 15))},
+        // Right tile's colour (value 2, NES 0x2B) takes the slot after the left tile's.
+        ColourCase{"SecondTileTakesTheNextSlot", 16,
+                   Columns({0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 2, 2, 2, 2}), 16,
+                   Join(Repeat(0, 32), Join(Repeat(0xFF, 8), Repeat(0, 24))),
+                   Join({0x0E, 0x2B}, Repeat(0, 14))}),
+    [](const testing::TestParamInfo<ColourCase> &info) { return info.param.name; });
+
+TEST(MatrixColourModes, EmptyPictureGivesOnlyThePalette) {
+    Matrix m(nullptr, 0, 0, 8);
+    ASSERT_TRUE(m.DoColorMode(16));
+    EXPECT_EQ(m.GetColorBuffSize(), 0u);
+    EXPECT_EQ(Palette(m), Join({0xFF}, Repeat(0, 15)));
+}
+
+TEST(MatrixColourModes, SwitchingTheColourCountRecomputes) {
+    Matrix m(kLeftBackground.data(), 64, 8, 8);
+    ASSERT_TRUE(m.DoColorMode());
+    const Bytes four = TileData(m);
+    const uint8_t *held = m.GetColorBuffPoint();
+    ASSERT_TRUE(m.DoColorMode());
+    EXPECT_EQ(m.GetColorBuffPoint(), held); // cached
+    ASSERT_TRUE(m.DoColorMode(16));
+    EXPECT_EQ(m.GetColorBuffSize(), 32u);
+    ASSERT_TRUE(m.DoColorMode());
+    EXPECT_EQ(m.GetColorBuffSize(), 16u);
+    EXPECT_EQ(TileData(m), four);
+    EXPECT_EQ(Palette(m), (Bytes{0x0E, 0x00, 0x20, 0x00}));
+}
+
+TEST(MatrixColourModes, ShortPictureIsRefused) {
+    const Bytes picture(63, 0);
+    Matrix m(picture.data(), 63, 8, 8);
+    EXPECT_FALSE(m.DoColorMode());
+    EXPECT_EQ(m.GetErrorInfo(), 1);
+    EXPECT_EQ(m.GetColorBuffPoint(), nullptr);
+    EXPECT_FALSE(m.CreativeOutData()); // bit 0 stops the packed producers too
+}
+
+TEST(MatrixColourModes, GridOutsideThePictureIsBackground) {
+    // 3 x 2 of pixel value 7 (NES 0x20) in an exact-size buffer.
+    const Bytes picture(6, 7);
+    Matrix m(picture.data(), 6, 3, 2);
+    ASSERT_TRUE(m.DoColorMode(16));
+    Bytes tiles(32, 0);
+    tiles[0] = tiles[1] = 0x1F; // colour 1 (the background) everywhere else
+    for (size_t r = 2; r < 8; ++r)
+        tiles[r] = 0xFF;
+    EXPECT_EQ(TileData(m), tiles);
+    EXPECT_EQ(Palette(m), Join({0x20, 0x0E}, Repeat(0, 14)));
+}
+
+TEST(MatrixColourModes, ColoursBeyondThePaletteTakeTheLastSlot) {
+    // Values 2, 3, 4, 5, 6 (five NES colours) in the first row, then background.
+    Bytes picture(64, 0);
+    for (int i = 0; i < 5; ++i)
+        picture[i] = static_cast<uint8_t>(2 + i);
+    Matrix m(picture.data(), 64, 8, 8);
+    ASSERT_TRUE(m.DoColorMode());
+    // Slots 3, 2, 1, 0 go to 0x2B, 0x28, 0x01, 0x16; 0x1B and the background share slot 0.
+    EXPECT_EQ(Palette(m), (Bytes{0x16, 0x01, 0x28, 0x2B}));
+    EXPECT_EQ(TileData(m)[0], 0xA0); // colour bit 0 of 3, 2, 1, 0, 0, 0, 0, 0
+    EXPECT_EQ(TileData(m)[8], 0xC0);
+}
+
+TEST(MatrixColourModes, SearchColorIndexFindsTheSmallestValue) {
+    const Matrix m;
+    struct {
+        uint8_t nes, value;
+    } const cases[] = {{0x20, 7}, {0x0E, 0}, {0x3F, 0}, {0x21, 128}, {0x30, 246}};
+    for (const auto &c : cases)
+        EXPECT_EQ(m.SearchColorIndex(c.nes), c.value) << int(c.nes);
+}
+
+TEST(MatrixColourModes, ModifyColorModeLeavesASixteenColourResult) {
+    Matrix m(kRightBackground.data(), 64, 8, 8);
+    ASSERT_TRUE(m.DoColorMode(16));
+    const Bytes tiles = TileData(m), palette = Palette(m);
+    m.ModifyColorMode();
+    EXPECT_EQ(TileData(m), tiles);
+    EXPECT_EQ(Palette(m), palette);
+}
+
+} // namespace
