@@ -1,0 +1,227 @@
+#include "output/conversion.h"
+
+#include "core_error.h"
+#include "output/gba_bitmap.h"
+#include "output/hex_lines.h"
+#include "output/notes.h"
+#include "output/pack_runs.h"
+#include "picture/work_picture.h"
+#include "texts/language_all.h"
+
+#include <bitweave/Matrix.h>
+
+#include <iterator>
+
+namespace {
+
+const QString kMainWindow = QStringLiteral("TForm1");
+
+QString Ids(const LanguageAll &texts, int id) {
+    return texts.GetText(kMainWindow, QStringLiteral("IDS_%1").arg(id));
+}
+
+bool IsAssembler(const Settings &settings) {
+    return settings.TxtFormat == 1;
+}
+
+void ThrowEngineError(const char *what, const Matrix &matrix) {
+    throw CoreError(std::string("font data: the engine could not make the ") + what +
+                    " (error bits " + std::to_string(matrix.GetErrorInfo()) + ")");
+}
+
+// Header lines + data lines, or the stopped conversion when the counter is unreadable.
+FontDocument Document(const Notes &notes, const QStringList &data) {
+    if (!notes.error.isEmpty())
+        return {QStringList(), notes.state, notes.error};
+    return {notes.state.NotesLines + data, notes.state, QString()};
+}
+
+Notes HeaderFor(const ConversionContext &context, const WorkPicture &picture, size_t size) {
+    return BuildNotes(context.settings, context.state,
+                      {static_cast<int32_t>(size), picture.Width(), picture.Height(), context.now},
+                      context.texts);
+}
+
+// ---- monochrome ----
+
+QStringList MonoDataLines(const std::vector<uint8_t> &result, const ConversionContext &context,
+                          int width, int height) {
+    const Settings &s = context.settings;
+    const bool assembler = IsAssembler(s);
+    const uint32_t rowBytes = static_cast<uint32_t>(WorkPicture::RowBytes(width));
+    QStringList lines;
+    if (s.KernoCompress) {
+        const QString bytes = HexDigits(rowBytes, 2);
+        const QString rows = HexDigits(static_cast<uint32_t>(height), 2);
+        lines << (assembler
+                      ? QStringLiteral("DB    0%1H,0%2").arg(bytes, rows) + Ids(context.texts, 3)
+                      : QStringLiteral("0x%1,0x%2").arg(bytes, rows) + Ids(context.texts, 0));
+    }
+    if (s.CheckWidth) {
+        const uint8_t record[3] = {static_cast<uint8_t>(width & 0xFF),
+                                   static_cast<uint8_t>(height & 0xFF),
+                                   static_cast<uint8_t>(rowBytes & 0xFF)};
+        lines << (assembler ? HexLineAsm(record, 3).first() + Ids(context.texts, 5)
+                            : HexLineC(record, 3).first() + Ids(context.texts, 4));
+    }
+    lines << (assembler ? HexLineAsm(result.data(), result.size())
+                        : HexLineC(result.data(), result.size()));
+    if (s.AutoName && !assembler && s.Comment < 2)
+        lines << QStringLiteral("};");
+    return lines;
+}
+
+// ---- NES tiles ----
+
+struct Tiles {
+    std::vector<uint8_t> data;
+    std::vector<uint8_t> palette;
+};
+
+Tiles NesTiles(const std::vector<uint8_t> &indexed, int width, int height, bool sixteen) {
+    Matrix matrix(indexed.data(), static_cast<uint32_t>(indexed.size()),
+                  static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    const bool ok = sixteen ? matrix.DoColorMode(16) : matrix.DoColorMode();
+    if (!ok)
+        ThrowEngineError("NES tiles", matrix);
+    const uint8_t *data = matrix.GetColorBuffPoint();
+    const uint8_t *palette = matrix.GetPalletBuffPoint();
+    return {std::vector<uint8_t>(data, data + matrix.GetColorBuffSize()),
+            std::vector<uint8_t>(palette, palette + matrix.GetPalletBuffSize())};
+}
+
+QStringList TileLines(const Tiles &tiles, const QString &name, const ConversionContext &context) {
+    const bool assembler = IsAssembler(context.settings);
+    const QString close = QStringLiteral("};");
+    QStringList lines = TileByteLines(tiles.data.data(), tiles.data.size(), assembler);
+    if (!assembler)
+        lines << close;
+    lines << QStringLiteral(" ");
+    if (assembler)
+        lines << name + QStringLiteral("PAL:") << Ids(context.texts, 10);
+    else
+        lines << name + QStringLiteral("PAL[]=") << QStringLiteral("{") << Ids(context.texts, 9);
+    lines << TileByteLines(tiles.palette.data(), tiles.palette.size(), assembler);
+    if (!assembler)
+        lines << close;
+    return lines;
+}
+
+// ---- GBA Mode4 ----
+
+void CheckMode4Size(int width, int height) {
+    if (width > kMode4MaxSide || height > kMode4MaxSide)
+        throw CoreError("GBA Mode4 bitmap: the picture is " + std::to_string(width) + " x " +
+                        std::to_string(height) + " pixels; width and height must be at most " +
+                        std::to_string(kMode4MaxSide));
+}
+
+QStringList Mode4WordLines(const std::vector<uint8_t> &buffer) {
+    std::vector<uint16_t> words(buffer.size() / 2);
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = static_cast<uint16_t>(buffer[2 * i] | buffer[2 * i + 1] << 8);
+    return HexWordLines(words.data(), words.size());
+}
+
+QStringList Mode4PackedLines(const std::vector<uint8_t> &buffer,
+                             const std::vector<uint8_t> &packed) {
+    const size_t n = buffer.size();
+    const size_t p = packed.size();
+    if (n > 0xFFFF || p > 0xFFFF)
+        throw CoreError("GBA Mode4 bitmap: " + std::to_string(n) + " bytes packed into " +
+                        std::to_string(p) +
+                        " do not fit the 16-bit size fields of the compressed form (at most "
+                        "65535); convert it uncompressed");
+    const uint8_t sizes[4] = {static_cast<uint8_t>(n & 0xFF), static_cast<uint8_t>(n >> 8),
+                              static_cast<uint8_t>(p & 0xFF), static_cast<uint8_t>(p >> 8)};
+    QStringList lines{HexLineC(sizes, 4).first() + QStringLiteral("//Src Size,Pack Size")};
+    lines << HexLineC(packed.data(), packed.size());
+    return lines;
+}
+
+} // namespace
+
+std::vector<uint8_t> MonoFontBytes(WorkPicture &picture, uint8_t scan, uint8_t order,
+                                   bool compress) {
+    const std::vector<uint8_t> packed = picture.ExportPacked();
+    Matrix matrix(packed.data(), static_cast<uint32_t>(packed.size()),
+                  static_cast<uint32_t>(picture.Width()), static_cast<uint32_t>(picture.Height()));
+    matrix.SetOperation(scan, order, 0, nullptr);
+    if (!matrix.CreativeOutData())
+        ThrowEngineError("font data", matrix);
+    if (compress && !matrix.Compress())
+        ThrowEngineError("compressed font data", matrix);
+    const uint8_t *bytes = compress ? matrix.GetCompressBuffPoint() : matrix.GetBuffPoint();
+    const uint32_t size = compress ? matrix.GetCompressBuffSize() : matrix.GetBuffSize();
+    return bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+}
+
+FontDocument MakeMonoData(uint8_t scan, uint8_t order, const ConversionContext &context,
+                          WorkPicture &picture) {
+    const std::vector<uint8_t> result =
+        MonoFontBytes(picture, scan, order, context.settings.KernoCompress);
+    FontDocument doc = Document(HeaderFor(context, picture, result.size()),
+                                MonoDataLines(result, context, picture.Width(), picture.Height()));
+    if (doc.error.isEmpty())
+        doc.state.NewSource = false;
+    return doc;
+}
+
+FontDocument MakeTileData(bool sixteen, const ConversionContext &context, WorkPicture &picture) {
+    const Tiles tiles =
+        NesTiles(picture.ExportIndexed(), picture.Width(), picture.Height(), sixteen);
+    const Notes notes = HeaderFor(context, picture, tiles.data.size());
+    FontDocument doc = Document(notes, TileLines(tiles, notes.state.NameOfKerno, context));
+    if (doc.error.isEmpty())
+        doc.state.NewSource = false;
+    return doc;
+}
+
+FontDocument MakeBitmapData(const ConversionContext &context, WorkPicture &picture) {
+    CheckMode4Size(picture.Width(), picture.Height());
+    const std::vector<uint8_t> indices = picture.ExportIndexed();
+    const std::vector<uint8_t> buffer =
+        Mode4Buffer(picture.Palette(), picture.Width(), picture.Height(), indices);
+    QStringList lines;
+    size_t size = buffer.size();
+    if (context.settings.KernoCompress) {
+        const std::vector<uint8_t> packed = PackRuns(buffer.data(), buffer.size());
+        lines = Mode4PackedLines(buffer, packed);
+        size = packed.size();
+    } else {
+        lines = Mode4WordLines(buffer);
+    }
+    if (context.settings.Comment < 2)
+        lines << QStringLiteral("};");
+    return Document(HeaderFor(context, picture, size), lines);
+}
+
+FontDocument OutputFont(const ConversionContext &context, WorkPicture &picture) {
+    // KernoFormat -> conversion path.
+    enum class Path { Mono, Tiles, Bitmap };
+    struct Route {
+        Path path;
+        uint8_t scan;  // monochrome: 0 horizontal, 1 vertical
+        uint8_t order; // monochrome: 0 as scanned, 1 reversed
+        bool sixteen;  // tiles: 16 colours
+    };
+    static constexpr Route kRoutes[] = {
+        {Path::Mono, 0, 0, false},   {Path::Mono, 0, 1, false},  {Path::Mono, 1, 0, false},
+        {Path::Mono, 1, 1, false},   {Path::Tiles, 0, 0, false}, {Path::Tiles, 0, 0, true},
+        {Path::Bitmap, 0, 0, false},
+    };
+    const int format = context.settings.KernoFormat;
+    const bool known = format >= 0 && format < static_cast<int>(std::size(kRoutes));
+    if (!known || (picture.Width() == 0 && picture.Height() == 0))
+        return {QStringList(), context.state, QString()};
+    const Route &route = kRoutes[format];
+    switch (route.path) {
+    case Path::Mono:
+        return MakeMonoData(route.scan, route.order, context, picture);
+    case Path::Tiles:
+        return MakeTileData(route.sixteen, context, picture);
+    case Path::Bitmap:
+        break;
+    }
+    return MakeBitmapData(context, picture);
+}

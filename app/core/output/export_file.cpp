@@ -1,0 +1,54 @@
+#include "output/export_file.h"
+
+#include "core_error.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+
+[[noreturn]] void Fail(const char *what, const QString &fileName, const QFile &file) {
+    throw CoreError(std::string(what) + " " + fileName.toStdString() + ": " +
+                    file.errorString().toStdString());
+}
+
+QByteArray ExportBlock(const QString &sourceName, const QStringList &lines) {
+    QByteArray block = QByteArrayLiteral("/* ") + sourceName.toUtf8() + QByteArrayLiteral(" */");
+    block += kLineEnd;
+    for (const QString &line : lines)
+        block += line.toUtf8() + kLineEnd;
+    return block;
+}
+
+bool EndsWithLineBreak(QFile &file) {
+    if (file.size() == 0 || !file.seek(file.size() - 1))
+        return true;
+    char last = 0;
+    return file.getChar(&last) && (last == '\n' || last == '\r');
+}
+
+} // namespace
+
+QString DoToFile(const QString &fileName, const QString &sourceName, const QStringList &lines) {
+    QFile file(fileName);
+    const bool existed = file.exists();
+    if (!file.open(QIODevice::ReadWrite))
+        Fail(existed ? "Cannot open file" : "Cannot create file", fileName, file);
+    const qint64 originalSize = file.size();
+    QByteArray block = ExportBlock(sourceName, lines);
+    if (!EndsWithLineBreak(file))
+        block.prepend(kLineEnd);
+    if (!file.seek(originalSize) || file.write(block) != block.size() || !file.flush()) {
+        // Take back a partly written block; the existing bytes were never touched.
+        const QString reason = file.errorString();
+        file.resize(originalSize);
+        file.close();
+        if (!existed)
+            QFile::remove(fileName);
+        throw CoreError("Cannot write file " + fileName.toStdString() + ": " +
+                        reason.toStdString());
+    }
+    return QFileInfo(fileName).fileName();
+}

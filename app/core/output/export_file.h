@@ -1,0 +1,13 @@
+#pragma once
+// Export: each font data document appended to the export file.
+
+#include <QString>
+#include <QStringList>
+
+/// `DoToFile`: appends the line "/* <sourceName> */" and the document lines to the end
+/// of the export file, each line ended by CR LF, in UTF-8. The bytes already in the file
+/// stay exactly as they were; when the file does not end with a line break, CR LF is
+/// written first. A missing file is created. Either the whole block is appended or the
+/// file is left as it was: throws CoreError naming the file and the reason.
+/// Returns the file's name without its folder, for the status bar.
+QString DoToFile(const QString &fileName, const QString &sourceName, const QStringList &lines);
