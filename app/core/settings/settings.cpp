@@ -1,13 +1,12 @@
 #include "settings/settings.h"
 
-#include "settings/ini_format.h"
+#include "settings/ini_file.h"
 #include "settings/settings_fields.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -78,11 +77,11 @@ bool ParseInteger(const QString &text, int min, int max, int *value) {
     return true;
 }
 
-void LoadField(const QSettings &file, const SettingField &field, Settings &settings) {
-    const QVariant stored = file.value(FieldKey(field));
-    if (!stored.isValid())
+void LoadField(const IniValues &file, const SettingField &field, Settings &settings) {
+    const auto stored = file.constFind(FieldKey(field));
+    if (stored == file.constEnd())
         return;
-    const QString text = stored.toString();
+    const QString &text = *stored;
     if (auto member = std::get_if<int Settings::*>(&field.member)) {
         int value = 0;
         if (ParseInteger(text, field.min, field.max, &value))
@@ -96,7 +95,7 @@ void LoadField(const QSettings &file, const SettingField &field, Settings &setti
     }
 }
 
-QVariant FieldValue(const SettingField &field, const Settings &settings) {
+QString FieldValue(const SettingField &field, const Settings &settings) {
     if (auto member = std::get_if<int Settings::*>(&field.member))
         return QString::number(settings.*(*member));
     if (auto member = std::get_if<bool Settings::*>(&field.member))
@@ -113,14 +112,12 @@ QVariant FieldValue(const SettingField &field, const Settings &settings) {
 
 Settings LoadSettings(const QString &path, const Settings &defaults) {
     Settings settings = defaults;
-    if (!QFileInfo(path).isFile())
-        return settings;
-    QSettings file(path, LiteralIniFormat());
+    const IniValues file = ReadIniFile(path);
     for (const SettingField &field : SettingFields())
         LoadField(file, field, settings);
     settings.MRU.clear();
     for (int position = 1; position <= kMaxRecentFiles; ++position) {
-        const QString entry = file.value(RecentKey(position)).toString();
+        const QString entry = file.value(RecentKey(position));
         if (!entry.isEmpty() && !settings.MRU.contains(entry))
             settings.MRU.append(entry);
     }
@@ -129,7 +126,7 @@ Settings LoadSettings(const QString &path, const Settings &defaults) {
 
 void SaveSettings(const QString &path, const Settings &settings) {
     for (const SettingField &field : SettingFields()) {
-        if (!IniValueStorable(FieldValue(field, settings).toString()))
+        if (!IniValueStorable(FieldValue(field, settings)))
             ThrowSaveError(
                 path,
                 QStringLiteral("the value of %1 holds a line break").arg(QLatin1String(field.key)));
@@ -142,19 +139,20 @@ void SaveSettings(const QString &path, const Settings &settings) {
     if (!QDir().mkpath(folder))
         ThrowSaveError(path, QStringLiteral("cannot create the folder %1").arg(folder));
 
-    QSettings file(path, LiteralIniFormat());
+    // Keys the program does not know (another section, MRU10) stay in the file.
+    IniValues file = ReadIniFile(path);
     for (const SettingField &field : SettingFields())
-        file.setValue(FieldKey(field), FieldValue(field, settings));
+        file.insert(FieldKey(field), FieldValue(field, settings));
     const int count = int(qMin<qsizetype>(settings.MRU.size(), kMaxRecentFiles));
     for (int position = 1; position <= kMaxRecentFiles; ++position) {
         if (position <= count)
-            file.setValue(RecentKey(position), settings.MRU.at(position - 1));
+            file.insert(RecentKey(position), settings.MRU.at(position - 1));
         else
             file.remove(RecentKey(position));
     }
-    file.sync();
-    if (file.status() != QSettings::NoError)
-        ThrowSaveError(path, QStringLiteral("access denied or disk full"));
+    const QString failure = WriteIniFile(path, file);
+    if (!failure.isEmpty())
+        ThrowSaveError(path, failure);
 }
 
 QString SettingsPathFor(const QString &programDir, const QString &userConfigDir) {

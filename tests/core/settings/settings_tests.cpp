@@ -1,7 +1,237 @@
 #include "settings/settings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
-TEST(Settings, Placeholder) {
-    EXPECT_EQ(Settings().GZoom, 7);
+#include <stdexcept>
+
+namespace {
+
+void ExpectSame(const Settings &a, const Settings &b) {
+    EXPECT_EQ(a.Top, b.Top);
+    EXPECT_EQ(a.Left, b.Left);
+    EXPECT_EQ(a.InitMax, b.InitMax);
+    EXPECT_EQ(a.GZoom, b.GZoom);
+    EXPECT_EQ(a.Comment, b.Comment);
+    EXPECT_EQ(a.AutoName, b.AutoName);
+    EXPECT_EQ(a.NameOfKerno, b.NameOfKerno);
+    EXPECT_EQ(a.KernoFormat, b.KernoFormat);
+    EXPECT_EQ(a.TxtFormat, b.TxtFormat);
+    EXPECT_EQ(a.KernoCompress, b.KernoCompress);
+    EXPECT_EQ(a.CheckWidth, b.CheckWidth);
+    EXPECT_EQ(a.FontFileName, b.FontFileName);
+    EXPECT_EQ(a.MRU, b.MRU);
+    EXPECT_EQ(a.FontCharset, b.FontCharset);
+    EXPECT_EQ(a.FontHeight, b.FontHeight);
+    EXPECT_EQ(a.FontName, b.FontName);
+    EXPECT_EQ(a.FontSize, b.FontSize);
 }
+
+class SettingsFile : public ::testing::Test {
+  protected:
+    QString Path() const { return dir_.filePath("KernoIII.INI"); }
+
+    void Write(const QByteArray &bytes) const {
+        QFile file(Path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray Read() const {
+        QFile file(Path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(SettingsFile, MissingEmptyOrUnreadableFileGivesTheDefaults) {
+    const Settings defaults;
+    EXPECT_EQ(defaults.NameOfKerno, "unsigned char code Bmp001");
+    ExpectSame(LoadSettings(Path()), defaults);
+    Write("");
+    ExpectSame(LoadSettings(Path()), defaults);
+    // A folder where the file should be cannot be read.
+    ASSERT_TRUE(QFile::remove(Path()));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("KernoIII.INI"));
+    ExpectSame(LoadSettings(Path()), defaults);
+}
+
+TEST_F(SettingsFile, CallerDefaultsFillMissingKeys) {
+    Settings chinese;
+    chinese.FontName = "宋体";
+    Write("[Bmp]\nGZoom=3\n");
+    const Settings loaded = LoadSettings(Path(), chinese);
+    EXPECT_EQ(loaded.GZoom, 3);
+    EXPECT_EQ(loaded.FontName, "宋体");
+}
+
+TEST_F(SettingsFile, DefaultsAreWrittenInSectionAndKeyOrder) {
+    SaveSettings(Path(), Settings());
+    EXPECT_EQ(QString::fromUtf8(Read()), "[Form]\nTop=100\nLeft=100\nInitMax=0\n\n"
+                                         "[Bmp]\nGZoom=7\n\n"
+                                         "[Option]\nComment=1\nAutoName=1\n"
+                                         "NameOfKerno=unsigned char code Bmp001\n"
+                                         "KernoFormat=0\nTxtFormat=0\nKernoCompress=0\n"
+                                         "FontFileName=\nCheckWidth=1\n\n"
+                                         "[Font]\nCharset=1\nHeight=-15\nName=Tahoma\nSize=11\n\n");
+}
+
+TEST_F(SettingsFile, EveryValueRoundTripsExactly) {
+    Settings s;
+    s.Top = -20;
+    s.Left = 1900;
+    s.InitMax = true;
+    s.GZoom = 24;
+    s.Comment = 2;
+    s.AutoName = false;
+    s.NameOfKerno = "const uint8_t a,b;c\\d = \"x\" Bmp042";
+    s.KernoFormat = 6;
+    s.TxtFormat = 1;
+    s.KernoCompress = true;
+    s.CheckWidth = false;
+    s.FontFileName = "C:\\Program Files\\fonts;v2\\out,1.c";
+    s.MRU = {"/home/a b/one.bmp", "C:\\x\\two.bmp", " lead and trail ", "\"quoted\"", "a=b;c,d#e",
+             "/f/6.bmp",          "/f/7.bmp",       "/f/8.bmp",         "/f/9.bmp"};
+    s.FontCharset = 134;
+    s.FontHeight = -21;
+    s.FontName = "WenQuanYi Zen Hei 文泉驿";
+    s.FontSize = 16;
+    SaveSettings(Path(), s);
+    ExpectSame(LoadSettings(Path()), s);
+    // A second save over the file keeps it readable and equal.
+    SaveSettings(Path(), s);
+    ExpectSame(LoadSettings(Path()), s);
+}
+
+TEST_F(SettingsFile, HandEditedValuesAreTakenLiterally) {
+    Write("\xEF\xBB\xBF; written by hand\r\n"
+          "[option]\r\n"
+          "nameofkerno = const unsigned char Font_A[], x; y \r\n"
+          "FontFileName=C:\\Program Files\\App\\table.c\r\n"
+          "Comment=0\r\n"
+          "this line has no equals sign\r\n"
+          "[Font]\r\n"
+          "Name=\"  Tahoma  \"\r\n"
+          "[AllList]\r\n"
+          "MRU1=D:\\pics\\a,b.bmp\r\n");
+    const Settings s = LoadSettings(Path());
+    EXPECT_EQ(s.NameOfKerno, "const unsigned char Font_A[], x; y");
+    EXPECT_EQ(s.FontFileName, "C:\\Program Files\\App\\table.c");
+    EXPECT_EQ(s.Comment, 0);
+    EXPECT_EQ(s.FontName, "  Tahoma  ");
+    EXPECT_EQ(s.MRU, QStringList{"D:\\pics\\a,b.bmp"});
+}
+
+TEST_F(SettingsFile, OldChineseWindowsFileIsReadAsGb18030) {
+    QStringEncoder gb("GB18030");
+    if (!gb.isValid())
+        GTEST_SKIP() << "no GB18030 codec in this Qt";
+    const QByteArray name = gb.encode(QStringLiteral("宋体"));
+    Write("[Font]\r\nName=" + name + "\r\n");
+    EXPECT_EQ(LoadSettings(Path()).FontName, "宋体");
+}
+
+struct RangeCase {
+    const char *lines;
+    int Settings::*field;
+    int expected;
+};
+
+TEST_F(SettingsFile, OutOfRangeIntegersBecomeTheNearestValidValue) {
+    const RangeCase cases[] = {
+        {"[Bmp]\nGZoom=30", &Settings::GZoom, 24},
+        {"[Bmp]\nGZoom=0", &Settings::GZoom, 1},
+        {"[Bmp]\nGZoom=abc", &Settings::GZoom, 7},
+        {"[Bmp]\nGZoom=12abc", &Settings::GZoom, 7},
+        {"[Bmp]\nGZoom= 12 ", &Settings::GZoom, 12},
+        {"[Option]\nComment=-5", &Settings::Comment, 0},
+        {"[Option]\nComment=9", &Settings::Comment, 2},
+        {"[Option]\nKernoFormat=99", &Settings::KernoFormat, 6},
+        {"[Option]\nTxtFormat=2", &Settings::TxtFormat, 1},
+        {"[Option]\nTxtFormat=0x1", &Settings::TxtFormat, 0},
+        {"[Font]\nCharset=300", &Settings::FontCharset, 255},
+        {"[Font]\nSize=0", &Settings::FontSize, 1},
+        {"[Font]\nHeight=-4294967296", &Settings::FontHeight, -32768},
+        {"[Form]\nTop=99999999999999999999999999", &Settings::Top, 32767},
+    };
+    for (const RangeCase &c : cases) {
+        Write(c.lines);
+        EXPECT_EQ(LoadSettings(Path()).*c.field, c.expected) << c.lines;
+    }
+}
+
+TEST_F(SettingsFile, FlagsAreTrueForAnyNonZeroInteger) {
+    const struct {
+        const char *value;
+        bool expected;
+    } cases[] = {{"0", false}, {"1", true}, {"-3", true}, {"yes", false}, {"", false}};
+    for (const auto &c : cases) {
+        // KernoCompress defaults to false, so a non-integer leaves it false.
+        Write(QByteArray("[Option]\nKernoCompress=") + c.value);
+        EXPECT_EQ(LoadSettings(Path()).KernoCompress, c.expected) << c.value;
+    }
+    Write("[Option]\nCheckWidth=on");
+    EXPECT_TRUE(LoadSettings(Path()).CheckWidth);
+}
+
+TEST_F(SettingsFile, RecentFilesSkipGapsAndShrinkOnSave) {
+    Write("[AllList]\nMRU1=/a.bmp\nMRU2=\nMRU3=/c.bmp\nMRU9=/i.bmp\nMRU10=/j.bmp\n"
+          "[Custom]\nKeep=me, please\n");
+    Settings s = LoadSettings(Path());
+    EXPECT_EQ(s.MRU, QStringList({"/a.bmp", "/c.bmp", "/i.bmp"}));
+
+    s.MRU = {"/only.bmp"};
+    SaveSettings(Path(), s);
+    const QString text = QString::fromUtf8(Read());
+    EXPECT_TRUE(text.contains("[AllList]\nMRU1=/only.bmp\nMRU10=/j.bmp\n")) << text.toStdString();
+    EXPECT_FALSE(text.contains("MRU3="));
+    EXPECT_FALSE(text.contains("MRU9="));
+    EXPECT_TRUE(text.contains("[Custom]\nKeep=me, please\n"));
+    EXPECT_EQ(LoadSettings(Path()).MRU, QStringList{"/only.bmp"});
+}
+
+TEST_F(SettingsFile, FailedSaveNamesTheFileAndChangesNothing) {
+    Write("[Bmp]\nGZoom=3\n");
+    Settings s;
+    s.NameOfKerno = "two\nlines";
+    try {
+        SaveSettings(Path(), s);
+        FAIL() << "a line break cannot be stored";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find(Path().toStdString()), std::string::npos);
+    }
+    EXPECT_EQ(Read(), "[Bmp]\nGZoom=3\n");
+
+    // The folder cannot be created below a plain file.
+    const QString blocked = dir_.filePath("KernoIII.INI/sub/KernoIII.INI");
+    EXPECT_THROW(SaveSettings(blocked, Settings()), std::runtime_error);
+}
+
+TEST(SettingsPath, BesideTheProgramWhenWritableElseUserConfig) {
+    QTemporaryDir program;
+    EXPECT_EQ(SettingsPathFor(program.path(), "/home/u/.config"), program.filePath("KernoIII.INI"));
+    EXPECT_EQ(SettingsPathFor(program.filePath("missing"), "/home/u/.config"),
+              "/home/u/.config/Runeplot/KernoIII.INI");
+}
+
+TEST(RecentFiles, NewPathGoesOnTopAndTheOldestFallsOff) {
+    QStringList list;
+    for (int i = 1; i <= kMaxRecentFiles; ++i)
+        list = AddRecentFile(list, QString("/p%1").arg(i));
+    EXPECT_EQ(list.size(), kMaxRecentFiles);
+    EXPECT_EQ(list.front(), "/p9");
+    EXPECT_EQ(list.back(), "/p1");
+    list = AddRecentFile(list, "/p5");
+    EXPECT_EQ(list.front(), "/p5");
+    EXPECT_EQ(list.count("/p5"), 1);
+    list = AddRecentFile(list, "/new");
+    EXPECT_EQ(list.size(), kMaxRecentFiles);
+    EXPECT_FALSE(list.contains("/p1"));
+}
+
+} // namespace
