@@ -40,6 +40,10 @@ struct DecodeCase {
     Bytes raw;
 };
 
+void PrintTo(const DecodeCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
 class DecodeValid : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeValid, DecodesExactlyAndRefusesOneByteLess) {
@@ -86,6 +90,10 @@ struct TruncatedCase {
     Bytes packed;
     size_t decodableBefore; // bytes of the units in front of the cut token
 };
+
+void PrintTo(const TruncatedCase &c, std::ostream *out) {
+    *out << c.name;
+}
 
 class DecodeTruncated : public ::testing::TestWithParam<TruncatedCase> {};
 

@@ -1,0 +1,28 @@
+# Fails unless every symbol libpadtrace exports belongs to class CPicToPCB.
+# Run as: cmake -DNM=<nm> -DLIBRARY=<libpadtrace.so> -P check_exports.cmake
+execute_process(COMMAND ${NM} -D -C --defined-only ${LIBRARY}
+  OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
+endif()
+string(REGEX REPLACE "\n$" "" symbols "${symbols}")
+string(REPLACE "\n" ";" symbols "${symbols}")
+set(foreign "")
+set(count 0)
+foreach(line IN LISTS symbols)
+  # "<address> <type> <name>"
+  string(REGEX REPLACE "^[0-9a-fA-F]+ [A-Za-z] " "" name "${line}")
+  if(name MATCHES "^CPicToPCB::")
+    math(EXPR count "${count} + 1")
+  else()
+    list(APPEND foreign "${line}")
+  endif()
+endforeach()
+if(foreign)
+  list(JOIN foreign "\n  " text)
+  message(FATAL_ERROR "exported beyond CPicToPCB:\n  ${text}")
+endif()
+if(count EQUAL 0)
+  message(FATAL_ERROR "CPicToPCB is not exported")
+endif()
+message(STATUS "${count} exported symbols, all of CPicToPCB")
