@@ -28,6 +28,10 @@ QString LanguageAll::GetText(const QString &windowClass, const QString &id) cons
     return ::GetText(Table(windowClass), id, active_);
 }
 
+QString LanguageAll::GetText(const QString &windowClass, int number) const {
+    return GetText(windowClass, QStringLiteral("IDS_%1").arg(number));
+}
+
 QString LanguageAll::Text(const QString &windowClass, TextSection section,
                           const QString &id) const {
     return Table(windowClass).Text(section, id, active_);

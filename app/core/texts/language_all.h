@@ -34,6 +34,9 @@ class LanguageAll : public QObject {
     /// language; empty falls back to Chinese, unknown gives "".
     QString GetText(const QString &windowClass, const QString &id) const;
 
+    /// The same for "IDS_" followed by `number`.
+    QString GetText(const QString &windowClass, int number) const;
+
     /// Any section's text in the active language (same fallback).
     QString Text(const QString &windowClass, TextSection section, const QString &id) const;
 
