@@ -1,0 +1,112 @@
+#include "batch/font_lib_run.h"
+
+#include "batch/bin_library.h"
+#include "batch/char_list.h"
+#include "batch/txt_library.h"
+#include "core_error.h"
+#include "output/conversion.h"
+#include "picture/work_picture.h"
+
+namespace {
+
+bool IsMonochromeFormat(int kernoFormat) {
+    return kernoFormat >= 0 && kernoFormat <= 3;
+}
+
+// The one loop of every run: entry i is made from the list as it is at that entry,
+// then progress is reported and the stop flag read. makeEntry returns false when
+// the entry could not be made; the run ends without it.
+template <typename MakeEntry>
+void RunEntries(const LibRunHooks &hooks, LibRunResult &result, MakeEntry makeEntry) {
+    for (int i = 1;; ++i) {
+        const QString list = hooks.list();
+        const int total = GetCharCount(list);
+        if (i > total)
+            break;
+        if (!makeEntry(list, i))
+            break;
+        result.entriesDone = i;
+        if (hooks.progress)
+            hooks.progress(i, total);
+        if (hooks.stopMake && hooks.stopMake->load()) {
+            result.stopped = true;
+            break;
+        }
+    }
+}
+
+void RunTxt(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
+            const LanguageAll &texts, LibRunResult &result) {
+    WriteLibHeader(run.fontFileName, LibHeaderLines(run.header, texts));
+    QStringList libLines;
+    QString documentError;
+    try {
+        RunEntries(hooks, result, [&](const QString &list, int i) {
+            const QString character = RenderLibChar(list, i, run.cell, picture);
+            const qsizetype blockStart = libLines.size();
+            const FontDocument document = AddLibEntry(
+                character, {run.settings, result.state, texts, run.now}, picture, libLines);
+            if (!document.error.isEmpty()) {
+                libLines.erase(libLines.begin() + blockStart, libLines.end());
+                documentError = document.error;
+                return false;
+            }
+            result.state = document.state;
+            result.lastDocument = document.lines;
+            return true;
+        });
+    } catch (...) {
+        AppendLibLines(run.fontFileName, libLines);
+        throw;
+    }
+    AppendLibLines(run.fontFileName, libLines);
+    if (!documentError.isEmpty())
+        throw CoreError(documentError.toStdString());
+}
+
+void RunBin(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
+            LibRunResult &result) {
+    BinLibraryFile library(run.binPath);
+    RunEntries(hooks, result, [&](const QString &list, int i) {
+        RenderLibChar(list, i, run.cell, picture);
+        library.WriteRecord(BinRecordBytes(run.settings, picture));
+        return true;
+    });
+    library.Commit();
+}
+
+} // namespace
+
+LibRunRefusal CheckLibRun(LibFormat format, int kernoFormat, int entryCount,
+                          const QString &fontFileName) {
+    if (entryCount == 0)
+        return LibRunRefusal::EmptyList;
+    if (format == LibFormat::Txt && fontFileName.isEmpty())
+        return LibRunRefusal::NoExportFile;
+    if (format == LibFormat::Bin && !IsMonochromeFormat(kernoFormat))
+        return LibRunRefusal::BinNeedsMonochrome;
+    return LibRunRefusal::None;
+}
+
+std::vector<uint8_t> BinRecordBytes(const Settings &settings, WorkPicture &picture) {
+    if (!IsMonochromeFormat(settings.KernoFormat))
+        return {};
+    const auto scan = uint8_t(settings.KernoFormat / 2);
+    const auto order = uint8_t(settings.KernoFormat % 2);
+    return MonoFontBytes(picture, scan, order, settings.KernoCompress);
+}
+
+LibRunResult MakeFontLib(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
+                         const LanguageAll &texts) {
+    LibRunResult result;
+    result.state = run.state;
+    result.refusal = CheckLibRun(run.format, run.settings.KernoFormat, GetCharCount(hooks.list()),
+                                 run.fontFileName);
+    if (result.refusal != LibRunRefusal::None)
+        return result;
+    if (run.format == LibFormat::Txt)
+        RunTxt(run, hooks, picture, texts, result);
+    else
+        RunBin(run, hooks, picture, result);
+    return result;
+}

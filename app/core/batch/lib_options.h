@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// The options a font library run takes from the "Font LIB option" dialog.
+
+/// Library format, the dialog's "Make format" items in order.
+enum class LibFormat { Txt = 0, Bin = 1 };
+
+/// Where the glyph sits in its cell, the dialog's "Alignment" items in order.
+enum class LibAlign {
+    Center = 0,
+    TopLeft = 1,
+    BottomLeft = 2,
+    TopRight = 3,
+    BottomRight = 4,
+    NoChange = 5
+};
+
+/// One alignment: its command-line key and its item text in both languages.
+struct LibAlignName {
+    LibAlign align;
+    const char *key;     ///< command-line spelling, "top-left"
+    const char *english; ///< item text, "Top Left"
+    const char *chinese; ///< item text, "左上角对齐"
+};
+
+/// Every alignment, in item order (index = the LibAlign value).
+extern const std::array<LibAlignName, 6> kLibAlignNames;
+
+/// The item text of `align` in `language` (1 Chinese, 2 English).
+QString LibAlignText(LibAlign align, int language);
+
+/// The alignment whose command-line key is `key`, if any.
+std::optional<LibAlign> LibAlignFromKey(const QString &key);
+
+/// The run's options. A cell of 0 x 0 is what the dialog shows before it sizes it.
+struct LibOptions {
+    LibFormat format = LibFormat::Bin; ///< the dialog starts on BIN
+    LibAlign align = LibAlign::NoChange;
+    int cellWidth = 0;    ///< W, 0..500
+    int cellHeight = 0;   ///< H, 0..500
+    bool autoSize = true; ///< W and H follow the sampled characters
+};
+
+/// Largest cell side the dialog offers.
+constexpr int kMaxLibCellSide = 500;
