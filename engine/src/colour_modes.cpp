@@ -73,6 +73,8 @@ void BuildTiles(const uint8_t *src, uint32_t width, uint32_t height, unsigned pl
                 PaletteBuilder &palette, uint8_t *out) {
     const uint64_t bands = Ceil8(height);
     const uint64_t tilesPerBand = Ceil8(width);
+    if (tilesPerBand == 0)
+        return; // a picture 0 pixels wide may still be billions of rows high
     for (uint64_t band = 0; band < bands; ++band) {
         for (uint64_t column = 0; column < tilesPerBand; ++column) {
             for (uint64_t r = 0; r < 8; ++r) {

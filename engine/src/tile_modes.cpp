@@ -29,6 +29,8 @@ TileMode DescribeTileMode(uint8_t mode) {
 void Matrix::TDataInGMode(const uint32_t bands, const uint32_t tilesPerBand, uint8_t *dest) const {
     // Only rows below the height and columns within the row exist in the caller's picture.
     const uint64_t rowBytes = Ceil8(SrcWidth);
+    if (tilesPerBand == 0)
+        return; // a picture 0 pixels wide may still be billions of rows high
     for (uint64_t band = 0; band < bands; ++band) {
         for (uint64_t column = 0; column < tilesPerBand; ++column) {
             for (uint64_t r = 0; r < 8; ++r) {
