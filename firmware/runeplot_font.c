@@ -34,8 +34,11 @@ static int32_t read_unit(const uint8_t *src, size_t len, size_t pos, unit *u) {
     return RUNEPLOT_FONT_OK;
 }
 
-static size_t clamp_length(size_t n) {
-    return n > (size_t)RUNEPLOT_FONT_MAX_LENGTH ? (size_t)RUNEPLOT_FONT_MAX_LENGTH : n;
+/* Lengths are counted in 32 bits whatever the width of size_t (16 bits on
+   small targets), so every length up to the return type's limit works. */
+static uint32_t clamp_length(size_t n) {
+    return (uint64_t)n > (uint64_t)RUNEPLOT_FONT_MAX_LENGTH ? (uint32_t)RUNEPLOT_FONT_MAX_LENGTH
+                                                            : (uint32_t)n;
 }
 
 static void fill(uint8_t *dst, uint8_t value, size_t count) {
@@ -45,9 +48,9 @@ static void fill(uint8_t *dst, uint8_t value, size_t count) {
 }
 
 /* Decodes into dst, or only measures when dst is NULL. */
-static int32_t decode_units(const uint8_t *src, size_t src_len, uint8_t *dst, size_t cap) {
+static int32_t decode_units(const uint8_t *src, size_t src_len, uint8_t *dst, uint32_t cap) {
     size_t pos = 0;
-    size_t out = 0;
+    uint32_t out = 0;
     while (pos < src_len) {
         unit u;
         const int32_t error = read_unit(src, src_len, pos, &u);
@@ -56,7 +59,7 @@ static int32_t decode_units(const uint8_t *src, size_t src_len, uint8_t *dst, si
         if (u.count > cap - out)
             return RUNEPLOT_FONT_E_SPACE;
         if (dst != NULL)
-            fill(dst + out, u.value, u.count);
+            fill(dst + out, u.value, (size_t)u.count); /* fits: out + count <= cap */
         out += u.count;
         pos += u.size;
     }
@@ -89,7 +92,7 @@ int32_t runeplot_font_decode(const uint8_t *src, size_t src_len, uint8_t *dst, s
 int32_t runeplot_font_decoded_size(const uint8_t *src, size_t src_len) {
     if (src == NULL && src_len != 0)
         return RUNEPLOT_FONT_E_ARGUMENT;
-    return decode_units(src, src_len, NULL, (size_t)RUNEPLOT_FONT_MAX_LENGTH);
+    return decode_units(src, src_len, NULL, (uint32_t)RUNEPLOT_FONT_MAX_LENGTH);
 }
 
 void runeplot_font_stream_init(runeplot_font_stream *stream, const uint8_t *src, size_t src_len) {
@@ -105,15 +108,15 @@ void runeplot_font_stream_init(runeplot_font_stream *stream, const uint8_t *src,
 
 int32_t runeplot_font_stream_read(runeplot_font_stream *stream, uint8_t *window,
                                   size_t window_cap) {
-    size_t out = 0;
-    size_t cap;
+    uint32_t out = 0;
+    uint32_t cap;
     if (stream == NULL || (window == NULL && window_cap != 0))
         return RUNEPLOT_FONT_E_ARGUMENT;
     if (stream->error != RUNEPLOT_FONT_OK)
         return stream->error;
     cap = clamp_length(window_cap);
     while (out < cap) {
-        size_t n;
+        uint32_t n;
         if (stream->run_left == 0) {
             unit u;
             int32_t error;
@@ -131,9 +134,9 @@ int32_t runeplot_font_stream_read(runeplot_font_stream *stream, uint8_t *window,
             continue;
         }
         n = cap - out < stream->run_left ? cap - out : stream->run_left;
-        fill(window + out, stream->run_value, n);
+        fill(window + out, stream->run_value, (size_t)n); /* fits: out + n <= window_cap */
         out += n;
-        stream->run_left -= (uint32_t)n;
+        stream->run_left -= n;
     }
     return (int32_t)out;
 }
