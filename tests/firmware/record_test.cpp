@@ -62,7 +62,8 @@ class CompressedLibrary : public ::testing::Test {
     void SetUp() override {
         std::mt19937 rng(5);
         for (int i = 0; i < 4; ++i) {
-            Bytes record = randomFontBytes(rng, 12, 6);
+            // At most 24 random bytes, then zeros: every record ends in a zero run.
+            Bytes record = randomFontBytes(rng, 8, 3);
             record.resize(recordSize, 0x00);
             records.push_back(record);
             const Bytes packed = referenceEncode(record);
@@ -97,15 +98,18 @@ TEST_F(CompressedLibrary, ReportsWhatIsWrong) {
                                                &length);
     };
     EXPECT_EQ(find(library, recordSize, 4), RUNEPLOT_FONT_E_RANGE);
-    Bytes cut(library.begin(), library.end() - 1);
-    EXPECT_NE(find(cut, recordSize, 3), 0);
-    // Every record ends in a run of zeros, which a wrong size cuts in two.
+    // The last record ends in a zero run token: cut, its length is missing.
+    const Bytes cut(library.begin(), library.end() - 1);
+    EXPECT_EQ(find(cut, recordSize, 3), RUNEPLOT_FONT_E_TRUNCATED);
+    // A record size one short cuts the first record's closing run in two.
     EXPECT_EQ(find(library, recordSize - 1, 1), RUNEPLOT_FONT_E_BOUNDARY);
     EXPECT_EQ(find(Bytes{0x41, 0x00}, 2, 0), RUNEPLOT_FONT_E_TRUNCATED);
     EXPECT_EQ(offset, 77u);
     EXPECT_EQ(length, 77u);
     EXPECT_EQ(runeplot_font_compressed_record(nullptr, 4, recordSize, 0, &offset, &length),
               RUNEPLOT_FONT_E_ARGUMENT);
+    EXPECT_EQ(find(cut, recordSize, 2), 0); // records before the damage are still found
+    EXPECT_EQ(offset, starts[2]);
     EXPECT_EQ(find(library, 0, 1000), 0);
     EXPECT_EQ(offset, 0u);
     EXPECT_EQ(length, 0u);
