@@ -18,6 +18,11 @@ QString MainText(const LanguageAll &texts, int id) {
 
 } // namespace
 
+QString LibAlignText(LibAlign align, const LanguageAll &texts) {
+    return texts.Items(QLatin1String(kDialog), QStringLiteral("RadioGroup2.Items"))
+        .value(int(align));
+}
+
 QString LibCountLine(int entryCount, const LanguageAll &texts) {
     return DialogText(texts, 8) + QString::number(entryCount);
 }
@@ -50,7 +55,7 @@ QStringList LibHeaderLines(const LibHeaderValues &values, const LanguageAll &tex
         MainText(texts, 119) + QString::number(values.cellWidth) + pixel,
         MainText(texts, 121) + QString::number(values.cellHeight) + pixel,
         LibSizeLine(values.entryCount, values.dataSize, texts),
-        MainText(texts, 123) + LibAlignText(values.align, texts.ActiveLanguage()),
+        MainText(texts, 123) + LibAlignText(values.align, texts),
         rule + QStringLiteral("*/"),
     };
 }

@@ -10,6 +10,9 @@ class LanguageAll;
 // The "Font LIB option" dialog's label lines and the header block of a TXT
 // library, which quotes them. Texts come from the active language.
 
+/// The alignment's item text ("Top Left"), as the dialog lists it.
+QString LibAlignText(LibAlign align, const LanguageAll &texts);
+
 /// `Label1`: "The library contains Fonts:" and the entry count.
 QString LibCountLine(int entryCount, const LanguageAll &texts);
 

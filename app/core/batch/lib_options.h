@@ -20,19 +20,14 @@ enum class LibAlign {
     NoChange = 5
 };
 
-/// One alignment: its command-line key and its item text in both languages.
+/// One alignment and its command-line spelling.
 struct LibAlignName {
     LibAlign align;
-    const char *key;     ///< command-line spelling, "top-left"
-    const char *english; ///< item text, "Top Left"
-    const char *chinese; ///< item text, "左上角对齐"
+    const char *key; ///< "top-left"
 };
 
 /// Every alignment, in item order (index = the LibAlign value).
 extern const std::array<LibAlignName, 6> kLibAlignNames;
-
-/// The item text of `align` in `language` (1 Chinese, 2 English).
-QString LibAlignText(LibAlign align, int language);
 
 /// The alignment whose command-line key is `key`, if any.
 std::optional<LibAlign> LibAlignFromKey(const QString &key);

@@ -1,0 +1,229 @@
+// The library run: TXT and BIN files, stopping, refusals, a list that changes.
+#include "batch_fixture.h"
+
+#include "batch/char_list.h"
+#include "core_error.h"
+#include "picture/work_picture.h"
+#include "texts/language_all.h"
+
+#include <runeplot_font.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kRecordSize = 32; // 16 x 16, horizontal scan
+
+LibRunHooks FixedList(const QString &list) {
+    LibRunHooks hooks;
+    hooks.list = [list] { return list; };
+    return hooks;
+}
+
+LibRunResult RunLibrary(const LibRun &run, const LibRunHooks &hooks) {
+    LanguageAll texts;
+    WorkPicture picture;
+    return MakeFontLib(run, hooks, picture, texts);
+}
+
+QByteArray Record(const QByteArray &library, int index) {
+    return library.mid(index * kRecordSize, kRecordSize);
+}
+
+// Ink in row 0 and in column 0 of a 16 x 16 horizontal-scan record.
+bool TouchesTopLeft(const QByteArray &record) {
+    bool top = record[0] != 0 || record[1] != 0;
+    bool left = false;
+    for (int row = 0; row < 16; ++row)
+        left = left || (uchar(record[2 * row]) & 0x80);
+    return top && left;
+}
+
+TEST(MakeFontLib, BinLibraryOfThreeCharactersHoldsThreeEqualRecordsAndNothingElse) {
+    QTemporaryDir dir;
+    const LibRun run = SampleRun(LibFormat::Bin, dir);
+    const LibRunResult result = RunLibrary(run, FixedList("ABC"));
+    EXPECT_EQ(result.entriesDone, 3);
+    EXPECT_FALSE(result.stopped);
+    const QByteArray library = FileBytes(run.binPath);
+    ASSERT_EQ(library.size(), 3 * kRecordSize);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(TouchesTopLeft(Record(library, i))) << "record " << i;
+    EXPECT_NE(Record(library, 0), Record(library, 1));
+    EXPECT_NE(Record(library, 1), Record(library, 2));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Font.dat"});
+}
+
+TEST(MakeFontLib, TwoLinesGiveFourEntriesWithBlankLineBreaks) {
+    QTemporaryDir dir;
+    LibRun run = SampleRun(LibFormat::Bin, dir);
+    EXPECT_EQ(RunLibrary(run, FixedList("A\r\nB")).entriesDone, 4);
+    const QByteArray library = FileBytes(run.binPath);
+    ASSERT_EQ(library.size(), 4 * kRecordSize);
+    EXPECT_EQ(Record(library, 1), QByteArray(kRecordSize, 0));
+    EXPECT_EQ(Record(library, 2), QByteArray(kRecordSize, 0));
+
+    run.binPath = dir.filePath("AB.dat");
+    RunLibrary(run, FixedList("AB"));
+    const QByteArray ab = FileBytes(run.binPath);
+    EXPECT_EQ(Record(library, 0), Record(ab, 0));
+    EXPECT_EQ(Record(library, 3), Record(ab, 1));
+}
+
+TEST(MakeFontLib, StopAfterTheSecondEntryKeepsExactlyTwo) {
+    for (LibFormat format : {LibFormat::Bin, LibFormat::Txt}) {
+        QTemporaryDir dir;
+        const LibRun run = SampleRun(format, dir);
+        std::atomic<bool> stop{false};
+        LibRunHooks hooks = FixedList("ABCDEFGH");
+        hooks.stopMake = &stop;
+        hooks.progress = [&](int done, int total) {
+            EXPECT_EQ(total, 8);
+            if (done == 2)
+                stop = true;
+        };
+        const LibRunResult result = RunLibrary(run, hooks);
+        EXPECT_TRUE(result.stopped);
+        EXPECT_EQ(result.entriesDone, 2);
+        if (format == LibFormat::Bin) {
+            EXPECT_EQ(FileBytes(run.binPath).size(), 2 * kRecordSize);
+        } else {
+            const QString text = QString::fromUtf8(FileBytes(run.fontFileName));
+            EXPECT_EQ(text.count("V3.92"), 1);
+            EXPECT_TRUE(text.contains("\r\n/* A */\r\n") && text.contains("\r\n/* B */\r\n"));
+            EXPECT_FALSE(text.contains("/* C */"));
+        }
+    }
+}
+
+TEST(MakeFontLib, TxtKeepsTheFileByteForByteAndAppendsHeaderThenBlocks) {
+    QTemporaryDir dir;
+    const LibRun run = SampleRun(LibFormat::Txt, dir);
+    // Not UTF-8 and no final line break: kept exactly, CR LF before the header.
+    const QByteArray before("int old;\r\n\xB0\xA1 gb2312 bytes");
+    {
+        QFile file(run.fontFileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    const LibRunResult result = RunLibrary(run, FixedList("AB"));
+    const QByteArray after = FileBytes(run.fontFileName);
+    ASSERT_TRUE(after.startsWith(before));
+    const QStringList lines = QString::fromUtf8(after.mid(before.size() + 2)).split("\r\n");
+    ASSERT_GT(lines.size(), 12);
+    EXPECT_TRUE(after.mid(before.size(), 4) == "\r\n/*") << after.mid(before.size(), 8).data();
+    EXPECT_EQ(lines[0], "/*" + QString(56, '-'));
+    EXPECT_EQ(lines[8], QString(56, '-') + "*/");
+    EXPECT_EQ(lines[9], "/* A */");
+    // Each character is a new source: the array name advances once per block.
+    EXPECT_EQ(lines[10], "unsigned char code Bmp002[]=");
+    const int second = int(lines.indexOf("/* B */"));
+    ASSERT_GT(second, 10);
+    EXPECT_EQ(lines[second + 1], "unsigned char code Bmp003[]=");
+    EXPECT_EQ(lines.last(), QString()); // every line ends with CR LF
+    EXPECT_EQ(result.state.NameOfKerno, "unsigned char code Bmp003");
+    EXPECT_EQ(result.lastDocument, lines.mid(second + 1, lines.size() - second - 2));
+}
+
+TEST(MakeFontLib, RefusedRunsWriteNothing) {
+    QTemporaryDir dir;
+    const QString goodLibrary = dir.filePath("Font.dat");
+    {
+        QFile file(goodLibrary);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("good");
+    }
+    const struct {
+        LibFormat format;
+        int kernoFormat;
+        QString list;
+        bool exportFile;
+        LibRunRefusal refusal;
+    } cases[] = {
+        {LibFormat::Bin, 4, "AB", true, LibRunRefusal::BinNeedsMonochrome},
+        {LibFormat::Bin, 5, "AB", true, LibRunRefusal::BinNeedsMonochrome},
+        {LibFormat::Bin, 6, "AB", true, LibRunRefusal::BinNeedsMonochrome},
+        {LibFormat::Bin, 0, "", true, LibRunRefusal::EmptyList},
+        {LibFormat::Txt, 0, "", true, LibRunRefusal::EmptyList},
+        {LibFormat::Txt, 0, "AB", false, LibRunRefusal::NoExportFile},
+    };
+    for (const auto &c : cases) {
+        LibRun run = SampleRun(c.format, dir);
+        run.settings.KernoFormat = c.kernoFormat;
+        if (!c.exportFile)
+            run.fontFileName.clear();
+        const LibRunResult result = RunLibrary(run, FixedList(c.list));
+        EXPECT_EQ(result.refusal, c.refusal) << c.kernoFormat << c.list.toStdString();
+        EXPECT_EQ(result.entriesDone, 0);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Font.dat"});
+        EXPECT_EQ(FileBytes(goodLibrary), QByteArray("good"));
+    }
+}
+
+TEST(MakeFontLib, FollowsTheListAsItIsAtEachEntry) {
+    QTemporaryDir dir;
+    LibRun run = SampleRun(LibFormat::Bin, dir);
+    QString list = "ABCDE";
+    LibRunHooks hooks;
+    hooks.list = [&] { return list; };
+    hooks.progress = [&](int done, int) {
+        if (done == 1)
+            list = "AXCDE"; // entry 2 edited during the run
+        if (done == 3)
+            list = "AXC"; // shortened: the run ends without error
+    };
+    EXPECT_EQ(RunLibrary(run, hooks).entriesDone, 3);
+    const QByteArray library = FileBytes(run.binPath);
+
+    run.binPath = dir.filePath("AXC.dat");
+    RunLibrary(run, FixedList("AXC"));
+    EXPECT_EQ(library, FileBytes(run.binPath));
+}
+
+TEST(MakeFontLib, ALibraryThatCannotBeCreatedIsAnErrorThatChangesNothing) {
+    QTemporaryDir dir;
+    LibRun run = SampleRun(LibFormat::Bin, dir);
+    run.binPath = dir.filePath("not-a-folder/Font.dat");
+    {
+        QFile file(dir.filePath("not-a-folder"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_THROW(RunLibrary(run, FixedList("AB")), CoreError);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"not-a-folder"});
+}
+
+TEST(MakeFontLib, CompressedRecordsDecodeOnTheTargetToTheUncompressedOnes) {
+    QTemporaryDir dir;
+    LibRun run = SampleRun(LibFormat::Bin, dir);
+    const QString list = "A .W\r\n#";
+    for (int format = 0; format < 4; ++format) {
+        run.settings.KernoFormat = format;
+        run.settings.KernoCompress = false;
+        run.binPath = dir.filePath("plain.dat");
+        RunLibrary(run, FixedList(list));
+        const QByteArray plain = FileBytes(run.binPath);
+        run.settings.KernoCompress = true;
+        run.binPath = dir.filePath("packed.dat");
+        RunLibrary(run, FixedList(list));
+        const QByteArray packed = FileBytes(run.binPath);
+        ASSERT_LT(packed.size(), plain.size());
+        const auto *bytes = reinterpret_cast<const uint8_t *>(packed.constData());
+        for (int i = 0; i < list.size(); ++i) {
+            size_t offset = 0, length = 0;
+            ASSERT_EQ(runeplot_font_compressed_record(bytes, size_t(packed.size()), kRecordSize,
+                                                      size_t(i), &offset, &length),
+                      RUNEPLOT_FONT_OK);
+            uint8_t record[kRecordSize];
+            ASSERT_EQ(runeplot_font_decode(bytes + offset, length, record, kRecordSize),
+                      kRecordSize);
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(record), kRecordSize),
+                      Record(plain, i))
+                << "format " << format << " record " << i;
+        }
+    }
+}
+
+} // namespace
