@@ -1,0 +1,22 @@
+#pragma once
+// How a subcommand of kerno fails: a usage error (exit 2) or a failure (exit 1),
+// reported on stderr as "kerno: <what>: <reason>".
+
+#include <QString>
+
+#include <stdexcept>
+
+/// Exit status of a wrong command line.
+constexpr int kExitUsage = 2;
+/// Exit status of a failure while running.
+constexpr int kExitFailure = 1;
+
+/// A wrong command line: unknown option, missing or bad value.
+struct UsageError : std::runtime_error {
+    UsageError(const QString &what, const QString &reason)
+        : std::runtime_error(reason.toStdString()), what(what) {}
+    QString what; ///< the subcommand or option at fault
+};
+
+/// Prints "kerno: <what>: <reason>" on stderr and returns `status`.
+int ReportError(const QString &what, const QString &reason, int status);

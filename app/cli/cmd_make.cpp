@@ -1,0 +1,135 @@
+#include "cmd_make.h"
+
+#include "cli_errors.h"
+#include "cli_io.h"
+#include "core_error.h"
+#include "make_options.h"
+#include "output/conversion.h"
+#include "output/export_file.h"
+#include "picture/bmp_file.h"
+#include "picture/work_picture.h"
+#include "texts/language_all.h"
+
+namespace {
+
+const QString kWhat = QStringLiteral("make");
+
+// What `kerno make` takes besides the shared options.
+struct MakeRequest {
+    QString text; ///< the character input; rendered unless a picture is given
+    bool hasText = false;
+    QString picturePath; ///< --picture FILE.bmp
+    QString outputPath;  ///< -o FILE, else stdout
+    QString exportPath;  ///< --export FILE
+    bool help = false;
+};
+
+QStringList Help() {
+    QStringList lines{
+        QStringLiteral("usage: kerno make [TEXT] [--picture FILE.bmp] [options]"),
+        QStringLiteral(""),
+        QStringLiteral("Renders TEXT (or takes the picture) and prints its font data document."),
+        QStringLiteral("Options override the settings file, which is only read unless --save."),
+        QStringLiteral(""),
+        QStringLiteral("  --picture FILE      convert this BMP file; TEXT is then only quoted"),
+        QStringLiteral("  -o FILE             write the document to FILE instead of stdout"),
+        QStringLiteral("  --export FILE       also append it to FILE, as Export does (CR LF)"),
+    };
+    return lines + MakeOptionsHelp();
+}
+
+QString TakeValue(const QStringList &rest, int &i) {
+    if (i + 1 >= rest.size())
+        throw UsageError(rest[i], QStringLiteral("a value is missing"));
+    return rest[++i];
+}
+
+MakeRequest ParseRequest(const QStringList &rest) {
+    MakeRequest request;
+    bool optionsEnded = false; // after "--" every argument is TEXT, "-" included
+    for (int i = 0; i < rest.size(); ++i) {
+        const QString &arg = rest[i];
+        const bool isOption = !optionsEnded && arg.size() > 1 && arg.startsWith(u'-');
+        if (isOption && arg == QLatin1String("--"))
+            optionsEnded = true;
+        else if (isOption && (arg == QLatin1String("--help") || arg == QLatin1String("-h")))
+            request.help = true;
+        else if (isOption && arg == QLatin1String("--picture"))
+            request.picturePath = TakeValue(rest, i);
+        else if (isOption && arg == QLatin1String("-o"))
+            request.outputPath = TakeValue(rest, i);
+        else if (isOption && arg == QLatin1String("--export"))
+            request.exportPath = TakeValue(rest, i);
+        else if (isOption)
+            throw UsageError(kWhat, QStringLiteral("unknown option '%1'").arg(arg));
+        else if (request.hasText)
+            throw UsageError(kWhat, QStringLiteral("more than one TEXT ('%1')").arg(arg));
+        else {
+            request.text = arg;
+            request.hasText = true;
+        }
+    }
+    if (!request.help && !request.hasText && request.picturePath.isEmpty())
+        throw UsageError(kWhat,
+                         QStringLiteral("nothing to convert: give a TEXT or --picture FILE.bmp"));
+    return request;
+}
+
+// The working picture and the state the window would have before "Make font data".
+OutputState TakePicture(const MakeRequest &request, const MakeOptions &options,
+                        WorkPicture &picture) {
+    OutputState state;
+    state.NameOfKerno = options.settings.NameOfKerno;
+    state.InputText = request.text;
+    if (!request.picturePath.isEmpty()) {
+        LoadBmpFile(picture, request.picturePath, options.settings.KernoFormat);
+        state.SourceName = request.picturePath;
+        state.NewSource = true;
+    } else {
+        RenderText(request.text, options.render, picture);
+        picture.ToMonochrome();
+    }
+    return state;
+}
+
+void Deliver(const MakeRequest &request, const FontDocument &doc) {
+    if (!request.outputPath.isEmpty())
+        WriteLinesToFile(request.outputPath, doc.lines);
+    else
+        PrintLines(doc.lines);
+    if (!request.exportPath.isEmpty())
+        DoToFile(request.exportPath, doc.state.SourceName, doc.lines);
+}
+
+} // namespace
+
+int RunMakeCommand(const QStringList &args) {
+    try {
+        LanguageAll texts;
+        MakeOptions options = ParseMakeOptions(args, texts);
+        const MakeRequest request = ParseRequest(options.rest);
+        if (request.help) {
+            PrintLines(Help());
+            return 0;
+        }
+        WorkPicture picture;
+        const OutputState state = TakePicture(request, options, picture);
+        if (picture.Width() == 0 && picture.Height() == 0)
+            return ReportError(kWhat, QStringLiteral("the picture is empty (0 x 0)"), kExitFailure);
+        const FontDocument doc =
+            OutputFont({options.settings, state, texts, QDateTime::currentDateTime()}, picture);
+        if (!doc.error.isEmpty())
+            return ReportError(kWhat, doc.error, kExitFailure);
+        Deliver(request, doc);
+        if (options.save) {
+            options.settings.NameOfKerno = doc.state.NameOfKerno;
+            SaveSettings(options.settingsPath, options.settings);
+        }
+        return 0;
+    } catch (const UsageError &e) {
+        return ReportError(e.what, QString::fromStdString(e.std::runtime_error::what()),
+                           kExitUsage);
+    } catch (const std::exception &e) {
+        return ReportError(kWhat, QString::fromStdString(e.what()), kExitFailure);
+    }
+}

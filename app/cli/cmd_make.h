@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QStringList>
+
+/// `kerno make [TEXT] [--picture FILE.bmp] [options]`: the output document of one
+/// character (or picture), as "Make font data" shows it, on stdout or in `-o FILE`;
+/// `--export FILE` appends it as Export does. Returns the exit status.
+int RunMakeCommand(const QStringList &args);

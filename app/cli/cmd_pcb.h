@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QStringList>
+
+/// `kerno pcb FILE.bmp [-o FILE]`: the PCB tracer on a picture; writes the PCB text
+/// file (POS.TXT in the current folder unless -o). Returns the exit status.
+int RunPcbCommand(const QStringList &args);

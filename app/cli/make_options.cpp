@@ -1,0 +1,190 @@
+#include "make_options.h"
+
+#include "cli_errors.h"
+#include "texts/language_all.h"
+
+#include <iterator>
+
+namespace {
+
+// Values of the options that choose from a list.
+struct NamedValue {
+    const char *name;
+    int value;
+};
+constexpr NamedValue kFormats[] = {{"hmono", 0}, {"hmono-lsb", 1}, {"vmono", 2}, {"vmono-lsb", 3},
+                                   {"nes4", 4},  {"nes16", 5},     {"gba", 6}};
+constexpr NamedValue kNotes[] = {{"short", 0}, {"full", 1}, {"none", 2}};
+constexpr NamedValue kLanguages[] = {{"zh", kChinese}, {"en", kEnglish}};
+
+template <size_t N>
+int Named(const NamedValue (&table)[N], const QString &option, const QString &value) {
+    QStringList names;
+    for (const NamedValue &entry : table) {
+        if (value == QLatin1String(entry.name))
+            return entry.value;
+        names << QLatin1String(entry.name);
+    }
+    throw UsageError(option, QStringLiteral("'%1' is not one of %2").arg(value, names.join(", ")));
+}
+
+int Integer(const QString &option, const QString &text, int min, int max) {
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < min || v > max)
+        throw UsageError(
+            option, QStringLiteral("'%1' is not an integer in %2..%3").arg(text).arg(min).arg(max));
+    return v;
+}
+
+struct Pair {
+    int first;
+    int second;
+};
+
+// "X,Y" or "WxH", each number within min..max.
+Pair IntegerPair(const QString &option, const QString &text, QChar separator, int min, int max) {
+    const QStringList parts = text.split(separator);
+    if (parts.size() != 2)
+        throw UsageError(option,
+                         QStringLiteral("'%1' is not of the form A%2B").arg(text, separator));
+    return {Integer(option, parts[0], min, max), Integer(option, parts[1], min, max)};
+}
+
+void ApplyFormat(MakeOptions &o, const QString &v) {
+    bool isNumber = false;
+    v.toInt(&isNumber);
+    o.settings.KernoFormat =
+        isNumber ? Integer("--format", v, 0, 6) : Named(kFormats, "--format", v);
+}
+
+void ApplyOffset(MakeOptions &o, const QString &v) {
+    const Pair p = IntegerPair("--offset", v, u',', kOffsetRange.min, kOffsetRange.max);
+    o.render.offsetX = p.first;
+    o.render.offsetY = p.second;
+}
+
+void ApplyAdjust(MakeOptions &o, const QString &v) {
+    const Pair p = IntegerPair("--adjust", v, u',', kOffsetRange.min, kOffsetRange.max);
+    o.render.adjustWidth = p.first;
+    o.render.adjustHeight = p.second;
+}
+
+void ApplyCell(MakeOptions &o, const QString &v) {
+    const Pair p = IntegerPair("--cell", v, u'x', kCellRange.min, kCellRange.max);
+    o.render.autoSize = false;
+    o.render.width = p.first;
+    o.render.height = p.second;
+}
+
+// One shared option: its name, whether it takes a value, what it changes, its help line.
+// --settings and --lang (no apply) are taken before the settings file is read, the
+// others are applied over it in command-line order.
+struct OptionSpec {
+    const char *name;
+    bool takesValue;
+    void (*apply)(MakeOptions &, const QString &);
+    const char *help;
+};
+
+const OptionSpec kOptions[] = {
+    {"--settings", true, nullptr,
+     "--settings FILE     settings file to read (default: the program's KernoIII.INI)"},
+    {"--lang", true, nullptr, "--lang en|zh        language of the texts (default en)"},
+    {"--save", false, [](MakeOptions &o, const QString &) { o.save = true; },
+     "--save              write the settings back, the array counter included"},
+    {"--format", true, ApplyFormat,
+     "--format F          0..6 or hmono, hmono-lsb, vmono, vmono-lsb, nes4, nes16, gba"},
+    {"--asm", false, [](MakeOptions &o, const QString &) { o.settings.TxtFormat = 1; },
+     "--asm               assembler text instead of C"},
+    {"--compress", false, [](MakeOptions &o, const QString &) { o.settings.KernoCompress = true; },
+     "--compress          run-length compress the font data"},
+    {"--no-wh", false, [](MakeOptions &o, const QString &) { o.settings.CheckWidth = false; },
+     "--no-wh             no width and height line before monochrome data"},
+    {"--notes", true,
+     [](MakeOptions &o, const QString &v) { o.settings.Comment = Named(kNotes, "--notes", v); },
+     "--notes MODE        short, full or none"},
+    {"--name", true, [](MakeOptions &o, const QString &v) { o.settings.NameOfKerno = v; },
+     "--name TEXT         array name; its last three characters are a counter"},
+    {"--no-autoname", false, [](MakeOptions &o, const QString &) { o.settings.AutoName = false; },
+     "--no-autoname       no array heading"},
+    {"--font", true, [](MakeOptions &o, const QString &v) { o.settings.FontName = v; },
+     "--font FAMILY       font face"},
+    {"--size", true,
+     [](MakeOptions &o, const QString &v) { o.settings.FontSize = Integer("--size", v, 1, 1638); },
+     "--size POINTS       font size in points (pixels at 96 dpi: 11 pt = 15 px)"},
+    {"--offset", true, ApplyOffset, "--offset X,Y        text position in the picture, -20..20"},
+    {"--adjust", true, ApplyAdjust, "--adjust W,H        added to the measured size, -20..20"},
+    {"--cell", true, ApplyCell, "--cell WxH          fixed picture size (no measuring), 0..1000"},
+};
+
+const OptionSpec *FindOption(const QString &name) {
+    for (const OptionSpec &spec : kOptions)
+        if (name == QLatin1String(spec.name))
+            return &spec;
+    return nullptr;
+}
+
+struct Given {
+    const OptionSpec *spec;
+    QString value;
+};
+
+} // namespace
+
+QStringList MakeOptionsHelp() {
+    QStringList lines;
+    for (const OptionSpec &spec : kOptions)
+        lines << QStringLiteral("  ") + QString::fromUtf8(spec.help);
+    return lines;
+}
+
+MakeOptions ParseMakeOptions(const QStringList &args, LanguageAll &texts) {
+    MakeOptions options;
+    std::vector<Given> given;
+    int language = kEnglish;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (arg == QLatin1String("--")) { // the rest is not options: leave it to the caller
+            options.rest << args.mid(i);
+            break;
+        }
+        const int equals = arg.startsWith(QLatin1String("--")) ? arg.indexOf(u'=') : -1;
+        const QString name = equals < 0 ? arg : arg.left(equals);
+        const OptionSpec *spec = FindOption(name);
+        if (!spec) {
+            options.rest << arg;
+            continue;
+        }
+        QString value;
+        if (spec->takesValue) {
+            if (equals >= 0)
+                value = arg.mid(equals + 1);
+            else if (i + 1 < args.size())
+                value = args[++i];
+            else
+                throw UsageError(name, QStringLiteral("a value is missing"));
+        } else if (equals >= 0) {
+            throw UsageError(name, QStringLiteral("takes no value"));
+        }
+        if (name == QLatin1String("--lang"))
+            language = Named(kLanguages, name, value);
+        else if (name == QLatin1String("--settings"))
+            options.settingsPath = value;
+        else
+            given.push_back({spec, value});
+    }
+    texts.SetActiveLanguage(language);
+
+    if (options.settingsPath.isEmpty())
+        options.settingsPath = DefaultSettingsPath();
+    Settings defaults;
+    defaults.FontName = texts.GetText(QStringLiteral("TForm1"), QStringLiteral("IDS_58"));
+    options.settings = LoadSettings(options.settingsPath, defaults);
+    for (const Given &g : given)
+        g.spec->apply(options, g.value);
+
+    options.render.font = QFont(options.settings.FontName);
+    options.render.font.setPointSize(options.settings.FontSize);
+    return options;
+}

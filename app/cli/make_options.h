@@ -1,0 +1,32 @@
+#pragma once
+// The options `kerno make` and `kerno lib` share: the settings file and what overrides it.
+
+#include "raster/render_text.h"
+#include "settings/settings.h"
+
+#include <QString>
+#include <QStringList>
+
+class LanguageAll;
+
+/// The shared options after parsing: the settings file's values with the command
+/// line's overrides applied, and how to render a character.
+struct MakeOptions {
+    Settings settings;     ///< read from settingsPath, then overridden
+    QString settingsPath;  ///< --settings FILE, else the program's settings file
+    bool save = false;     ///< --save: write `settings` back after the run
+    RenderSettings render; ///< font from the settings; --offset, --adjust, --cell
+    QStringList rest;      ///< arguments not taken here (positionals, subcommand options), in order
+};
+
+/// Usage lines of the shared options, for --help.
+QStringList MakeOptionsHelp();
+
+/// Parses the shared options out of `args` (both "--opt value" and "--opt=value"):
+/// --format 0..6|hmono|hmono-lsb|vmono|vmono-lsb|nes4|nes16|gba, --asm, --compress,
+/// --no-wh, --notes short|full|none, --name TEXT, --no-autoname, --font FAMILY,
+/// --size POINTS, --offset X,Y, --adjust W,H, --cell WxH, --settings FILE,
+/// --lang en|zh, --save. Makes the language active in `texts` (English unless --lang),
+/// reads the settings file (never writes it) and applies the overrides in order.
+/// Throws UsageError for a bad value.
+MakeOptions ParseMakeOptions(const QStringList &args, LanguageAll &texts);
