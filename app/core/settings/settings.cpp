@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include "core_error.h"
 #include "settings/ini_file.h"
 #include "settings/settings_fields.h"
 
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 
 namespace {
 
@@ -104,8 +104,7 @@ QString FieldValue(const SettingField &field, const Settings &settings) {
 }
 
 [[noreturn]] void ThrowSaveError(const QString &path, const QString &reason) {
-    throw std::runtime_error(
-        QStringLiteral("Cannot write settings file %1: %2").arg(path, reason).toStdString());
+    throw CoreError(QStringLiteral("Cannot write \"%1\": %2").arg(path, reason).toStdString());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include "core_error.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
@@ -7,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -202,14 +204,14 @@ TEST_F(SettingsFile, FailedSaveNamesTheFileAndChangesNothing) {
     try {
         SaveSettings(Path(), s);
         FAIL() << "a line break cannot be stored";
-    } catch (const std::runtime_error &e) {
+    } catch (const CoreError &e) {
         EXPECT_NE(std::string(e.what()).find(Path().toStdString()), std::string::npos);
     }
     EXPECT_EQ(Read(), "[Bmp]\nGZoom=3\n");
 
     // The folder cannot be created below a plain file.
     const QString blocked = dir_.filePath("KernoIII.INI/sub/KernoIII.INI");
-    EXPECT_THROW(SaveSettings(blocked, Settings()), std::runtime_error);
+    EXPECT_THROW(SaveSettings(blocked, Settings()), CoreError);
 }
 
 TEST(SettingsPath, BesideTheProgramWhenWritableElseUserConfig) {
