@@ -1,0 +1,71 @@
+#include "output/export_file.h"
+
+#include "core_error.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray Read(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void Write(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+struct ExportFixture : ::testing::Test {
+    QTemporaryDir dir;
+    QString path = dir.filePath("font.c");
+    const QStringList doc = {"unsigned char code Bmp001[]=", "{", "0x01,", "};"};
+    const QByteArray block = "/* A */\r\nunsigned char code Bmp001[]=\r\n{\r\n0x01,\r\n};\r\n";
+};
+
+TEST_F(ExportFixture, TwiceAppendsTheSameBlockTwice) {
+    EXPECT_EQ(DoToFile(path, "A", doc), "font.c");
+    EXPECT_EQ(Read(path), block);
+    DoToFile(path, "A", doc);
+    EXPECT_EQ(Read(path), block + block);
+}
+
+TEST_F(ExportFixture, ExistingBytesStayExactly) {
+    // Latin-1 bytes, a lone CR and no final line break: none of it may be re-encoded.
+    const QByteArray old = "caf\xe9\rold line\n\xff tail";
+    Write(path, old);
+    DoToFile(path, "A", doc);
+    EXPECT_EQ(Read(path), old + "\r\n" + block);
+}
+
+TEST_F(ExportFixture, EmptyPaneGivesOnlyTheSourceLine) {
+    Write(path, "");
+    DoToFile(path, "", {});
+    EXPECT_EQ(Read(path), "/*  */\r\n");
+}
+
+TEST_F(ExportFixture, UnwritablePlaceNamesTheFileAndCreatesNothing) {
+    const QString missing = dir.filePath("no/such/folder/font.c");
+    try {
+        DoToFile(missing, "A", doc);
+        FAIL() << "no error";
+    } catch (const CoreError &e) {
+        EXPECT_NE(std::string(e.what()).find("Cannot create file " + missing.toStdString()),
+                  std::string::npos);
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+
+    Write(path, "keep");
+    QFile::setPermissions(path, QFile::ReadOwner);
+    if (QFile(path).open(QIODevice::ReadWrite))
+        GTEST_SKIP() << "running with rights that ignore file permissions";
+    EXPECT_THROW(DoToFile(path, "A", doc), CoreError);
+    EXPECT_EQ(Read(path), "keep");
+}
+
+} // namespace
