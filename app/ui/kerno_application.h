@@ -1,0 +1,21 @@
+#pragma once
+// The application object, and the program's one catch point: an exception that
+// escapes an event handler is shown in a message box with its text, and the
+// program goes on with the next event.
+
+#include <QApplication>
+
+class KernoApplication : public QApplication {
+    Q_OBJECT
+  public:
+    KernoApplication(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    // Shows the text of an escaped exception in a modal message box.
+    static void ShowException(const QString &message);
+
+    // The application title: the caption of the program's message boxes.
+    static void SetTitle(const QString &title);
+    static QString Title();
+};

@@ -1,0 +1,235 @@
+#include "main_window.h"
+
+#include "artwork/artwork.h"
+#include "data_module.h"
+#include "font_chooser.h"
+#include "option_dialog.h"
+#include "picture/work_picture.h"
+#include "preview_window.h"
+#include "text_applier.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QAction *NewAction(QObject *owner, const char *name, const QKeySequence &shortcut = {},
+                   const char *icon = nullptr) {
+    auto *action = new QAction(owner);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(shortcut);
+    if (icon)
+        action->setIcon(ArtIcon(QString::fromLatin1(icon)));
+    return action;
+}
+
+} // namespace
+
+TForm1::TForm1(const QString &settingsPath, QWidget *parent)
+    : QMainWindow(parent), settingsPath_(settingsPath) {
+    setObjectName(QStringLiteral("Form1"));
+    BuildActions();
+    BuildMenus();
+    BuildToolBars();
+    BuildStatusBar();
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(BuildMiddleBand(), 1);
+    layout->addWidget(BuildNotebook());
+    setCentralWidget(central);
+    resize(820, 700);
+    FontDialog1 = new FontChooser(this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(500);
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(20);
+    Timer3 = new QTimer(this);
+    Timer3->setInterval(2000);
+    ConnectHandlers();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::AttachWindows(TForm2 *preview, TOption2 *options) {
+    Form2 = preview;
+    Option2 = options;
+    const int language = DM()->LanguageAll->ActiveLanguage();
+    ApplyTextTable(Form2, DM()->LanguageAll->Table(QStringLiteral("TForm2")), language,
+                   ApplyMode::Creation, false);
+    connect(Option2, &TOption2::PictureResize, this, &TForm1::OptionPictureResize);
+}
+
+void TForm1::SetSplash(QWidget *splash) {
+    splash_ = splash;
+}
+
+void TForm1::BuildActions() {
+    TBItem7 = NewAction(this, "TBItem7", QKeySequence(Qt::CTRL | Qt::Key_N), "new");
+    TBItem1 = NewAction(this, "TBItem1", QKeySequence(Qt::CTRL | Qt::Key_O), "open");
+    TBItem2 = NewAction(this, "TBItem2", QKeySequence(Qt::CTRL | Qt::Key_S), "save");
+    ExitItem = NewAction(this, "ExitItem");
+    TBItem4 = NewAction(this, "TBItem4", QKeySequence(Qt::Key_F3), "copy");
+    TBItem13 = NewAction(this, "TBItem13", QKeySequence(Qt::Key_F4), "paste");
+    OptionItem = NewAction(this, "OptionItem", {}, "option");
+    MakeFontItem = NewAction(this, "MakeFontItem", QKeySequence(Qt::Key_F5), "make-font-data");
+    HelpItem = NewAction(this, "HelpItem", QKeySequence(Qt::Key_F1), "help");
+    FeedbackItem = NewAction(this, "FeedbackItem");
+    AboutItem = NewAction(this, "AboutItem", {}, "about");
+    WebsiteItem = NewAction(this, "WebsiteItem");
+    NewPic = NewAction(this, "NewPic", {}, "new");
+    TBItem5 = NewAction(this, "TBItem5", {}, "open");
+    TBItem6 = NewAction(this, "TBItem6", {}, "save");
+    TBItem11 = NewAction(this, "TBItem11", {}, "copy");
+    TBItem12 = NewAction(this, "TBItem12", {}, "paste");
+    TBIte15 = NewAction(this, "TBIte15", {}, "choose-font");
+    TBItem9 = NewAction(this, "TBItem9", {}, "option");
+    MakeFontButton = NewAction(this, "MakeFontButton", {}, "make-font-data");
+    TBItem20 = NewAction(this, "TBItem20", {}, "make-font-lib");
+}
+
+void TForm1::BuildMenus() {
+    FileMenu = menuBar()->addMenu(QString());
+    FileMenu->setObjectName(QStringLiteral("FileMenu"));
+    FileMenu->addAction(TBItem7);
+    FileMenu->addAction(TBItem1);
+    FileMenu->addAction(TBItem2);
+    MruSeparator = FileMenu->addSeparator();
+    FileMenu->addSeparator();
+    FileMenu->addAction(ExitItem);
+
+    ToolsMenu = menuBar()->addMenu(QString());
+    ToolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
+    ToolsMenu->addAction(TBItem4);
+    ToolsMenu->addAction(TBItem13);
+    ToolsMenu->addSeparator();
+    ToolsMenu->addAction(OptionItem);
+    ToolsMenu->addAction(MakeFontItem);
+
+    HelpMenu = menuBar()->addMenu(QString());
+    HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
+    HelpMenu->addAction(HelpItem);
+    HelpMenu->addAction(FeedbackItem);
+    HelpMenu->addSeparator();
+    HelpMenu->addAction(AboutItem);
+    HelpMenu->addAction(WebsiteItem);
+
+    menuBar()->addSeparator();
+    LanguageSel = new QComboBox(menuBar());
+    LanguageSel->setObjectName(QStringLiteral("LanguageSel"));
+    LanguageSel->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    menuBar()->setCornerWidget(LanguageSel, Qt::TopRightCorner);
+}
+
+void TForm1::BuildToolBars() {
+    ToolBar1 = addToolBar(QString());
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolBar1->addAction(NewPic);
+    ToolBar1->addAction(TBItem5);
+    ToolBar1->addAction(TBItem6);
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(TBItem11);
+    ToolBar1->addAction(TBItem12);
+
+    ToolBar2 = addToolBar(QString());
+    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    ToolBar2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolBar2->addAction(TBIte15);
+    ToolBar2->addAction(TBItem9);
+    ToolBar2->addAction(MakeFontButton);
+    ToolBar2->addAction(TBItem20);
+    for (QToolBar *bar : {ToolBar1, ToolBar2}) {
+        bar->setMovable(false);
+        bar->setIconSize(QSize(20, 20));
+    }
+}
+
+void TForm1::BuildStatusBar() {
+    // Fixed panels as wide as the layout's: font line, status text, coordinates.
+    const int widths[3] = {205, 385, 50};
+    for (int i = 0; i < 3; ++i) {
+        StatusPanel[i] = new QLabel(statusBar());
+        StatusPanel[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        StatusPanel[i]->setFixedWidth(widths[i]);
+        StatusPanel[i]->setFrameShape(QFrame::Panel);
+        StatusPanel[i]->setFrameShadow(QFrame::Sunken);
+        statusBar()->addWidget(StatusPanel[i]);
+    }
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+}
+
+void TForm1::SetStatusText(int panel, const QString &text) {
+    StatusPanel[panel]->setText(text);
+}
+
+QString TForm1::Text(const QString &id) const {
+    return DM()->LanguageAll->GetText(QStringLiteral("TForm1"), id);
+}
+
+// --- Lifecycle ---
+
+void TForm1::FormCreate() {
+    LanguageSel->addItems(LanguageAll::LanguageNames());
+    const int language = DM()->LanguageAll->ActiveLanguage();
+    LanguageSel->setCurrentIndex(language - 1);
+    ApplyLanguage(language, true);
+    connect(DM()->LanguageAll, &LanguageAll::LanguageChanged, this, [this](int active) {
+        LanguageSel->setCurrentIndex(active - 1);
+        ApplyLanguage(active, false);
+    });
+    Timer3->start();
+}
+
+void TForm1::ApplyLanguage(int language, bool atCreation) {
+    const ApplyMode mode = atCreation ? ApplyMode::Creation : ApplyMode::LanguageSwitch;
+    const LanguageAll &texts = *DM()->LanguageAll;
+    ApplyTextTable(this, texts.Table(QStringLiteral("TForm1")), language, mode, true);
+    if (Form2)
+        ApplyTextTable(Form2, texts.Table(QStringLiteral("TForm2")), language, mode, false);
+    // The page's button says what the toolbar button says.
+    MakeFontPageButton->setText(
+        texts.Table(QStringLiteral("TForm1"))
+            .Text(TextSection::Caption, QStringLiteral("MakeFontButton"), language));
+    FontDialog1->SetLanguage(language);
+}
+
+void TForm1::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TForm1::changeEvent(QEvent *event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TForm1::closeEvent(QCloseEvent *event) {
+    FormClose();
+    event->accept();
+}
+
+void TForm1::Timer3Timer() {
+    Timer3->stop();
+    if (splash_) {
+        splash_->hide();
+        splash_->deleteLater();
+        splash_ = nullptr;
+    }
+}

@@ -1,0 +1,118 @@
+// The canvas, the preview box and the preview window: redraw, zoom, grid,
+// pixel editing and the coordinate read-out.
+#include "main_window.h"
+
+#include "paint_box.h"
+#include "picture/work_picture.h"
+#include "preview_window.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSlider>
+
+namespace {
+
+// The preview box shows at most this many pixels each way.
+constexpr int kPreviewMax = 89;
+// Client size of the preview window when the picture fits.
+constexpr int kPreviewClient = 126;
+
+int PreviewBoxSize(int pictureSize) {
+    return pictureSize < 90 ? pictureSize : kPreviewMax;
+}
+
+// Image1's edge and the preview window's client size along one axis.
+std::pair<int, int> PreviewWindowFit(int pictureSize, int clientSize) {
+    if (pictureSize > clientSize)
+        return {0, pictureSize};
+    return {(kPreviewClient - pictureSize) / 2, kPreviewClient};
+}
+
+} // namespace
+
+void TForm1::PBoxPaint() {
+    if (!WorkBmp)
+        return;
+    const int width = WorkBmp->Width();
+    const int height = WorkBmp->Height();
+    PBox->resize(width * Options.GZoom, height * Options.GZoom);
+    PBox->parentWidget()->resize(PBox->width() + 8, PBox->height() + 8);
+    Label1->setText(QStringLiteral("%1X%2").arg(width).arg(height));
+    const int boxWidth = PreviewBoxSize(width);
+    const int boxHeight = PreviewBoxSize(height);
+    Bevel1->resize(boxWidth + 4, boxHeight + 4);
+    PDemo->resize(boxWidth, boxHeight);
+    if (PreviewShown)
+        Form2->SetPicture(WorkBmp->Image());
+    PBox->update();
+    PDemo->update();
+}
+
+void TForm1::DrawCanvas(QPainter &painter) {
+    if (!WorkBmp || WorkBmp->IsEmpty())
+        return;
+    const int zoom = Options.GZoom;
+    const QRect target(0, 0, WorkBmp->Width() * zoom, WorkBmp->Height() * zoom);
+    painter.drawImage(target, WorkBmp->Image());
+    if (!CheckGrid->isChecked() || zoom == 1)
+        return;
+    // The last screen column and row of every picture pixel; end points excluded.
+    painter.setPen(QColor(0xC0, 0xC0, 0xC0));
+    for (int x = zoom - 1; x < target.width(); x += zoom)
+        painter.drawLine(x, 0, x, target.height() - 1);
+    for (int y = zoom - 1; y < target.height(); y += zoom)
+        painter.drawLine(0, y, target.width() - 1, y);
+}
+
+void TForm1::DrawPreviewBox(QPainter &painter) {
+    if (WorkBmp && !WorkBmp->IsEmpty())
+        painter.drawImage(0, 0, WorkBmp->Image());
+}
+
+void TForm1::CheckGridClick() {
+    PBoxPaint();
+}
+
+void TForm1::TrackBar1Change() {
+    Options.GZoom = 24 - TrackBar1->value();
+    Output.NewSource = false;
+    Edit5->setText(Text(QStringLiteral("IDS_107")) + QString::number(Options.GZoom) +
+                   Text(QStringLiteral("IDS_108")));
+}
+
+void TForm1::Edit5Change() {
+    PBoxPaint();
+}
+
+void TForm1::PBoxMouseMove(QMouseEvent *event) {
+    const QPoint at = event->position().toPoint();
+    SetStatusText(2,
+                  QStringLiteral("%1,%2").arg(at.x() / Options.GZoom).arg(at.y() / Options.GZoom));
+}
+
+void TForm1::PBoxMouseDown(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton || !WorkBmp)
+        return;
+    const QPoint at = event->position().toPoint();
+    const int x = at.x() / Options.GZoom;
+    const int y = at.y() / Options.GZoom;
+    // Black, and the invalid colour outside the picture, become white; any other colour black.
+    WorkBmp->SetPixel(x, y, WorkBmp->GetPixel(x, y) <= 0 ? 0xFFFFFF : 0);
+    PBoxPaint();
+}
+
+void TForm1::PDemoMouseDown() {
+    if (!WorkBmp)
+        return;
+    Form2->setVisible(!Form2->isVisible());
+    const auto [left, clientWidth] = PreviewWindowFit(WorkBmp->Width(), Form2->width());
+    const auto [top, clientHeight] = PreviewWindowFit(WorkBmp->Height(), Form2->height());
+    Form2->SetClientSize(clientWidth, clientHeight);
+    Form2->Image1->move(left, top);
+    Form2->SetPicture(WorkBmp->Image());
+    PreviewShown = Form2->isVisible();
+}

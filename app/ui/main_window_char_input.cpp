@@ -1,0 +1,144 @@
+// The "Character input" page: the input box, offsets, size and the font
+// chooser. Every change renders the text again and repaints the canvas.
+#include "main_window.h"
+
+#include "data_module.h"
+#include "font_chooser.h"
+#include "kerno_application.h"
+#include "picture/work_picture.h"
+#include "raster/font_info.h"
+#include "raster/render_text.h"
+#include "up_down.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+
+namespace {
+
+// The input box and the list box show the rendering face at this pixel height.
+constexpr int kInputFontPixels = 12;
+
+} // namespace
+
+RenderSettings TForm1::ReadRenderSettings() {
+    RenderSettings settings;
+    settings.font = RenderFont;
+    settings.color = RenderColor;
+    settings.offsetX = UpDown1->Position();
+    settings.offsetY = UpDown3->Position();
+    settings.adjustWidth = UpDown2->Position();
+    settings.adjustHeight = UpDown4->Position();
+    settings.autoSize = AutoFontsize->isChecked();
+    settings.width = AutoFontWidth->Position();
+    settings.height = AutoFontHeight->Position();
+    return settings;
+}
+
+void TForm1::TBItem14Click() {
+    const QString text = ComboBox1->currentText();
+    if (text.isEmpty() || !WorkBmp)
+        return;
+    const RenderSettings settings = ReadRenderSettings();
+    const RenderedSize size = RenderText(text, settings, *WorkBmp);
+    if (settings.autoSize) {
+        AutoFontWidth->SetPosition(size.width);
+        AutoFontHeight->SetPosition(size.height);
+    }
+    PBoxPaint();
+}
+
+void TForm1::ComboBox1Change() {
+    if (ComboBox1->currentText().isEmpty()) {
+        if (WorkBmp)
+            WorkBmp->Resize(0, 0);
+        AutoFontWidth->SetPosition(0);
+        AutoFontHeight->SetPosition(0);
+        PBoxPaint();
+        return;
+    }
+    Output.SourceName.clear();
+    TBItem14Click();
+}
+
+void TForm1::ComboBox1KeyDown() {
+    TBItem14Click();
+    // The history keeps every confirmed text, repeats included.
+    const QString text = ComboBox1->currentText();
+    {
+        const QSignalBlocker block(ComboBox1);
+        ComboBox1->addItem(text);
+        ComboBox1->setEditText(text);
+    }
+    ComboBox1->lineEdit()->selectAll();
+}
+
+void TForm1::Edit3KeyPress(QLineEdit *sender) {
+    UpDown *const upDowns[] = {UpDown1, UpDown2, UpDown3, UpDown4};
+    for (UpDown *upDown : upDowns) {
+        if (upDown->Associate() != sender)
+            continue;
+        bool ok = false;
+        const int value = sender->text().trimmed().toInt(&ok);
+        if (!ok) {
+            QMessageBox::warning(this, Text(QStringLiteral("IDS_106")),
+                                 Text(QStringLiteral("IDS_105")));
+            return;
+        }
+        upDown->SetPosition(value);
+        return;
+    }
+}
+
+void TForm1::Button1Click() {
+    for (UpDown *upDown : {UpDown1, UpDown2, UpDown3, UpDown4})
+        upDown->SetPosition(0);
+}
+
+void TForm1::AutoFontsizeClick() {
+    const bool typed = !AutoFontsize->isChecked();
+    for (QWidget *control :
+         {static_cast<QWidget *>(AutoFontWidth), static_cast<QWidget *>(AutoFontHeight),
+          static_cast<QWidget *>(Edit6), static_cast<QWidget *>(Edit7)})
+        control->setEnabled(typed);
+    TBItem14Click();
+}
+
+void TForm1::Edit6Change() {
+    if (!WorkBmp)
+        return;
+    WorkBmp->Resize(AutoFontWidth->Position(), WorkBmp->Height());
+    PBoxPaint();
+}
+
+void TForm1::Edit7Change() {
+    if (!WorkBmp)
+        return;
+    WorkBmp->Resize(WorkBmp->Width(), AutoFontHeight->Position());
+    PBoxPaint();
+}
+
+void TForm1::TBIte15Click(QObject *sender) {
+    FontDialog1->SetCurrentFont(RenderFont, RenderColor);
+    if (FontDialog1->exec() == QDialog::Accepted)
+        FontDialog1Apply(sender);
+}
+
+void TForm1::FontDialog1Apply(QObject *sender) {
+    // At start-up the font comes from the settings; afterwards from the dialog.
+    if (sender) {
+        RenderFont = FontDialog1->CurrentFont();
+        RenderColor = FontDialog1->CurrentColor();
+    }
+    const QString line = FontInfoLine(RenderFont, *DM()->LanguageAll);
+    SetStatusText(0, line);
+    QFont shown(RenderFont.family());
+    shown.setPixelSize(kInputFontPixels);
+    ComboBox1->setFont(shown);
+    RichEdit1->setFont(shown);
+    ComboBox1Change();
+    if (sender)
+        QMessageBox::information(this, KernoApplication::Title(), line);
+}

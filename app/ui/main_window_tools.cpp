@@ -1,0 +1,101 @@
+// The tool panel: the transformation buttons, the repeating move buttons and
+// the outline effect.
+#include "main_window.h"
+
+#include "picture/outline_effect.h"
+#include "picture/transformation_pass.h"
+#include "picture/work_picture.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+struct ButtonTransformation {
+    QToolButton *TForm1::*button;
+    Transformation transformation;
+};
+
+const ButtonTransformation kTransformations[] = {
+    {&TForm1::SpeedButton2, Transformation::MoveTop},
+    {&TForm1::SpeedButton3, Transformation::MoveLeft},
+    {&TForm1::SpeedButton4, Transformation::MoveRight},
+    {&TForm1::SpeedButton1, Transformation::MoveBottom},
+    {&TForm1::SpeedButton13, Transformation::FlipTopToBottom},
+    {&TForm1::SpeedButton14, Transformation::FlipLeftToRight},
+    {&TForm1::SpeedButton6, Transformation::RotateCounterClockwise},
+    {&TForm1::SpeedButton5, Transformation::RotateClockwise},
+    {&TForm1::LeftUpButton, Transformation::AlignTopLeft},
+    {&TForm1::RightUpButton, Transformation::AlignTopRight},
+    {&TForm1::LeftDownButton, Transformation::AlignBottomLeft},
+    {&TForm1::RightDownButton, Transformation::AlignBottomRight},
+    {&TForm1::CenterButton, Transformation::AlignCenter},
+    {&TForm1::SpeedButton11, Transformation::InvertColours},
+    {&TForm1::SpeedButton7, Transformation::CompressSize},
+};
+
+// RepeatDir 1 to 4 names the held move button.
+QToolButton *TForm1::*const kRepeatButtons[] = {
+    &TForm1::SpeedButton1, // 1 "Move bottom"
+    &TForm1::SpeedButton2, // 2 "Move top"
+    &TForm1::SpeedButton3, // 3 "Move left"
+    &TForm1::SpeedButton4, // 4 "Move right"
+};
+
+} // namespace
+
+void TForm1::TBItem13Click(QObject *sender) {
+    if (!WorkBmp)
+        return;
+    for (const ButtonTransformation &entry : kTransformations) {
+        if (this->*entry.button != sender)
+            continue;
+        if (RunTransformation(*WorkBmp, entry.transformation, CheckBox1->isChecked()))
+            PBoxPaint();
+        return;
+    }
+}
+
+void TForm1::SpeedButton4MouseDown(QObject *sender) {
+    for (uint8_t dir = 1; dir <= 4; ++dir) {
+        if (this->*kRepeatButtons[dir - 1] == sender)
+            RepeatDir = dir;
+    }
+    Timer2->start();
+    RepeatDelay = 20;
+}
+
+void TForm1::SpeedButton4MouseUp() {
+    RepeatDir = 0;
+    Timer2->stop();
+}
+
+void TForm1::Timer2Timer() {
+    if (RepeatDelay != 0)
+        --RepeatDelay;
+    if (RepeatDir == 0 || RepeatDelay != 0)
+        return;
+    TBItem13Click(this->*kRepeatButtons[RepeatDir - 1]);
+}
+
+void TForm1::OutlineButtonClick() {
+    if (WorkBmp && OutlineEffect(*WorkBmp))
+        PBoxPaint();
+}
+
+// Any mouse button on a move button starts and stops the repetition, as the
+// click itself only answers the left button.
+bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+    for (QToolButton *TForm1::*member : kRepeatButtons) {
+        if (this->*member != watched)
+            continue;
+        if (event->type() == QEvent::MouseButtonPress)
+            SpeedButton4MouseDown(watched);
+        else if (event->type() == QEvent::MouseButtonRelease)
+            SpeedButton4MouseUp();
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,23 @@
+#include "paint_box.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+PaintBox::PaintBox(QWidget *parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PaintBox::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    if (OnPaint)
+        OnPaint(painter);
+}
+
+void PaintBox::mousePressEvent(QMouseEvent *event) {
+    emit mousePressed(event);
+}
+
+void PaintBox::mouseMoveEvent(QMouseEvent *event) {
+    emit mouseMoved(event);
+}
