@@ -1,0 +1,286 @@
+#include "option_dialog.h"
+
+#include "artwork/artwork.h"
+#include "settings/settings.h"
+#include "text_applier.h"
+#include "texts/language_all.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr char kTable[] = "TOption2";
+constexpr int kMaxPictureSide = 500;
+constexpr int kFormatListRows = 12;
+// The explanation pictures are all this size.
+constexpr QSize kPictureSize(360, 110);
+
+template <typename T> T *Named(T *object, const char *name) {
+    object->setObjectName(QLatin1String(name));
+    return object;
+}
+
+// A radio group: a titled box with one radio button per item, ids 0, 1, ...
+QGroupBox *RadioGroup(const char *name, int items, QButtonGroup *&buttons, QWidget *parent) {
+    auto *box = Named(new QGroupBox(parent), name);
+    auto *layout = new QVBoxLayout(box);
+    buttons = new QButtonGroup(box);
+    for (int i = 0; i < items; ++i) {
+        auto *radio = new QRadioButton(box);
+        buttons->addButton(radio, i);
+        layout->addWidget(radio);
+    }
+    return box;
+}
+
+void CheckButton(QButtonGroup *group, int id) {
+    if (QAbstractButton *button = group->button(id))
+        button->setChecked(true);
+}
+
+} // namespace
+
+TOption2::TOption2(LanguageAll *languages, QWidget *parent)
+    : QDialog(parent), languages_(languages) {
+    setObjectName(QStringLiteral("Option2"));
+    PageControl = Named(new QTabWidget(this), "PageControl");
+    GeneralPage = Named(BuildGeneralPage(), "GeneralPage");
+    FormatPage = Named(BuildFormatPage(), "FormatPage");
+    GraphicsPage = Named(BuildGraphicsPage(), "GraphicsPage");
+    PageControl->addTab(GeneralPage, QString());
+    PageControl->addTab(FormatPage, QString());
+    PageControl->addTab(GraphicsPage, QString());
+
+    OKButton = Named(new QPushButton(this), "OKButton");
+    CancelButton = Named(new QPushButton(this), "CancelButton");
+    OKButton->setDefault(true); // Return confirms; Escape cancels (QDialog)
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl);
+    layout->addLayout(buttons);
+
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(FormatList, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &TOption2::FormatListChange);
+    connect(WidthEdit, qOverload<int>(&QSpinBox::valueChanged), this, &TOption2::SizeChange);
+    connect(HeightEdit, qOverload<int>(&QSpinBox::valueChanged), this, &TOption2::SizeChange);
+    connect(ImmediateCheck, &QCheckBox::clicked, this, &TOption2::SizeChange);
+    connect(BrowseButton, &QPushButton::clicked, this, &TOption2::BrowseButtonClick);
+    connect(languages_, &LanguageAll::LanguageChanged, this,
+            [this](int language) { ApplyLanguage(language, false); });
+    ApplyLanguage(languages_->ActiveLanguage(), true);
+}
+
+QWidget *TOption2::BuildGeneralPage() {
+    auto *page = new QWidget;
+    NotesRadio = RadioGroup("NotesRadio", 3, NotesButtons, page);
+
+    AutoNameGroup = Named(new QGroupBox(page), "AutoNameGroup");
+    AutoNameCheck = Named(new QCheckBox(AutoNameGroup), "AutoNameCheck");
+    ArrayNameEdit = Named(new QLineEdit(AutoNameGroup), "ArrayNameEdit");
+    ArrayNameLabel = Named(new QLabel(AutoNameGroup), "ArrayNameLabel");
+    ArrayNameLabel->setWordWrap(true);
+    auto *naming = new QVBoxLayout(AutoNameGroup);
+    naming->addWidget(AutoNameCheck);
+    naming->addWidget(ArrayNameEdit);
+    naming->addWidget(ArrayNameLabel);
+
+    ExportFileLabel = Named(new QLabel(page), "ExportFileLabel");
+    ExportFileEdit = Named(new QLineEdit(page), "ExportFileEdit");
+    BrowseButton = Named(new QPushButton(page), "BrowseButton");
+    auto *exportRow = new QHBoxLayout;
+    exportRow->addWidget(ExportFileLabel);
+    exportRow->addWidget(ExportFileEdit, 1);
+    exportRow->addWidget(BrowseButton);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(NotesRadio);
+    layout->addWidget(AutoNameGroup);
+    layout->addLayout(exportRow);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *TOption2::BuildFormatPage() {
+    auto *page = new QWidget;
+    FormatLabel = Named(new QLabel(page), "FormatLabel");
+    FormatList = Named(new QComboBox(page), "FormatList");
+    FormatList->setMaxVisibleItems(kFormatListRows);
+    ExplainLabel = Named(new QLabel(page), "ExplainLabel");
+    FormatPicture = Named(new QLabel(page), "FormatPicture");
+    FormatPicture->setFixedSize(kPictureSize);
+    TxtFormatRadio = RadioGroup("TxtFormatRadio", 2, TxtFormatButtons, page);
+    CheckWidthBox = Named(new QCheckBox(page), "CheckWidthBox");
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(FormatLabel);
+    layout->addWidget(FormatList);
+    layout->addWidget(ExplainLabel);
+    layout->addWidget(FormatPicture, 0, Qt::AlignHCenter);
+    layout->addWidget(TxtFormatRadio);
+    layout->addWidget(CheckWidthBox);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *TOption2::BuildGraphicsPage() {
+    auto *page = new QWidget;
+    GraphicsGroup = Named(new QGroupBox(page), "GraphicsGroup");
+    WidthLabel = Named(new QLabel(GraphicsGroup), "WidthLabel");
+    HeightLabel = Named(new QLabel(GraphicsGroup), "HeightLabel");
+    WidthEdit = Named(new QSpinBox(GraphicsGroup), "WidthEdit");
+    HeightEdit = Named(new QSpinBox(GraphicsGroup), "HeightEdit");
+    for (QSpinBox *edit : {WidthEdit, HeightEdit})
+        edit->setRange(0, kMaxPictureSide);
+    WidthLabel->setBuddy(WidthEdit); // the & of "&Width:" is a mnemonic
+    HeightLabel->setBuddy(HeightEdit);
+    ImmediateCheck = Named(new QCheckBox(GraphicsGroup), "ImmediateCheck");
+    auto *size = new QGridLayout(GraphicsGroup);
+    size->addWidget(WidthLabel, 0, 0);
+    size->addWidget(WidthEdit, 0, 1);
+    size->addWidget(HeightLabel, 1, 0);
+    size->addWidget(HeightEdit, 1, 1);
+    size->addWidget(ImmediateCheck, 2, 0, 1, 3);
+    size->setColumnStretch(2, 1);
+
+    AdvancedGroup = Named(new QGroupBox(page), "AdvancedGroup");
+    CheckFileChange = Named(new QCheckBox(AdvancedGroup), "CheckFileChange");
+    CheckFileChange->setChecked(true);
+    auto *advanced = new QVBoxLayout(AdvancedGroup);
+    advanced->addWidget(CheckFileChange);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(GraphicsGroup);
+    layout->addWidget(AdvancedGroup);
+    layout->addStretch();
+    return page;
+}
+
+void TOption2::ApplyLanguage(int language, bool atCreation) {
+    ApplyTextTable(this, languages_->Table(QLatin1String(kTable)), language,
+                   atCreation ? ApplyMode::Creation : ApplyMode::LanguageSwitch, false);
+    // The table captions the pages themselves; the tabs show those captions.
+    for (int i = 0; i < PageControl->count(); ++i)
+        PageControl->setTabText(i, PageControl->widget(i)->windowTitle());
+}
+
+QString TOption2::Text(TextSection section, const QString &id) const {
+    return languages_->Text(QLatin1String(kTable), section, id);
+}
+
+bool TOption2::Execute(Settings &settings, QSize pictureSize, QPoint ownerTopLeft) {
+    move(ownerTopLeft + QPoint(100, 100));
+    Fill(settings, pictureSize);
+    if (exec() != QDialog::Accepted)
+        return false;
+    Confirm(settings);
+    return true;
+}
+
+void TOption2::Fill(const Settings &settings, QSize pictureSize) {
+    CheckButton(NotesButtons, settings.Comment);
+    AutoNameCheck->setChecked(settings.AutoName);
+    ArrayNameEdit->setText(settings.NameOfKerno);
+    FormatList->setCurrentIndex(settings.KernoFormat < FormatList->count() ? settings.KernoFormat
+                                                                           : -1);
+    CheckButton(TxtFormatButtons, settings.TxtFormat);
+    {
+        // Filling is no change by the user: nothing is resized yet.
+        const QSignalBlocker blockWidth(WidthEdit);
+        const QSignalBlocker blockHeight(HeightEdit);
+        WidthEdit->setValue(pictureSize.width());
+        HeightEdit->setValue(pictureSize.height());
+    }
+    ExportFileEdit->setText(settings.FontFileName);
+    CheckWidthBox->setChecked(settings.CheckWidth);
+}
+
+void TOption2::Confirm(Settings &settings) {
+    if (NotesButtons->checkedId() >= 0)
+        settings.Comment = NotesButtons->checkedId();
+    settings.AutoName = AutoNameCheck->isChecked();
+    settings.NameOfKerno = ArrayNameEdit->text();
+    if (FormatList->currentIndex() >= 0)
+        settings.KernoFormat = FormatList->currentIndex();
+    if (TxtFormatButtons->checkedId() >= 0)
+        settings.TxtFormat = TxtFormatButtons->checkedId();
+    settings.KernoCompress = false; // compression is set only in the settings file
+    settings.FontFileName = ExportFileEdit->text();
+    emit PictureResize(WidthEdit->value(), HeightEdit->value());
+    settings.CheckWidth = CheckWidthBox->isChecked();
+}
+
+void TOption2::ShowPage(Page page) {
+    PageControl->setCurrentIndex(page);
+}
+
+bool TOption2::WatchFileChanges() const {
+    return CheckFileChange->isChecked();
+}
+
+void TOption2::FormatListChange() {
+    FormatPicture->setPixmap(QPixmap::fromImage(ArtFormatPicture(FormatList->currentIndex())));
+}
+
+void TOption2::SizeChange() {
+    if (ImmediateCheck->isChecked())
+        emit PictureResize(WidthEdit->value(), HeightEdit->value());
+}
+
+void TOption2::BrowseButtonClick() {
+    const QStringList filters =
+        DialogFilters(Text(TextSection::Property, QStringLiteral("ExportFileDialog.Filter")));
+    QString selected = filters.value(0);
+    const QString chosen = QFileDialog::getSaveFileName(
+        this, QString(), ExportFileEdit->text(), filters.join(QLatin1String(";;")), &selected);
+    if (chosen.isEmpty())
+        return; // cancelled: the edit keeps its text
+    ExportFileEdit->setText(ExportPathForFilter(chosen, int(filters.indexOf(selected))));
+}
+
+void TOption2::showEvent(QShowEvent *event) {
+    FormatListChange();
+    CheckWidthBox->setToolTip(Text(TextSection::Hint, QStringLiteral("CheckWidthBox")));
+    QDialog::showEvent(event);
+}
+
+QString ExportPathForFilter(const QString &chosen, int filterIndex) {
+    static const char *const kExtensions[] = {".C", ".H"};
+    if (filterIndex < 0 || filterIndex >= int(std::size(kExtensions)))
+        return chosen;
+    // The extension is the last dot's part of the file name, not of a folder.
+    const int nameStart = int(chosen.lastIndexOf(QLatin1Char('/'))) + 1;
+    const int dot = int(chosen.lastIndexOf(QLatin1Char('.')));
+    const QString stem = dot >= nameStart ? chosen.left(dot) : chosen;
+    return stem + QLatin1String(kExtensions[filterIndex]);
+}
+
+QStringList DialogFilters(const QString &pipeFilter) {
+    const QStringList parts = pipeFilter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        // Qt reads the patterns from the brackets of the name.
+        const QString &name = parts[i];
+        filters << (name.contains(QLatin1Char('('))
+                        ? name
+                        : name + QLatin1String(" (") + parts[i + 1] + QLatin1Char(')'));
+    }
+    return filters;
+}
