@@ -1,0 +1,165 @@
+// The canvas: zoom and track bar, grid, pixel editing, coordinates, preview window.
+#include "ui_fixture.h"
+
+#include "paint_box.h"
+#include "preview_window.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+
+class CanvasTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void storedZoomMapsOntoTrackBar_data();
+    void storedZoomMapsOntoTrackBar();
+    void trackBarSetsZoomAndText();
+    void gridLinesCoverLastColumnAndRowOfEachPixel();
+    void noGridAtZoomOne();
+    void leftClickTogglesRightClickDoesNothing();
+    void coordinatesUnderTheMouse();
+    void previewBoxSizes_data();
+    void previewBoxSizes();
+    void previewWindowSizingRules();
+};
+
+void CanvasTest::storedZoomMapsOntoTrackBar_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<int>("position");
+    QTest::newRow("default") << QByteArray() << 7 << 17;
+    QTest::newRow("30 -> 24") << QByteArray("[Bmp]\nGZoom=30\n") << 24 << 0;
+    QTest::newRow("0 -> 1") << QByteArray("[Bmp]\nGZoom=0\n") << 1 << 23;
+    QTest::newRow("24") << QByteArray("[Bmp]\nGZoom=24\n") << 24 << 0;
+}
+
+void CanvasTest::storedZoomMapsOntoTrackBar() {
+    QFETCH(QByteArray, stored);
+    QFETCH(int, zoom);
+    QFETCH(int, position);
+    UiFixture ui(stored);
+    QCOMPARE(ui.form().Options.GZoom, zoom);
+    QCOMPARE(ui.form().TrackBar1->value(), position);
+    // The zoom text shows the zoom in effect from the start.
+    QCOMPARE(ui.form().Edit5->text(), QStringLiteral("Zoom%1x").arg(zoom));
+}
+
+void CanvasTest::trackBarSetsZoomAndText() {
+    UiFixture ui;
+    ui.SetPicture(3, 2);
+    ui.form().Output.NewSource = true;
+    ui.form().TrackBar1->setValue(20);
+    QCOMPARE(ui.form().Options.GZoom, 4);
+    QCOMPARE(ui.form().Edit5->text(), QStringLiteral("Zoom4x"));
+    QVERIFY(!ui.form().Output.NewSource);
+    QCOMPARE(ui.form().PBox->size(), QSize(12, 8));
+    QCOMPARE(ui.form().Label1->text(), QStringLiteral("3X2"));
+}
+
+void CanvasTest::gridLinesCoverLastColumnAndRowOfEachPixel() {
+    UiFixture ui;
+    ui.form().TrackBar1->setValue(22); // zoom 2
+    ui.SetPicture(3, 2);
+    const QImage canvas = ui.form().PBox->grab().toImage();
+    QCOMPARE(canvas.size(), QSize(6, 4));
+    const QRgb grid = qRgb(0xC0, 0xC0, 0xC0);
+    for (int x = 0; x < 6; ++x) {
+        for (int y = 0; y < 4; ++y) {
+            const bool onGrid = x % 2 == 1 || y % 2 == 1;
+            QCOMPARE(canvas.pixel(x, y) == grid, onGrid);
+        }
+    }
+    ui.form().CheckGrid->setChecked(false);
+    QVERIFY(ui.form().PBox->grab().toImage().pixel(1, 0) != grid);
+}
+
+void CanvasTest::noGridAtZoomOne() {
+    UiFixture ui;
+    ui.form().TrackBar1->setValue(23);
+    ui.SetPicture(4, 4);
+    const QImage canvas = ui.form().PBox->grab().toImage();
+    for (int x = 0; x < 4; ++x)
+        QCOMPARE(canvas.pixel(x, 0), qRgb(255, 255, 255));
+}
+
+void CanvasTest::leftClickTogglesRightClickDoesNothing() {
+    UiFixture ui; // zoom 7
+    ui.SetPicture(8, 8);
+    PaintBox *canvas = ui.form().PBox;
+    const QPoint pixel23(2 * 7 + 3, 3 * 7 + 6);
+    QTest::mouseClick(canvas, Qt::RightButton, {}, pixel23);
+    QCOMPARE(ui.picture().GetPixel(2, 3), 0xFFFFFF);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel23);
+    QCOMPARE(ui.picture().GetPixel(2, 3), 0);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, pixel23);
+    QCOMPARE(ui.picture().GetPixel(2, 3), 0xFFFFFF);
+    // The canvas shows it: the pixel's square is white again.
+    QCOMPARE(canvas->grab().toImage().pixel(2 * 7 + 1, 3 * 7 + 1), qRgb(255, 255, 255));
+}
+
+void CanvasTest::coordinatesUnderTheMouse() {
+    UiFixture ui; // zoom 7
+    ui.SetPicture(10, 4);
+    QTest::mouseMove(ui.form().PBox, QPoint(47, 13));
+    QCOMPARE(ui.form().StatusPanel[2]->text(), QStringLiteral("6,1"));
+    QCOMPARE(ui.picture().GetPixel(6, 1), 0xFFFFFF);
+}
+
+void CanvasTest::previewBoxSizes_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("box");
+    QTest::addColumn<int>("frame");
+    QTest::newRow("16") << 16 << 16 << 20;
+    QTest::newRow("89") << 89 << 89 << 93;
+    QTest::newRow("90") << 90 << 89 << 93;
+    QTest::newRow("0") << 0 << 0 << 4;
+}
+
+void CanvasTest::previewBoxSizes() {
+    QFETCH(int, width);
+    QFETCH(int, box);
+    QFETCH(int, frame);
+    UiFixture ui;
+    ui.SetPicture(width, 5);
+    QCOMPARE(ui.form().PDemo->size(), QSize(box, 5));
+    QCOMPARE(ui.form().Bevel1->size(), QSize(frame, 9));
+}
+
+void CanvasTest::previewWindowSizingRules() {
+    UiFixture ui;
+    TForm2 &preview = ui.windows->Form2;
+    QCOMPARE(preview.size(), QSize(124, 111));
+
+    ui.SetPicture(60, 20);
+    QTest::mouseClick(ui.form().PDemo, Qt::RightButton);
+    QVERIFY(preview.isVisible());
+    QVERIFY(ui.form().PreviewShown);
+    QCOMPARE(preview.size(), QSize(126, 126));
+    QCOMPARE(preview.Image1->pos(), QPoint(33, 53));
+
+    // The click that hides it still sizes it: 300 wide exceeds 126.
+    ui.SetPicture(300, 20);
+    QTest::mouseClick(ui.form().PDemo, Qt::LeftButton);
+    QVERIFY(!preview.isVisible());
+    QVERIFY(!ui.form().PreviewShown);
+    QCOMPARE(preview.width(), 300);
+    QCOMPARE(preview.Image1->x(), 0);
+
+    // 150 is not wider than 300: back to 126, and the image sticks out left.
+    ui.SetPicture(150, 20);
+    QTest::mouseClick(ui.form().PDemo, Qt::LeftButton);
+    QCOMPARE(preview.width(), 126);
+    QCOMPARE(preview.Image1->x(), -12);
+
+    // Closing keeps PreviewShown; redraws keep feeding the hidden window.
+    preview.close();
+    QVERIFY(!preview.isVisible());
+    QCOMPARE(preview.size(), QSize(126, 126));
+    QVERIFY(ui.form().PreviewShown);
+    ui.SetPicture(7, 5);
+    QCOMPARE(preview.Image1->size(), QSize(7, 5));
+}
+
+QTEST_MAIN(CanvasTest)
+#include "test_canvas.moc"
