@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char kTable[] = "TOption2";
@@ -201,6 +203,7 @@ void TOption2::Fill(const Settings &settings, QSize pictureSize) {
     FormatList->setCurrentIndex(settings.KernoFormat < FormatList->count() ? settings.KernoFormat
                                                                            : -1);
     CheckButton(TxtFormatButtons, settings.TxtFormat);
+    filledSize_ = pictureSize;
     {
         // Filling is no change by the user: nothing is resized yet.
         const QSignalBlocker blockWidth(WidthEdit);
@@ -223,7 +226,8 @@ void TOption2::Confirm(Settings &settings) {
         settings.TxtFormat = TxtFormatButtons->checkedId();
     settings.KernoCompress = false; // compression is set only in the settings file
     settings.FontFileName = ExportFileEdit->text();
-    emit PictureResize(WidthEdit->value(), HeightEdit->value());
+    const QSize size = RequestedSize();
+    emit PictureResize(size.width(), size.height());
     settings.CheckWidth = CheckWidthBox->isChecked();
 }
 
@@ -239,9 +243,22 @@ void TOption2::FormatListChange() {
     FormatPicture->setPixmap(QPixmap::fromImage(ArtFormatPicture(FormatList->currentIndex())));
 }
 
+QSize TOption2::RequestedSize() const {
+    // A picture side beyond the fields' range shows as the range's end; left
+    // untouched, it keeps the picture's own size instead of cropping it.
+    const auto side = [](const QSpinBox *edit, int filled) {
+        return edit->value() == std::clamp(filled, edit->minimum(), edit->maximum())
+                   ? filled
+                   : edit->value();
+    };
+    return QSize(side(WidthEdit, filledSize_.width()), side(HeightEdit, filledSize_.height()));
+}
+
 void TOption2::SizeChange() {
-    if (ImmediateCheck->isChecked())
-        emit PictureResize(WidthEdit->value(), HeightEdit->value());
+    if (!ImmediateCheck->isChecked())
+        return;
+    const QSize size = RequestedSize();
+    emit PictureResize(size.width(), size.height());
 }
 
 void TOption2::BrowseButtonClick() {

@@ -45,7 +45,8 @@ class TOption2 : public QDialog {
     // OK, in this order: Comment, AutoName, NameOfKerno (as typed),
     // KernoFormat, TxtFormat, KernoCompress = false, FontFileName, the
     // picture's size (PictureResize), CheckWidth. A control with no
-    // selection leaves its setting unchanged.
+    // selection leaves its setting unchanged, and a picture side larger than
+    // the fields allow (500) is kept unless the user changed that field.
     void Confirm(Settings &settings);
 
     // Selects a page, e.g. GraphicsPageIndex for "Change size".
@@ -104,8 +105,11 @@ class TOption2 : public QDialog {
     QWidget *BuildGraphicsPage();
     void ApplyLanguage(int language, bool atCreation);
     QString Text(TextSection section, const QString &id) const;
+    // The size the picture is to take from the two fields.
+    QSize RequestedSize() const;
 
     LanguageAll *languages_;
+    QSize filledSize_; // the picture's size when the dialog was filled
 };
 
 // The export path the browser gives back: the chosen name with its extension

@@ -46,6 +46,8 @@ class OptionDialogTest : public QObject {
   private slots:
     void okWritesEveryOption();
     void cancelKeepsOptionsButNotImmediateSizes();
+    void largePictureKeepsUntouchedSides_data();
+    void largePictureKeepsUntouchedSides();
     void listsFollowTheLanguage();
     void pictureFollowsTheFormat_data();
     void pictureFollowsTheFormat();
@@ -126,6 +128,47 @@ void OptionDialogTest::cancelKeepsOptionsButNotImmediateSizes() {
     });
     QVERIFY(!dialog.Execute(settings, QSize(31, 9), QPoint()));
     QCOMPARE(resizes.count(), 2);
+}
+
+// The fields hold 0..500: a wider or taller picture must not be cropped to
+// 500 by an OK that did not touch that field, nor by an immediate change of
+// the other field.
+void OptionDialogTest::largePictureKeepsUntouchedSides_data() {
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<int>("newWidth"); // -1: untouched
+    QTest::addColumn<int>("newHeight");
+    QTest::addColumn<QSize>("expected");
+    QTest::addRow("nothing touched") << QSize(640, 300) << -1 << -1 << QSize(640, 300);
+    QTest::addRow("width typed") << QSize(640, 300) << 100 << -1 << QSize(100, 300);
+    QTest::addRow("height typed") << QSize(640, 600) << -1 << 20 << QSize(640, 20);
+    QTest::addRow("500 typed") << QSize(640, 600) << 499 << 500 << QSize(499, 600);
+}
+
+void OptionDialogTest::largePictureKeepsUntouchedSides() {
+    QFETCH(QSize, picture);
+    QFETCH(int, newWidth);
+    QFETCH(int, newHeight);
+    QFETCH(QSize, expected);
+    LanguageAll languages;
+    TOption2 dialog(&languages);
+    QSignalSpy resizes(&dialog, &TOption2::PictureResize);
+    Settings settings;
+    dialog.Fill(settings, picture);
+    QCOMPARE(dialog.WidthEdit->value(), std::min(picture.width(), 500));
+    dialog.ImmediateCheck->setChecked(true);
+    if (newWidth >= 0)
+        dialog.WidthEdit->setValue(newWidth);
+    if (newHeight >= 0)
+        dialog.HeightEdit->setValue(newHeight);
+    dialog.Confirm(settings);
+    QVERIFY(!resizes.isEmpty());
+    for (const QList<QVariant> &resize : resizes) { // the immediate ones and OK's
+        if (newWidth < 0)
+            QCOMPARE(resize.at(0).toInt(), picture.width());
+        if (newHeight < 0)
+            QCOMPARE(resize.at(1).toInt(), picture.height());
+    }
+    QCOMPARE(resizes.last(), (QList<QVariant>{expected.width(), expected.height()}));
 }
 
 void OptionDialogTest::listsFollowTheLanguage() {
