@@ -1,0 +1,168 @@
+#include "kerno_run.h"
+
+namespace {
+
+using KernoMake = KernoTest;
+
+TEST_F(KernoMake, CharacterDocumentOnStdout) {
+    const KernoRun run = Run({"make", "A", "--notes", "short"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    const QStringList lines = run.lines();
+    ASSERT_GE(lines.size(), 9);
+    EXPECT_EQ(lines[0], "unsigned char code Bmp001[]=");
+    EXPECT_EQ(lines[3], "; Source file / text :A");
+    EXPECT_EQ(lines[4], "; Width x Height (pixels) :11X18"); // DejaVu Sans for Tahoma, 15 px
+    EXPECT_EQ(lines[6], "0x0B,0x12,0x02,//Width pixels,Height pixels,Width bytes");
+    EXPECT_EQ(lines.last(), "};");
+    EXPECT_FALSE(QFile::exists(settings)); // read, never written
+}
+
+TEST_F(KernoMake, EveryFormatOnAPicture) {
+    const QString bmp = Bmp("g.bmp", 10, 9, {{0, 0}, {1, 1}, {9, 8}});
+    struct Case {
+        const char *format;
+        const char *marker; // what only this format prints
+    };
+    const Case cases[] = {
+        {"0", "0x0A,0x09,0x02,//Width pixels,Height pixels,Width bytes"},
+        {"hmono-lsb", "0x01,0x00,0x02,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,"
+                      "0x00,"},
+        {"vmono", "0x80,0x40,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,"
+                  "0x00,"},
+        {"3", "0x01,0x02,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,"},
+        {"nes4", "unsigned char code Bmp002PAL[]="},
+        {"nes16", "unsigned char code Bmp002PAL[]="},
+        {"gba", "0x000A,0x0009,"}, // words 256 and 257: width and height
+    };
+    for (const Case &c : cases) {
+        const KernoRun run =
+            Run({"make", "--picture", bmp, "--format", c.format, "--notes", "full"});
+        ASSERT_EQ(run.exitCode, 0) << c.format << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(c.marker)) << c.format << "\n" << run.out.toStdString();
+        EXPECT_EQ(run.lines()[0], "unsigned char code Bmp002[]=") << c.format; // a new source
+        EXPECT_TRUE(run.lines()[4].endsWith("g.bmp")) << c.format;
+    }
+    // NES 16 colours: 4 tiles of 32 bytes.
+    const QStringList nes16 =
+        Run({"make", "--picture", bmp, "--format", "5", "--notes", "none"}).lines();
+    EXPECT_EQ(nes16.indexOf("};"), 8);
+}
+
+TEST_F(KernoMake, CompressionAsmAndNotesOptions) {
+    const QString bmp = Bmp("g.bmp", 16, 16, {{0, 0}});
+    QStringList lines =
+        Run({"make", "--picture", bmp, "--compress", "--notes", "none", "--no-wh"}).lines();
+    EXPECT_EQ(lines, (QStringList{"0x02,0x10, //Width bytes,Height", "0x80,0x00,0x1F,"}));
+    lines = Run({"make", "--picture", bmp, "--asm", "--notes", "none"}).lines();
+    EXPECT_EQ(lines[0], "DB 010H,010H,002H,;Width pixels,Height pixels,Width bytes");
+    EXPECT_EQ(lines.size(), 3);
+    lines = Run({"make", "X", "--no-autoname", "--notes=short"}).lines();
+    EXPECT_EQ(lines[0], "/*" + QString(78, '-'));
+    EXPECT_NE(lines.last(), "};");
+}
+
+TEST_F(KernoMake, WidthAndHeightLineOfAWidePicture) {
+    const QString bmp = Bmp("wide.bmp", 300, 2, {{299, 1}});
+    const QStringList lines = Run({"make", "--picture", bmp, "--notes", "none"}).lines();
+    EXPECT_EQ(lines[0], "0x2C,0x02,0x26,//Width pixels,Height pixels,Width bytes");
+}
+
+// "; Width x Height (pixels) :WxH" of a short-notes document.
+QSize SizeOf(const KernoRun &run) {
+    const QStringList parts = run.lines().value(4).section(':', 1).split('X');
+    return parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
+}
+
+TEST_F(KernoMake, CellAdjustAndFontOptionsShapeThePicture) {
+    EXPECT_EQ(SizeOf(Run({"make", "A", "--cell", "24x20", "--offset", "2,-1", "--notes", "short"})),
+              QSize(24, 20));
+    const QSize plain = SizeOf(Run({"make", "A", "--size", "22", "--notes", "short"}));
+    EXPECT_GT(plain.height(), 30); // 22 pt = 29 px
+    const QSize adjusted =
+        SizeOf(Run({"make", "A", "--size", "22", "--adjust", "3,-2", "--notes", "short"}));
+    EXPECT_EQ(adjusted, plain + QSize(3, -2));
+    const QSize cjk = SizeOf(
+        Run({"make", QString::fromUtf8("翻"), "--font", "WenQuanYi Zen Hei", "--notes", "short"}));
+    EXPECT_GE(cjk.width(), 14);
+}
+
+TEST_F(KernoMake, SaveAdvancesTheCounterAcrossRuns) {
+    const QString bmp = Bmp("g.bmp", 8, 8, {{0, 0}});
+    ASSERT_EQ(Run({"make", "--picture", bmp, "--name", "unsigned char x999", "--save"}).exitCode,
+              0);
+    EXPECT_TRUE(Read(settings).contains("NameOfKerno=unsigned char x1000"));
+    const KernoRun next = Run({"make", "--picture", bmp, "--save"});
+    EXPECT_EQ(next.lines()[0], "unsigned char x1001[]=");
+    EXPECT_TRUE(Read(settings).contains("NameOfKerno=unsigned char x1001"));
+}
+
+TEST_F(KernoMake, ExportAppendsAndOutputFileIsWholeOrAbsent) {
+    const QString exportFile = dir.filePath("font.c");
+    const QString out = dir.filePath("out.c");
+    const KernoRun first = Run({"make", "A", "-o", out, "--export", exportFile});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.isEmpty());
+    const QByteArray document = Read(out);
+    EXPECT_TRUE(document.startsWith("unsigned char code Bmp001[]=\n{\n"));
+    Run({"make", "A", "--export", exportFile});
+    const QByteArray exported = Read(exportFile);
+    EXPECT_EQ(exported.count("/*  */\r\nunsigned char code Bmp001[]=\r\n"), 2);
+    EXPECT_EQ(exported.count("\n"), exported.count("\r\n"));
+
+    const QString nowhere = dir.filePath("missing/out.c");
+    const KernoRun failed = Run({"make", "A", "-o", nowhere});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.startsWith("kerno: make: Cannot create file " + nowhere))
+        << failed.err.toStdString();
+    EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+TEST_F(KernoMake, ChineseTexts) {
+    const QStringList lines = Run({"make", "A", "--lang", "zh", "--notes", "full"}).lines();
+    EXPECT_TRUE(lines[4].startsWith(QString::fromUtf8(";  源文件 / 文字 : ")));
+    EXPECT_TRUE(lines[6].contains(QString::fromUtf8("单色点阵液晶字模，横向取模，字节正序/")));
+    EXPECT_TRUE(lines[6].endsWith(QString::fromUtf8("字节")));
+    EXPECT_TRUE(lines[9].endsWith(QString::fromUtf8("//宽度像素,高度像素,宽度字节数")));
+}
+
+TEST_F(KernoMake, ErrorsAndExitStatus) {
+    struct Case {
+        QStringList args;
+        int status;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{"make", "A", "--bogus"}, 2, "kerno: make: unknown option '--bogus'"},
+        {{"make", "A", "--format", "9"}, 2, "kerno: --format: '9' is not an integer in 0..6"},
+        {{"make", "A", "--offset", "30,0"},
+         2,
+         "kerno: --offset: '30' is not an integer in -20..20"},
+        {{"make", "A", "--notes"}, 2, "kerno: --notes: a value is missing"},
+        {{"make"}, 2, "kerno: make: nothing to convert"},
+        {{"make", "A", "--name", "Bmp1x"}, 1, "kerno: make: 'p1x' is not a valid integer value"},
+        {{"make", "--picture", "missing.bmp"}, 1, "kerno: make: "},
+        {{"frobnicate"}, 2, "kerno: frobnicate: unknown command"},
+    };
+    for (const Case &c : cases) {
+        const KernoRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, c.status) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.startsWith(c.message)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << c.args.join(' ').toStdString();
+    }
+    EXPECT_EQ(Run({}, false).exitCode, 2);
+}
+
+TEST_F(KernoMake, HelpAndVersion) {
+    const KernoRun help = Run({"--help"}, false);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains("make"));
+    const KernoRun makeHelp = Run({"make", "--help"});
+    EXPECT_EQ(makeHelp.exitCode, 0);
+    EXPECT_TRUE(makeHelp.out.contains("--cell WxH"));
+    const KernoRun version = Run({"--version"}, false);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.startsWith("kerno 3."));
+}
+
+} // namespace
