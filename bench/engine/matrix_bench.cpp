@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -21,23 +20,36 @@ struct PictureSize {
 
 constexpr PictureSize kSizes[] = {{16, 16}, {240, 160}, {1000, 1000}};
 
-// Mostly blank with ink runs, as rendered glyphs are.
-Bytes GlyphLike(size_t size, uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> pick(0, 19);
-    Bytes bytes(size);
-    for (uint8_t &b : bytes) {
-        const int kind = pick(rng);
-        b = kind < 12 ? 0x00 : kind < 15 ? 0xFF : static_cast<uint8_t>(rng());
-    }
+// Ink of a glyph-like shape scaled to the picture: a ring, a diagonal stroke
+// and a bar, so the data has long blank runs, long ink runs and ragged edges
+// as rendered characters do.  0 = blank, 1 = ring, 2 = stroke or bar.
+int Shape(uint32_t x, uint32_t y, PictureSize s) {
+    const double u = (x + 0.5) / s.width - 0.5, v = (y + 0.5) / s.height - 0.5;
+    const double r2 = u * u + v * v;
+    if (r2 > 0.12 && r2 < 0.2)
+        return 1;
+    if ((u - v < 0.08 && v - u < 0.08) || (v > 0.05 && v < 0.15 && u > -0.3 && u < 0.3))
+        return 2;
+    return 0;
+}
+
+Bytes PackedGlyph(PictureSize s) {
+    const size_t rowBytes = (s.width + 7) / 8;
+    Bytes bytes(rowBytes * s.height, 0);
+    for (uint32_t y = 0; y < s.height; ++y)
+        for (uint32_t x = 0; x < s.width; ++x)
+            if (Shape(x, y, s))
+                bytes[y * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     return bytes;
 }
 
-// An indexed picture of background (0) and two ink values.
-Bytes IndexedLike(size_t size) {
-    Bytes bytes = GlyphLike(size, 11);
-    for (uint8_t &b : bytes)
-        b = b == 0 ? 0 : b == 0xFF ? 7 : 2;
+// Pixel values 0 (background), 7 and 2 (two NES colours).
+Bytes IndexedGlyph(PictureSize s) {
+    constexpr uint8_t kValue[] = {0, 7, 2};
+    Bytes bytes(size_t{s.width} * s.height);
+    for (uint32_t y = 0; y < s.height; ++y)
+        for (uint32_t x = 0; x < s.width; ++x)
+            bytes[size_t{y} * s.width + x] = kValue[Shape(x, y, s)];
     return bytes;
 }
 
@@ -78,7 +90,7 @@ std::string SizeName(PictureSize s) {
 }
 
 void Memcpy(benchmark::State &state, size_t bytes) {
-    const Bytes src = GlyphLike(bytes, 1);
+    const Bytes src(bytes, 0x5A);
     Bytes dst(bytes);
     for (auto _ : state) {
         std::memcpy(dst.data(), src.data(), bytes);
@@ -91,7 +103,7 @@ void Memcpy(benchmark::State &state, size_t bytes) {
 void Produce(benchmark::State &state, PictureSize size, const Operation &op) {
     const size_t bytes =
         op.indexed ? size_t{size.width} * size.height : size_t{(size.width + 7) / 8} * size.height;
-    const Bytes picture = op.indexed ? IndexedLike(bytes) : GlyphLike(bytes, 5);
+    const Bytes picture = op.indexed ? IndexedGlyph(size) : PackedGlyph(size);
     for (auto _ : state) {
         Matrix m(picture.data(), static_cast<uint32_t>(bytes), size.width, size.height);
         if (!op.run(m))

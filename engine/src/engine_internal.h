@@ -61,6 +61,13 @@ constexpr std::array<uint8_t, 256> MakeReverseTable() {
 // Byte with its bit order reversed (bit 7 <-> bit 0 ...).
 inline constexpr std::array<uint8_t, 256> kReverseByte = MakeReverseTable();
 
+// Reverses the bits of each of the eight bytes of a word at once.
+constexpr uint64_t ReverseBitsOfEachByte(uint64_t x) {
+    x = ((x >> 1) & 0x5555555555555555ull) | ((x & 0x5555555555555555ull) << 1);
+    x = ((x >> 2) & 0x3333333333333333ull) | ((x & 0x3333333333333333ull) << 2);
+    return ((x >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((x & 0x0F0F0F0F0F0F0F0Full) << 4);
+}
+
 } // namespace bitweave_detail
 
 #endif

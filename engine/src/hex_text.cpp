@@ -65,9 +65,9 @@ bool Matrix::CreativeOutCharData() {
     if (!CreativeOutCharBuff())
         return false;
     if (CharMode == kCText)
-        CHexToChar();
-    else if (CharMode == kAsmText)
-        AsmHexToChar();
+        return CHexToChar();
+    if (CharMode == kAsmText)
+        return AsmHexToChar();
     return true;
 }
 

@@ -16,7 +16,14 @@ void ScanRows(const uint8_t *src, uint32_t rowBytes, uint32_t height, uint8_t ro
               bool reverse, uint8_t *out) {
     const size_t used = size_t{rowBytes} * height;
     if (reverse) {
-        for (size_t i = 0; i < used; ++i)
+        // Eight bytes per step; the compiler turns this into vector code.
+        size_t i = 0;
+        for (uint64_t word; i + 8 <= used; i += 8) {
+            std::memcpy(&word, src + i, 8);
+            word = ReverseBitsOfEachByte(word);
+            std::memcpy(out + i, &word, 8);
+        }
+        for (; i < used; ++i)
             out[i] = kReverseByte[src[i]];
     } else if (used) {
         std::memcpy(out, src, used);
