@@ -74,7 +74,7 @@ void MoveTriangle(QPainter &p, QPointF dir) {
     const QPointF side(-dir.y(), dir.x());
     p.setPen(QPen(kOutline, 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(kBlue);
-    p.drawPolygon(QPolygonF({c + dir * 4.5, c - dir * 3.5 + side * 5, c - dir * 3.5 - side * 5}));
+    p.drawPolygon(QPolygonF({c + dir * 6, c - dir * 4.5 + side * 6.5, c - dir * 4.5 - side * 6.5}));
 }
 
 // Three-quarter circle with a head; clockwise or not.
