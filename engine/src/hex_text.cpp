@@ -74,7 +74,7 @@ bool Matrix::CreativeOutCharData() {
 // Both writers check that CharBuff was sized for their form from the current
 // bytes; a buffer made for the other form would be overrun.
 bool Matrix::CHexToChar() {
-    if (!CharBuffReady || !CharBuff || (BuffSize && !OutBuff) ||
+    if (!CharBuffReady || !CharBuff || OutBuffBytes != BuffSize ||
         CharBuffSize != CharsPerByte(kCText) * BuffSize)
         return false;
     WriteTokens(OutBuff, BuffSize, kCText, CharBuff);
@@ -82,7 +82,7 @@ bool Matrix::CHexToChar() {
 }
 
 bool Matrix::AsmHexToChar() {
-    if (!CharBuffReady || !CharBuff || (BuffSize && !OutBuff) ||
+    if (!CharBuffReady || !CharBuff || OutBuffBytes != BuffSize ||
         CharBuffSize != CharsPerByte(kAsmText) * BuffSize)
         return false;
     WriteTokens(OutBuff, BuffSize, kAsmText, CharBuff);

@@ -59,9 +59,10 @@ void Matrix::CopyParameters(const Matrix &other) {
 
     uint8_t failed = 0;
     if (other.OutBuffReady && other.OutBuff) {
-        OutBuff = DuplicateBytes(other.OutBuff, other.BuffSize);
+        OutBuff = DuplicateBytes(other.OutBuff, other.OutBuffBytes);
         if (OutBuff) {
             BuffSize = other.BuffSize;
+            OutBuffBytes = other.OutBuffBytes;
             OutBmpWidth = other.OutBmpWidth;
             OutBmpHeight = other.OutBmpHeight;
             OutBuffReady = true;
@@ -144,6 +145,7 @@ void Matrix::InputData(const uint8_t *src, uint32_t size, uint32_t width, uint32
 
 void Matrix::ReleaseMem() {
     FreeBytes(OutBuff);
+    OutBuffBytes = 0;
     FreeBytes(CharBuff);
     FreeBytes(CompressBuff);
     FreeBytes(GrayBuff);

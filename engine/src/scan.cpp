@@ -85,13 +85,18 @@ void ScanColumns(const uint8_t *src, uint32_t width, uint32_t height, bool rever
 } // namespace
 
 bool Matrix::CreativeOutBuff() {
-    if (OutBuffReady)
+    // A buffer made before GetDoingBuffSize knew the size would be overrun.
+    if (OutBuffReady && OutBuff && OutBuffBytes == BuffSize)
         return true;
+    FreeBytes(OutBuff);
+    OutBuffReady = false;
     OutBuff = AllocateBytes(BuffSize);
     if (!OutBuff) {
+        OutBuffBytes = 0;
         ErrorInfo |= kErrorOutBuff;
         return false;
     }
+    OutBuffBytes = BuffSize;
     ErrorInfo &= ~kErrorOutBuff;
     OutBuffReady = true;
     return true;

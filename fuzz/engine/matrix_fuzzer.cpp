@@ -242,7 +242,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             break;
         }
         case 14:
-            m.GetDoingBuffSize();
+            switch (fdp.ConsumeIntegralInRange<int>(0, 2)) {
+            case 0:
+                m.GetDoingBuffSize();
+                break;
+            case 1:
+                m.CreativeOutBuff();
+                break;
+            default:
+                m.CreativeOutCharBuff();
+                break;
+            }
             break;
         default: {
             const uint8_t colour = fdp.ConsumeIntegral<uint8_t>();

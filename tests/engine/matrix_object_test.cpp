@@ -198,6 +198,22 @@ TEST(MatrixObject, UndefinedScanModeNeverShowsUninitialisedBytes) {
     EXPECT_EQ(m.GetCharBuffPoint()[0], '0');
 }
 
+TEST(MatrixObject, BufferMadeBeforeTheGeometryIsReplaced) {
+    const Bytes picture = {0x11, 0x22, 0x33};
+    Matrix early(picture.data(), 3, 8, 3);
+    ASSERT_TRUE(early.CreativeOutBuff()); // no geometry yet: 0 bytes
+    ASSERT_TRUE(early.CreativeOutData());
+    EXPECT_EQ(Bytes(early.GetBuffPoint(), early.GetBuffPoint() + 3), picture);
+
+    // A refused colour request leaves bit 0 set; a copy clears it and scans.
+    Matrix refused(picture.data(), 3, 8, 3);
+    EXPECT_FALSE(refused.DoColorMode());
+    ASSERT_TRUE(refused.CreativeOutBuff());
+    Matrix copy(refused);
+    ASSERT_TRUE(copy.CreativeOutData());
+    EXPECT_EQ(Bytes(copy.GetBuffPoint(), copy.GetBuffPoint() + copy.GetBuffSize()), picture);
+}
+
 TEST(MatrixObject, InitParametersReleasesHeldResults) {
     // Run under LeakSanitizer: the results must not leak.
     const Bytes picture(8, 0x3C);

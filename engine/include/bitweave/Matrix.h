@@ -236,7 +236,8 @@ class BITWEAVE_API Matrix {
      * CreativeOutBuff
      *
      *   Makes sure OutBuff exists: allocates BuffSize zeroed bytes unless
-     *   it is already allocated.
+     *   a buffer of that size is already allocated (one allocated before
+     *   the geometry was known is replaced).
      *
      * Error bits:
      *   Bit 1 set (and false returned) when the allocation fails, cleared
@@ -512,6 +513,7 @@ class BITWEAVE_API Matrix {
     bool ColorReady = false;
     bool PalletReady = false;
     uint8_t ErrorInfo = 0;
+    uint32_t OutBuffBytes = 0; // bytes allocated for OutBuff; BuffSize may be asked for later
 };
 
 #endif /* BITWEAVE_MATRIX_H */
