@@ -204,6 +204,12 @@ bool Matrix::GetDoingBuffSize() {
         ErrorInfo |= kErrorOutBuff;
         return false;
     }
+    // A buffer made before the size was known must not be read with the new size.
+    if (OutBuff && OutBuffBytes != buffSize) {
+        FreeBytes(OutBuff);
+        OutBuffBytes = 0;
+        OutBuffReady = OutDataReady = false;
+    }
     OutBmpWidth = static_cast<uint32_t>(width);
     OutBmpHeight = static_cast<uint32_t>(height);
     BuffSize = static_cast<uint32_t>(buffSize);

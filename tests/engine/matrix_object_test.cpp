@@ -202,6 +202,9 @@ TEST(MatrixObject, BufferMadeBeforeTheGeometryIsReplaced) {
     const Bytes picture = {0x11, 0x22, 0x33};
     Matrix early(picture.data(), 3, 8, 3);
     ASSERT_TRUE(early.CreativeOutBuff()); // no geometry yet: 0 bytes
+    ASSERT_TRUE(early.GetDoingBuffSize());
+    EXPECT_EQ(early.GetBuffPoint(), nullptr); // never 0 bytes announced as 3
+    ASSERT_TRUE(early.CreativeOutBuff());
     ASSERT_TRUE(early.CreativeOutData());
     EXPECT_EQ(Bytes(early.GetBuffPoint(), early.GetBuffPoint() + 3), picture);
 
