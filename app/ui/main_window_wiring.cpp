@@ -76,7 +76,7 @@ void TForm1::ConnectHandlers() {
         OnEnter(edit, [this, edit] { Edit3KeyPress(edit); });
     }
     connect(ComboBox1, &QComboBox::editTextChanged, this, &TForm1::ComboBox1Change);
-    OnEnter(ComboBox1->lineEdit(), [this] { ComboBox1KeyDown(); });
+    OnEnter(ComboBox1, [this] { ComboBox1KeyDown(); });
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(AutoFontsize, &QCheckBox::clicked, this, &TForm1::AutoFontsizeClick);
     connect(Edit6, &QLineEdit::textChanged, this, &TForm1::Edit6Change);

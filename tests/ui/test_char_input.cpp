@@ -1,0 +1,183 @@
+// The "Character input" page: history, offsets, Reset, Auto Set, the font chooser.
+#include "ui_fixture.h"
+
+#include "font_chooser.h"
+#include "up_down.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace {
+
+void PressEnter(QWidget *widget) {
+    widget->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+QSize PictureSize(UiFixture &ui) {
+    return {ui.picture().Width(), ui.picture().Height()};
+}
+
+} // namespace
+
+class CharInputTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void startsWithTheFirstCharacterRendered();
+    void enterKeepsEveryConfirmedTextInTheHistory();
+    void emptyInputEmptiesThePicture();
+    void offsetsTypedWithEnter_data();
+    void offsetsTypedWithEnter();
+    void nonIntegerOffsetShowsTheInputErrorBox();
+    void resetSetsEveryOffsetToZero();
+    void autoSetMeasuresAndFixedSizeIsTyped();
+    void applyPublishesTheFontWhileTheDialogStaysOpen();
+};
+
+void CharInputTest::startsWithTheFirstCharacterRendered() {
+    UiFixture ui;
+    QCOMPARE(ui.form().ComboBox1->currentText(), QStringLiteral("Runeplot"));
+    QVERIFY(ui.picture().Width() > 40);
+    QCOMPARE(ui.picture().Form(), PictureForm::Monochrome);
+    QCOMPARE(ui.form().AutoFontWidth->Position(), ui.picture().Width());
+    QCOMPARE(ui.form().Edit7->text(), QString::number(ui.picture().Height()));
+    QVERIFY(ui.form().StatusPanel[0]->text().contains(QStringLiteral(" En:")));
+}
+
+void CharInputTest::enterKeepsEveryConfirmedTextInTheHistory() {
+    UiFixture ui;
+    QComboBox *input = ui.form().ComboBox1;
+    input->setEditText(QString());
+    input->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("AB"));
+    QCOMPARE(input->currentText(), QStringLiteral("AB"));
+    const int twoLetters = ui.picture().Width();
+    PressEnter(input);
+    PressEnter(input);
+    QCOMPARE(input->count(), 2);
+    QCOMPARE(input->itemText(0), QStringLiteral("AB"));
+    QCOMPARE(input->itemText(1), QStringLiteral("AB"));
+    QCOMPARE(input->currentText(), QStringLiteral("AB"));
+    QCOMPARE(input->lineEdit()->selectedText(), QStringLiteral("AB"));
+    input->setEditText(QStringLiteral("A"));
+    QVERIFY(ui.picture().Width() < twoLetters);
+    QVERIFY(ui.form().Output.SourceName.isEmpty());
+}
+
+void CharInputTest::emptyInputEmptiesThePicture() {
+    UiFixture ui;
+    ui.form().ComboBox1->setEditText(QString());
+    QCOMPARE(PictureSize(ui), QSize(0, 0));
+    QCOMPARE(ui.form().Edit6->text(), QStringLiteral("0"));
+    QCOMPARE(ui.form().Edit7->text(), QStringLiteral("0"));
+    QCOMPARE(ui.form().Label1->text(), QStringLiteral("0X0"));
+}
+
+void CharInputTest::offsetsTypedWithEnter_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("value");
+    QTest::newRow("in range") << "7" << 7;
+    QTest::newRow("negative") << "-3" << -3;
+    QTest::newRow("above") << "35" << 20;
+    QTest::newRow("below") << "-99" << -20;
+}
+
+void CharInputTest::offsetsTypedWithEnter() {
+    QFETCH(QString, typed);
+    QFETCH(int, value);
+    UiFixture ui;
+    ui.form().Edit1->setText(typed);
+    PressEnter(ui.form().Edit1);
+    QCOMPARE(ui.form().UpDown1->Position(), value);
+    QCOMPARE(ui.form().Edit1->text(), QString::number(value));
+}
+
+void CharInputTest::nonIntegerOffsetShowsTheInputErrorBox() {
+    UiFixture ui;
+    ui.form().UpDown3->SetPosition(4);
+    const QSize before = PictureSize(ui);
+    ui.form().Edit3->setText(QStringLiteral("4a"));
+    QString shown;
+    AnswerNextMessageBox(&shown);
+    PressEnter(ui.form().Edit3);
+    QCOMPARE(shown, QStringLiteral("Only a few imported between -20 to 20 "));
+    QCOMPARE(ui.form().UpDown3->Position(), 4);
+    QCOMPARE(PictureSize(ui), before);
+}
+
+void CharInputTest::resetSetsEveryOffsetToZero() {
+    UiFixture ui;
+    const QSize start = PictureSize(ui);
+    UpDown *offsets[] = {ui.form().UpDown1, ui.form().UpDown2, ui.form().UpDown3,
+                         ui.form().UpDown4};
+    const int values[] = {3, 5, -2, 4};
+    for (int i = 0; i < 4; ++i)
+        offsets[i]->SetPosition(values[i]);
+    QCOMPARE(PictureSize(ui), start + QSize(5, 4));
+    QTest::mouseClick(ui.form().Button1, Qt::LeftButton);
+    for (UpDown *offset : offsets) {
+        QCOMPARE(offset->Position(), 0);
+        QCOMPARE(offset->Associate()->text(), QStringLiteral("0"));
+    }
+    QCOMPARE(PictureSize(ui), start);
+}
+
+void CharInputTest::autoSetMeasuresAndFixedSizeIsTyped() {
+    UiFixture ui;
+    ui.form().ComboBox1->setEditText(QStringLiteral("W"));
+    const QSize measured = PictureSize(ui);
+    QVERIFY(!ui.form().Edit6->isEnabled());
+    QVERIFY(!ui.form().AutoFontHeight->isEnabled());
+
+    QTest::mouseClick(ui.form().AutoFontsize, Qt::LeftButton);
+    QVERIFY(!ui.form().AutoFontsize->isChecked());
+    QVERIFY(ui.form().Edit6->isEnabled());
+    QVERIFY(ui.form().AutoFontHeight->isEnabled());
+    QCOMPARE(PictureSize(ui), measured);
+
+    // A typed width resizes the picture without drawing the text again.
+    ui.form().UpDown1->SetPosition(5);
+    const QImage drawn = ui.picture().Image().copy();
+    ui.form().Edit6->setText(QStringLiteral("24"));
+    QCOMPARE(PictureSize(ui), QSize(24, measured.height()));
+    QCOMPARE(ui.picture().Image().copy(0, 0, measured.width(), measured.height()),
+             drawn.copy(0, 0, measured.width(), measured.height()));
+    // An adjustment plays no part without Auto Set.
+    ui.form().UpDown2->SetPosition(7);
+    QCOMPARE(PictureSize(ui), QSize(24, measured.height()));
+
+    QTest::mouseClick(ui.form().AutoFontsize, Qt::LeftButton);
+    QVERIFY(!ui.form().Edit6->isEnabled());
+    QCOMPARE(PictureSize(ui), measured + QSize(7, 0));
+}
+
+void CharInputTest::applyPublishesTheFontWhileTheDialogStaysOpen() {
+    UiFixture ui;
+    ui.form().ComboBox1->setEditText(QStringLiteral("H"));
+    const int smallHeight = ui.picture().Height();
+    bool stayedOpen = false;
+    QString line;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<FontChooser *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->findChild<QSpinBox *>()->setValue(30);
+        AnswerNextMessageBox(&line);
+        dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Apply)->click();
+        stayedOpen = dialog->isVisible();
+        dialog->reject();
+    });
+    ui.form().TBIte15Click(ui.form().TBIte15);
+    QVERIFY(stayedOpen);
+    QCOMPARE(ui.form().RenderFont.pointSize(), 30);
+    QVERIFY(ui.picture().Height() > 2 * smallHeight);
+    QCOMPARE(ui.form().StatusPanel[0]->text(), line);
+    QVERIFY(line.contains(QStringLiteral(" Ch:")));
+    QCOMPARE(ui.form().ComboBox1->font().pixelSize(), 12);
+}
+
+QTEST_MAIN(CharInputTest)
+#include "test_char_input.moc"
