@@ -1,5 +1,9 @@
 #include "info_pictures.h"
 
+#ifdef RUNEPLOT_ARTGEN_ENGINE
+#include <bitweave/Matrix.h>
+#endif
+
 #include <QPainter>
 #include <QStringList>
 #include <QVector>
@@ -7,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -336,9 +341,12 @@ QImage TilePicture(const Tile &tile, int planes) {
     return To16Colours(image);
 }
 
+// Colour numbers as the engine gives them to a row of colours A B C D D C B A
+// with A the background: new colours take 3, 2, 1, 0, then the background
+// moves to 0.
 Tile Nes4Tile() {
     Tile t{};
-    t[0] = {0, 1, 2, 3, 3, 2, 1, 0};
+    t[0] = {0, 2, 1, 3, 3, 1, 2, 0};
     return t;
 }
 
@@ -399,7 +407,65 @@ QImage GbaPicture() {
     return To16Colours(image);
 }
 
+#ifdef RUNEPLOT_ARTGEN_ENGINE
+// Pixel values whose NES colours are all different, one per colour number in
+// the order the engine meets them (value 0 is the background colour 0x0E).
+constexpr uint8_t kNes16Values[16] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 12, 14, 15, 16, 19, 20, 21};
+constexpr uint8_t kNes4Values[4] = {0, 3, 2, 4}; // number 0 the background
+
+bool SameBytes(const char *what, const std::vector<uint8_t> &shown, const uint8_t *engine,
+               uint32_t engineSize) {
+    if (engine && engineSize == shown.size() && std::equal(shown.begin(), shown.end(), engine))
+        return true;
+    std::fprintf(stderr, "runeplot_artgen: %s: the picture's bytes differ from the engine's\n",
+                 what);
+    return false;
+}
+
+bool MonoMatchesEngine(size_t index) {
+    const MonoFormat &f = kMonoFormats[index];
+    const MonoGlyph glyph = GlyphFor(f);
+    std::vector<uint8_t> packed(16, 0); // 2 bytes a row, set bit = ink
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 16; ++c)
+            if (glyph.ink[r][c])
+                packed[size_t(r) * 2 + size_t(c) / 8] |= uint8_t(0x80u >> (c % 8));
+    std::vector<uint8_t> shown;
+    for (int k = 0; k < 16; ++k)
+        shown.push_back(MonoByte(glyph, f, k));
+    Matrix matrix(packed.data(), uint32_t(packed.size()), 16, 8);
+    matrix.SetOperation(f.vertical ? 1 : 0, f.reversed ? 1 : 0, 0);
+    const bool made = matrix.CreativeOutData();
+    return SameBytes(qPrintable(QStringLiteral("INFO%1").arg(index)), shown,
+                     made ? matrix.GetBuffPoint() : nullptr, matrix.GetBuffSize());
+}
+
+bool TileMatchesEngine(const char *what, const Tile &tile, int planes, const uint8_t *values) {
+    std::vector<uint8_t> indexed;
+    for (const auto &row : tile)
+        for (int number : row)
+            indexed.push_back(values[number]);
+    Matrix matrix(indexed.data(), uint32_t(indexed.size()), 8, 8);
+    const bool made = planes == 2 ? matrix.DoColorMode() : matrix.DoColorMode(16);
+    return SameBytes(what, TilePlanes(tile, planes), made ? matrix.GetColorBuffPoint() : nullptr,
+                     matrix.GetColorBuffSize());
+}
+#endif
+
 } // namespace
+
+bool InfoBytesMatchEngine() {
+#ifdef RUNEPLOT_ARTGEN_ENGINE
+    bool same = true;
+    for (size_t i = 0; i < kMonoFormats.size(); ++i)
+        same = MonoMatchesEngine(i) && same;
+    same = TileMatchesEngine("INFO4", Nes4Tile(), 2, kNes4Values) && same;
+    same = TileMatchesEngine("INFO5", Nes16Tile(), 4, kNes16Values) && same;
+    return same;
+#else
+    return true;
+#endif
+}
 
 void WriteInfoPictures(ArtOutput &out) {
     for (size_t i = 0; i < kMonoFormats.size(); ++i)

@@ -8,3 +8,8 @@
 // The bytes in the box are computed from the drawn pixels by the format's own
 // rule, so picture and text cannot disagree.
 void WriteInfoPictures(ArtOutput &out);
+
+// True when the bytes the monochrome and NES pictures print are the bytes the
+// encoding engine makes of the same pixels (always true in a build without
+// the engine). Reports each difference on stderr.
+bool InfoBytesMatchEngine();

@@ -14,6 +14,8 @@
 //
 //   QT_QPA_PLATFORM=offscreen <build folder>/app/resources/artwork/runeplot_artgen /tmp/art
 //
+// Built with the encoding engine, it first checks that the bytes the format
+// pictures print are the engine's bytes for the same pixels, and fails if not.
 // --expect lists the icon names the build packs; the generator fails when
 // its own icon table differs, so the two lists cannot drift apart.
 // Output is deterministic: fixed geometry, no random numbers, and only the
@@ -57,6 +59,8 @@ int main(int argc, char *argv[]) {
     if (!CheckExpectedIcons(expected))
         return 2;
 
+    if (!InfoBytesMatchEngine())
+        return 1;
     ArtOutput out(outDir);
     WriteSplashPictures(out);
     WriteInfoPictures(out);
