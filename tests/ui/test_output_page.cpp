@@ -1,0 +1,132 @@
+// The "One font data output" page: Make font data, Copy All, Export, the tab set.
+#include "ui_fixture.h"
+
+#include "option_dialog.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+QByteArray ReadAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray IniWithExportFile(const QString &path) {
+    return "[Option]\nFontFileName=" + path.toUtf8() + "\n";
+}
+
+} // namespace
+
+class OutputPageTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void toolbarButtonFillsThePaneAndShowsIt();
+    void menuCommandLeavesThePage();
+    void emptyPictureLeavesThePaneEmpty();
+    void copyAllPutsTheDocumentOnTheClipboard();
+    void exportAppendsSourceLineAndDocument();
+    void exportWithoutFileAsksTheOptionsDialog();
+    void tabSetSwitchesPages();
+};
+
+void OutputPageTest::toolbarButtonFillsThePaneAndShowsIt() {
+    UiFixture ui;
+    ui.SetPicture(8, 2, {{0, 0}});
+    ui.form().TabSet1->setCurrentIndex(1);
+    ui.form().MakeFontButton->trigger();
+    const QStringList lines = ui.form().RichEdit2->toPlainText().split(QLatin1Char('\n'));
+    QVERIFY(lines.contains(QStringLiteral("unsigned char code Bmp001[]=")));
+    QVERIFY(lines.contains(QStringLiteral("0x80,0x00,")));
+    QCOMPARE(ui.form().TabSet1->currentIndex(), 0);
+    QCOMPARE(ui.form().Notebook1->currentIndex(), 0);
+    QCOMPARE(ui.form().RichEdit2->textCursor().position(), 0);
+    QCOMPARE(ui.form().StatusPanel[1]->text(),
+             QStringLiteral("Monochrome LCD Fonts ,Horizontal scan ,Big endian order/2Byte"));
+}
+
+void OutputPageTest::menuCommandLeavesThePage() {
+    UiFixture ui;
+    ui.form().TabSet1->setCurrentIndex(1);
+    ui.form().MakeFontItem->trigger();
+    QVERIFY(!ui.form().RichEdit2->toPlainText().isEmpty());
+    QCOMPARE(ui.form().TabSet1->currentIndex(), 1);
+    QCOMPARE(ui.form().Notebook1->currentIndex(), 1);
+    QCOMPARE(ui.form().MakeFontItem->shortcut(), QKeySequence(Qt::Key_F5));
+}
+
+void OutputPageTest::emptyPictureLeavesThePaneEmpty() {
+    UiFixture ui;
+    ui.form().MakeFontItem->trigger();
+    ui.SetPicture(0, 0);
+    ui.form().MakeFontButton->trigger();
+    QVERIFY(ui.form().RichEdit2->toPlainText().isEmpty());
+}
+
+void OutputPageTest::copyAllPutsTheDocumentOnTheClipboard() {
+    UiFixture ui;
+    ui.form().MakeFontItem->trigger();
+    QTest::mouseClick(ui.form().CopyAllButton, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), ui.form().RichEdit2->toPlainText());
+}
+
+void OutputPageTest::exportAppendsSourceLineAndDocument() {
+    QTemporaryDir exportDir;
+    const QString exportPath = exportDir.filePath(QStringLiteral("font.c"));
+    {
+        QFile existing(exportPath);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("// kept\r\n");
+    }
+    UiFixture ui(IniWithExportFile(exportPath));
+    // An empty pane: the source line alone, with the empty source name.
+    ui.form().RichEdit2->clear();
+    QTest::mouseClick(ui.form().ExportButton, Qt::LeftButton);
+    QCOMPARE(ReadAll(exportPath), QByteArray("// kept\r\n/*  */\r\n"));
+    QCOMPARE(ui.form().StatusPanel[0]->text(), QStringLiteral("Importfont.c"));
+    QCOMPARE(ui.form().ExportButton->toolTip(),
+             QStringLiteral("Data automatically add to") + exportPath);
+
+    ui.SetPicture(8, 1, {{7, 0}});
+    ui.form().MakeFontItem->trigger();
+    const QByteArray document =
+        ui.form().RichEdit2->toPlainText().toUtf8().replace("\n", "\r\n") + "\r\n";
+    QTest::mouseClick(ui.form().ExportButton, Qt::LeftButton);
+    QTest::mouseClick(ui.form().ExportButton, Qt::LeftButton);
+    QCOMPARE(ReadAll(exportPath),
+             "// kept\r\n/*  */\r\n/*  */\r\n" + document + "/*  */\r\n" + document);
+}
+
+void OutputPageTest::exportWithoutFileAsksTheOptionsDialog() {
+    UiFixture ui;
+    TOption2 &options = ui.windows->Option2;
+    options.ShowPage(TOption2::GraphicsPageIndex);
+    int pageShown = -1;
+    QTimer::singleShot(0, [&] {
+        pageShown = options.PageControl->currentIndex();
+        options.reject();
+    });
+    QTest::mouseClick(ui.form().ExportButton, Qt::LeftButton);
+    QCOMPARE(pageShown, int(TOption2::GeneralPageIndex));
+    QVERIFY(ui.form().Options.FontFileName.isEmpty());
+    QVERIFY(ui.form().StatusPanel[0]->text().contains(QStringLiteral(" En:")));
+}
+
+void OutputPageTest::tabSetSwitchesPages() {
+    UiFixture ui;
+    for (int tab : {2, 0, 1}) {
+        ui.form().TabSet1->setCurrentIndex(tab);
+        QCOMPARE(ui.form().Notebook1->currentIndex(), tab);
+    }
+    ui.form().TBItem20->trigger();
+    QCOMPARE(ui.form().Notebook1->currentIndex(), 2);
+}
+
+QTEST_MAIN(OutputPageTest)
+#include "test_output_page.moc"
