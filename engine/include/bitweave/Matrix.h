@@ -226,6 +226,10 @@ class BITWEAVE_API Matrix {
      *     scan 1 :: OutBmpWidth W, OutBmpHeight H8, BuffSize H8/8 * W.
      *     other  :: nothing changes.
      *
+     *   An OutBuff allocated for another size (CreativeOutBuff called
+     *   before the geometry was known) is released, so that GetBuffPoint
+     *   never hands out fewer bytes than GetBuffSize announces.
+     *
      * Return:
      *   False when error bit 0 is set (nothing changes), or when the
      *   geometry does not fit 32 bits (error bit 1); else true.
@@ -341,14 +345,25 @@ class BITWEAVE_API Matrix {
      *   The assembler form puts no 0 before a leading letter digit (FFH).
      *   Text form 0 (or undefined) gives no text (size 0) and true; so
      *   does an empty result.
+     *
+     * Return:
+     *   False when the bytes or CharBuff cannot be made (bit 2), or when
+     *   the writer refuses the buffer.
      */
     bool CreativeOutCharData();
 
-    /* Writes the C form into CharBuff.  False (nothing written) unless CharBuff was sized for it.
+    /************************************************************************
+     * CHexToChar / AsmHexToChar
+     *
+     *   Write the C form or the assembler form of the current bytes into
+     *   CharBuff (see CreativeOutCharData).
+     *
+     * Return:
+     *   False, writing nothing, unless CharBuff is ready and was sized for
+     *   this form from the current bytes (a buffer made for the other
+     *   form would be overrun).
      */
     bool CHexToChar();
-
-    /* Writes the assembler form into CharBuff.  False (nothing written) unless sized for it. */
     bool AsmHexToChar();
 
     /************************************************************************
