@@ -2,6 +2,7 @@
 
 #include "batch/bin_library.h"
 #include "batch/char_list.h"
+#include "batch/glyph_run_render.h"
 #include "batch/txt_library.h"
 #include "core_error.h"
 #include "output/conversion.h"
@@ -38,11 +39,13 @@ void RunEntries(const LibRunHooks &hooks, LibRunResult &result, MakeEntry makeEn
 void RunTxt(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
             const LanguageAll &texts, LibRunResult &result) {
     WriteLibHeader(run.fontFileName, LibHeaderLines(run.header, texts));
+    GlyphRunRenderer renderer(run.cell.render);
     QStringList libLines;
     QString documentError;
     try {
         RunEntries(hooks, result, [&](const QString &list, int i) {
-            const QString character = RenderLibChar(list, i, run.cell, picture);
+            const QString character = CharListEntry(list, i);
+            MakeLibCell(renderer, character, run.cell, picture);
             const qsizetype blockStart = libLines.size();
             const FontDocument document = AddLibEntry(
                 character, {run.settings, result.state, texts, run.now}, picture, libLines);
@@ -67,8 +70,9 @@ void RunTxt(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
 void RunBin(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
             LibRunResult &result) {
     BinLibraryFile library(run.binPath);
+    GlyphRunRenderer renderer(run.cell.render);
     RunEntries(hooks, result, [&](const QString &list, int i) {
-        RenderLibChar(list, i, run.cell, picture);
+        MakeLibCell(renderer, CharListEntry(list, i), run.cell, picture);
         library.WriteRecord(BinRecordBytes(run.settings, picture));
         return true;
     });

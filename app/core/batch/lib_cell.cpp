@@ -1,6 +1,8 @@
 #include "batch/lib_cell.h"
 
 #include "batch/char_list.h"
+#include "batch/glyph_cell.h"
+#include "batch/glyph_run_render.h"
 #include "picture/transformation_pass.h"
 #include "picture/work_picture.h"
 
@@ -15,18 +17,26 @@ constexpr Transformation kAlignMoves[] = {
 
 } // namespace
 
+void TrimLibChar(const LibCellSettings &settings, WorkPicture &picture) {
+    if (settings.align != LibAlign::NoChange)
+        RunTransformation(picture, Transformation::CompressSize, true);
+}
+
+void CutToLibCell(const LibCellSettings &settings, WorkPicture &picture) {
+    picture.Resize(picture.Width(), settings.cellHeight);
+    picture.Resize(settings.cellWidth, settings.cellHeight);
+}
+
 void RenderTrimmedChar(const QString &character, const LibCellSettings &settings,
                        WorkPicture &picture) {
     RenderText(character, settings.render, picture);
-    if (settings.align != LibAlign::NoChange)
-        RunTransformation(picture, Transformation::CompressSize, true);
+    TrimLibChar(settings, picture);
 }
 
 void RenderUnalignedCell(const QString &character, const LibCellSettings &settings,
                          WorkPicture &picture) {
     RenderTrimmedChar(character, settings, picture);
-    picture.Resize(picture.Width(), settings.cellHeight);
-    picture.Resize(settings.cellWidth, settings.cellHeight);
+    CutToLibCell(settings, picture);
 }
 
 void AlignLibCell(LibAlign align, WorkPicture &picture) {
@@ -40,4 +50,20 @@ QString RenderLibChar(const QString &list, int i, const LibCellSettings &setting
     RenderUnalignedCell(character, settings, picture);
     AlignLibCell(settings.align, picture);
     return character;
+}
+
+void MakeLibCell(GlyphRunRenderer &renderer, const QString &character,
+                 const LibCellSettings &settings, WorkPicture &picture) {
+    if (!renderer.TakesGlyphRun(character, picture.Form() == PictureForm::Monochrome)) {
+        RenderText(character, settings.render, picture);
+        TrimLibChar(settings, picture);
+        CutToLibCell(settings, picture);
+        AlignLibCell(settings.align, picture);
+        return;
+    }
+    const std::vector<uint8_t> rows =
+        GlyphCellRows(renderer.DrawCanvas(character.at(0)), settings.align, settings.cellWidth,
+                      settings.cellHeight);
+    picture.ImportRaw(settings.cellWidth, settings.cellHeight,
+                      WorkPicture::RowBytes(settings.cellWidth), rows.data(), rows.size());
 }

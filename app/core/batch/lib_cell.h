@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class GlyphRunRenderer;
 class WorkPicture;
 
 /// How every cell of a library is made: the rasteriser's settings (font, offsets,
@@ -22,6 +23,13 @@ struct LibCellSettings {
 void RenderTrimmedChar(const QString &character, const LibCellSettings &settings,
                        WorkPicture &picture);
 
+/// Unless the alignment is "No change", trims the picture to its ink ("Compress
+/// size"); a picture without ink stays as it is.
+void TrimLibChar(const LibCellSettings &settings, WorkPicture &picture);
+
+/// Cuts or extends the picture to W x H at the top-left corner (new area white).
+void CutToLibCell(const LibCellSettings &settings, WorkPicture &picture);
+
 /// RenderTrimmedChar, then the picture cut or extended to W x H at the top-left
 /// corner (new area white). No alignment: the previews start from this.
 void RenderUnalignedCell(const QString &character, const LibCellSettings &settings,
@@ -36,3 +44,10 @@ void AlignLibCell(LibAlign align, WorkPicture &picture);
 /// (empty beyond the end of the list, which gives a blank cell).
 QString RenderLibChar(const QString &list, int i, const LibCellSettings &settings,
                       WorkPicture &picture);
+
+/// The same cell for `character`, the run's way through a long list: what `renderer`
+/// (made with settings.render) takes is drawn as a glyph run and made into the cell
+/// on its pixels (GlyphCellRows); the rest goes through RenderText and the picture's
+/// transformations.
+void MakeLibCell(GlyphRunRenderer &renderer, const QString &character,
+                 const LibCellSettings &settings, WorkPicture &picture);

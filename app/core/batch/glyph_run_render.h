@@ -1,0 +1,42 @@
+#pragma once
+
+#include "raster/render_text.h"
+
+#include <QFont>
+#include <QImage>
+#include <QRawFont>
+#include <QString>
+
+/// What RenderText draws for one character, drawn as a glyph run: the glyph is looked
+/// up in the font once and drawn without text layout, which a library run of
+/// thousands of characters notices. A test compares the library cells made this way
+/// with those made through RenderText over the whole GB2312 list.
+///
+/// Only what is sure to give the same pixels is drawn this way (TakesGlyphRun): one
+/// character of a simple script that the font itself holds, in black, into a
+/// monochrome picture, with no underline, strike-out, overline, spacing or case
+/// change. Everything else (a line break, a character the platform would take from
+/// another font, Arabic, a coloured font, ...) is left to RenderText.
+///
+/// One renderer belongs to one thread.
+class GlyphRunRenderer {
+  public:
+    explicit GlyphRunRenderer(const RenderSettings &settings);
+
+    /// True when `character` is drawn as a glyph run into a monochrome picture.
+    bool TakesGlyphRun(const QString &character, bool monochromePicture) const;
+
+    /// RenderText's picture for a `character` that TakesGlyphRun, as a black and white
+    /// Format_RGB32 canvas of the size RenderText chooses (null when that size is
+    /// empty). Valid until the next call.
+    const QImage &DrawCanvas(QChar character);
+
+  private:
+    RenderSettings settings_;
+    QFont font_;     // the rendering font: pixel size at 96 dpi, no anti-aliasing
+    QRawFont raw_;   // the same font engine as font_, for glyph lookups
+    bool plainFont_; // black, no decoration or spacing that a glyph run would miss
+    int ascent_;
+    int lineHeight_;
+    QImage canvas_; // reused while the size stays the same
+};

@@ -1,0 +1,223 @@
+// Library cells: alignment and cutting, the sampling, and the run's glyph-run way of
+// making cells, which must give the very cells of the plain way.
+#include "batch_fixture.h"
+
+#include "batch/char_list.h"
+#include "batch/glyph_run_render.h"
+#include "batch/lib_cell.h"
+#include "batch/lib_sampling.h"
+#include "picture/work_picture.h"
+#include "texts/language_all.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+WorkPicture MonochromePicture() {
+    WorkPicture picture;
+    picture.ToMonochrome();
+    return picture;
+}
+
+struct Ink {
+    int left = -1, top = -1, right = -1, bottom = -1;
+};
+
+Ink InkOf(const WorkPicture &picture) {
+    Ink ink;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            if (picture.GetPixel(x, y) == 0) {
+                if (ink.left < 0 || x < ink.left)
+                    ink.left = x;
+                if (ink.top < 0)
+                    ink.top = y;
+                ink.right = std::max(ink.right, x);
+                ink.bottom = y;
+            }
+    return ink;
+}
+
+LibCellSettings Cell(LibAlign align, int width, int height) {
+    LibCellSettings cell;
+    cell.render.font = PixelFont("DejaVu Sans", 15);
+    cell.align = align;
+    cell.cellWidth = width;
+    cell.cellHeight = height;
+    return cell;
+}
+
+TEST(RenderLibChar, AlignmentsPutTheInkAgainstTheirEdgesWhateverTheOffsets) {
+    const QString list = "g";
+    for (const auto &offset : {std::pair{0, 0}, std::pair{4, -3}}) {
+        const struct {
+            LibAlign align;
+            bool left, top, right, bottom;
+        } cases[] = {
+            {LibAlign::TopLeft, true, true, false, false},
+            {LibAlign::TopRight, false, true, true, false},
+            {LibAlign::BottomLeft, true, false, false, true},
+            {LibAlign::BottomRight, false, false, true, true},
+        };
+        for (const auto &c : cases) {
+            LibCellSettings cell = Cell(c.align, 20, 24);
+            cell.render.offsetX = offset.first;
+            cell.render.offsetY = offset.second;
+            WorkPicture picture = MonochromePicture();
+            EXPECT_EQ(RenderLibChar(list, 1, cell, picture), "g");
+            ASSERT_EQ(picture.Width(), 20);
+            ASSERT_EQ(picture.Height(), 24);
+            const Ink ink = InkOf(picture);
+            if (c.left) {
+                EXPECT_EQ(ink.left, 0);
+            }
+            if (c.top) {
+                EXPECT_EQ(ink.top, 0);
+            }
+            if (c.right) {
+                EXPECT_EQ(ink.right, 19);
+            }
+            if (c.bottom) {
+                EXPECT_EQ(ink.bottom, 23);
+            }
+        }
+    }
+    // Centred: the blank columns left and right differ by at most one.
+    WorkPicture picture = MonochromePicture();
+    RenderLibChar("g", 1, Cell(LibAlign::Center, 20, 24), picture);
+    const Ink ink = InkOf(picture);
+    EXPECT_LE(std::abs(ink.left - (19 - ink.right)), 1);
+}
+
+TEST(RenderLibChar, NoChangeOnlyCutsOrExtendsTheRenderedPicture) {
+    const LibCellSettings cell = Cell(LibAlign::NoChange, 5, 30);
+    WorkPicture rendered = MonochromePicture();
+    RenderText("W", cell.render, rendered);
+    WorkPicture picture = MonochromePicture();
+    RenderLibChar("W", 1, cell, picture);
+    ASSERT_EQ(picture.Width(), 5);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 5; ++x)
+            ASSERT_EQ(picture.GetPixel(x, y),
+                      y < rendered.Height() ? rendered.GetPixel(x, y) : 0xFFFFFF)
+                << x << "," << y;
+    RenderLibChar("W", 2, cell, picture);
+    EXPECT_EQ(InkOf(picture).left, -1) << "beyond the list: a blank cell";
+}
+
+TEST(SampleLibChars, MeasuresOnlyTheFirst49Entries) {
+    const LibCellSettings cell = Cell(LibAlign::TopLeft, 0, 0);
+    WorkPicture picture = MonochromePicture();
+    const QString dots(48, '.');
+    const LibSample within = SampleLibChars(dots + "W", cell, picture);
+    EXPECT_EQ(within.maxChar, "W");
+    EXPECT_EQ(within.minChar, ".");
+    const LibSample beyond = SampleLibChars(dots + ".W", cell, picture);
+    EXPECT_EQ(beyond.maxChar, ".") << "the 50th entry is not measured";
+    EXPECT_LT(beyond.maxWidth, within.maxWidth);
+
+    // The automatic cell is the largest trimmed glyph; the size line counts its bytes.
+    LanguageAll texts;
+    Settings settings;
+    OutputState state;
+    const LibDialogView view =
+        AutoShowFont(dots + "W", cell, true, {settings, state, texts, QDateTime()}, picture);
+    EXPECT_EQ(view.cellWidth, within.maxWidth);
+    EXPECT_EQ(view.cellHeight, within.maxHeight);
+    const int dataSize = (view.cellWidth + 7) / 8 * view.cellHeight;
+    EXPECT_EQ(view.minDocument.state.DataSize, dataSize);
+    EXPECT_EQ(view.sizeLine, QString("Font LIB Size : %1 Bytes").arg(49 * dataSize));
+    EXPECT_EQ(picture.Width(), view.cellWidth) << "the picture holds the minimum's cell";
+}
+
+// Every printable character of Latin-1 and Greek, and the whole GB2312 list.
+QString LongList() {
+    QString list;
+    for (char16_t c = 0x20; c < 0x3C0; ++c)
+        list += QChar(c);
+    return list + LoadGb2312List();
+}
+
+TEST(MakeLibCell, GlyphRunCellsAreThePlainCellsOverALongList) {
+    const QString list = LongList();
+    struct Case {
+        const char *name;
+        QFont font;
+        int offsetX, offsetY, adjustWidth, adjustHeight;
+        bool autoSize;
+        LibAlign align;
+        int cellWidth, cellHeight;
+    };
+    const Case cases[] = {
+        {"Zen Hei 16 px, top left", PixelFont("WenQuanYi Zen Hei", 16), 0, 0, 0, 0, true,
+         LibAlign::TopLeft, 16, 16},
+        {"Zen Hei 16 px, centre", PixelFont("WenQuanYi Zen Hei", 16), 0, 0, 0, 0, true,
+         LibAlign::Center, 16, 16},
+        {"Zen Hei 12 pt shifted, bottom right, cut", QFont("WenQuanYi Zen Hei", 12), -2, 3, -1, -4,
+         true, LibAlign::BottomRight, 13, 15},
+        {"Zen Hei 12 pt, top right", QFont("WenQuanYi Zen Hei", 12), 1, 0, 0, 0, true,
+         LibAlign::TopRight, 17, 18},
+        {"DejaVu 15 px fixed 12 x 14, bottom left", PixelFont("DejaVu Sans", 15), 1, -1, 0, 0,
+         false, LibAlign::BottomLeft, 12, 14},
+        {"DejaVu 15 px, no change: the drawing itself", PixelFont("DejaVu Sans", 15), 2, 1, 3, 0,
+         true, LibAlign::NoChange, 40, 30},
+    };
+    for (const Case &c : cases) {
+        LibCellSettings cell;
+        cell.render.font = c.font;
+        cell.render.offsetX = c.offsetX;
+        cell.render.offsetY = c.offsetY;
+        cell.render.adjustWidth = c.adjustWidth;
+        cell.render.adjustHeight = c.adjustHeight;
+        cell.render.autoSize = c.autoSize;
+        cell.render.width = 12;
+        cell.render.height = 14;
+        cell.align = c.align;
+        cell.cellWidth = c.cellWidth;
+        cell.cellHeight = c.cellHeight;
+        GlyphRunRenderer renderer(cell.render);
+        WorkPicture fast = MonochromePicture();
+        WorkPicture plain = MonochromePicture();
+        int glyphRuns = 0;
+        int differences = 0;
+        for (int i = 1; i <= list.size(); ++i) {
+            const QString character = CharListEntry(list, i);
+            glyphRuns += renderer.TakesGlyphRun(character, true) ? 1 : 0;
+            MakeLibCell(renderer, character, cell, fast);
+            RenderLibChar(list, i, cell, plain);
+            if (fast.ExportRaw() != plain.ExportRaw() && ++differences <= 5)
+                ADD_FAILURE() << c.name << ": U+" << std::hex << int(character.at(0).unicode());
+        }
+        EXPECT_EQ(differences, 0) << c.name;
+        if (c.font.family() == "WenQuanYi Zen Hei") {
+            EXPECT_GT(glyphRuns, list.size() * 9 / 10) << c.name << ": the fast way is taken";
+        }
+    }
+}
+
+TEST(MakeLibCell, LeavesToRenderTextWhatAGlyphRunCannotMatch) {
+    RenderSettings settings;
+    settings.font = PixelFont("DejaVu Sans", 15);
+    const GlyphRunRenderer plainFont(settings);
+    EXPECT_TRUE(plainFont.TakesGlyphRun("A", true));
+    EXPECT_FALSE(plainFont.TakesGlyphRun("A", false)) << "colour picture";
+    EXPECT_FALSE(plainFont.TakesGlyphRun("\r", true));
+    EXPECT_FALSE(plainFont.TakesGlyphRun("AB", true));
+    EXPECT_FALSE(plainFont.TakesGlyphRun(QString::fromUtf8("啊"), true)) << "not in DejaVu Sans";
+    EXPECT_FALSE(plainFont.TakesGlyphRun(QString::fromUtf8("ب"), true)) << "shaped script";
+    EXPECT_FALSE(plainFont.TakesGlyphRun(QString(QChar(0xD83D)), true)) << "lone surrogate";
+
+    for (void (QFont::*decorate)(bool) : {&QFont::setUnderline, &QFont::setStrikeOut}) {
+        LibCellSettings cell = Cell(LibAlign::TopLeft, 16, 18);
+        (cell.render.font.*decorate)(true);
+        GlyphRunRenderer renderer(cell.render);
+        EXPECT_FALSE(renderer.TakesGlyphRun("A", true));
+        WorkPicture fast = MonochromePicture();
+        WorkPicture plain = MonochromePicture();
+        MakeLibCell(renderer, "_", cell, fast);
+        RenderLibChar("_", 1, cell, plain);
+        EXPECT_EQ(fast.ExportRaw(), plain.ExportRaw());
+    }
+}
+
+} // namespace
