@@ -1,6 +1,7 @@
 #include "batch/font_lib_run.h"
 
 #include "batch/bin_library.h"
+#include "batch/canvas_prefetch.h"
 #include "batch/char_list.h"
 #include "batch/glyph_run_render.h"
 #include "batch/txt_library.h"
@@ -71,8 +72,17 @@ void RunBin(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
             LibRunResult &result) {
     BinLibraryFile library(run.binPath);
     GlyphRunRenderer renderer(run.cell.render);
+    // Glyphs are drawn ahead on a second thread; an entry edited since, or one a
+    // glyph run does not take, is made here.
+    CanvasPrefetch prefetch(hooks.list(), run.cell.render);
     RunEntries(hooks, result, [&](const QString &list, int i) {
-        MakeLibCell(renderer, CharListEntry(list, i), run.cell, picture);
+        const QString character = CharListEntry(list, i);
+        const CanvasPrefetch::Drawn drawn = prefetch.Take(i);
+        if (drawn.glyphRun && QString(drawn.character) == character &&
+            picture.Form() == PictureForm::Monochrome)
+            LibCellFromCanvas(drawn.canvas, run.cell, picture);
+        else
+            MakeLibCell(renderer, character, run.cell, picture);
         library.WriteRecord(BinRecordBytes(run.settings, picture));
         return true;
     });

@@ -61,9 +61,13 @@ void MakeLibCell(GlyphRunRenderer &renderer, const QString &character,
         AlignLibCell(settings.align, picture);
         return;
     }
+    LibCellFromCanvas(renderer.DrawCanvas(character.at(0)), settings, picture);
+}
+
+void LibCellFromCanvas(const QImage &canvas, const LibCellSettings &settings,
+                       WorkPicture &picture) {
     const std::vector<uint8_t> rows =
-        GlyphCellRows(renderer.DrawCanvas(character.at(0)), settings.align, settings.cellWidth,
-                      settings.cellHeight);
+        GlyphCellRows(canvas, settings.align, settings.cellWidth, settings.cellHeight);
     picture.ImportRaw(settings.cellWidth, settings.cellHeight,
                       WorkPicture::RowBytes(settings.cellWidth), rows.data(), rows.size());
 }

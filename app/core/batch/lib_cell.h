@@ -3,6 +3,7 @@
 #include "batch/lib_options.h"
 #include "raster/render_text.h"
 
+#include <QImage>
 #include <QString>
 
 class GlyphRunRenderer;
@@ -51,3 +52,7 @@ QString RenderLibChar(const QString &list, int i, const LibCellSettings &setting
 /// transformations.
 void MakeLibCell(GlyphRunRenderer &renderer, const QString &character,
                  const LibCellSettings &settings, WorkPicture &picture);
+
+/// The cell of a glyph-run canvas (GlyphRunRenderer::DrawCanvas) into the picture,
+/// which becomes W x H in the monochrome form.
+void LibCellFromCanvas(const QImage &canvas, const LibCellSettings &settings, WorkPicture &picture);

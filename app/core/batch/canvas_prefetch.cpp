@@ -1,0 +1,56 @@
+#include "batch/canvas_prefetch.h"
+
+#include "batch/glyph_run_render.h"
+
+CanvasPrefetch::CanvasPrefetch(const QString &list, const RenderSettings &settings)
+    : thread_(&CanvasPrefetch::Draw, this, list, settings) {}
+
+CanvasPrefetch::~CanvasPrefetch() {
+    cancel_ = true;
+    changed_.notify_all();
+    thread_.join();
+}
+
+void CanvasPrefetch::Draw(QString list, RenderSettings settings) {
+    try {
+        DrawEntries(list, settings);
+    } catch (...) {
+        // Whatever is not drawn ahead is made the plain way by the taker.
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_ = true;
+    changed_.notify_all();
+}
+
+void CanvasPrefetch::DrawEntries(const QString &list, const RenderSettings &settings) {
+    GlyphRunRenderer renderer(settings);
+    for (int i = 1; i <= list.size() && !cancel_; ++i) {
+        Drawn drawn;
+        drawn.index = i;
+        drawn.character = list.at(i - 1);
+        drawn.glyphRun = renderer.TakesGlyphRun(QString(drawn.character), true);
+        if (drawn.glyphRun)
+            drawn.canvas = renderer.DrawCanvas(drawn.character).copy();
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return ready_.size() < kAhead || cancel_; });
+        ready_.push_back(std::move(drawn));
+        changed_.notify_all();
+    }
+}
+
+CanvasPrefetch::Drawn CanvasPrefetch::Take(int index) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        while (!ready_.empty() && ready_.front().index < index)
+            ready_.pop_front();
+        if (!ready_.empty() || finished_)
+            break;
+        changed_.wait(lock);
+    }
+    if (ready_.empty() || ready_.front().index != index)
+        return Drawn{};
+    Drawn drawn = std::move(ready_.front());
+    ready_.pop_front();
+    changed_.notify_all();
+    return drawn;
+}
