@@ -111,6 +111,16 @@ TEST(MatrixTileModes, RowWritersFollowTheirTables) {
     }
 }
 
+TEST(MatrixTileModes, ZeroWidePictureOfAnyHeightHasNoTiles) {
+    // Accepted (it needs 0 bytes); the walks must not visit its 2^29 empty bands.
+    Matrix m(nullptr, 0, 0, 0xFFFFFFF0u);
+    ASSERT_TRUE(m.DoGrayMode(11));
+    EXPECT_EQ(m.GetGrayBuffSize(), 0u);
+    ASSERT_TRUE(m.DoColorMode(16));
+    EXPECT_EQ(m.GetColorBuffSize(), 0u);
+    EXPECT_EQ(m.GetOutBmpHeight(), 0xFFFFFFF0u);
+}
+
 TEST(MatrixTileModes, FailOnARefusedPicture) {
     Matrix m(kCorner.data(), 7, 8, 8);
     EXPECT_FALSE(m.DoGrayMode(1));
