@@ -4,64 +4,33 @@
 
 namespace {
 
-// One byte per pixel of the cell, 1 for ink.
-struct InkGrid {
-    int width;
-    int height;
-    std::vector<uint8_t> ink;
-
-    bool At(int x, int y) const { return ink[size_t(y) * size_t(width) + size_t(x)] != 0; }
+// A rectangle of the canvas, and the ink found in one (inclusive bounds).
+struct Area {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    bool Empty() const { return right < left || bottom < top; }
 };
 
-struct InkBox {
-    bool empty = true;
-    int left = 0, top = 0, right = 0, bottom = 0; // inclusive
-};
+bool IsInkPixel(QRgb pixel) {
+    return qGray(pixel) < 128;
+}
 
-InkBox FindInk(const QImage &canvas) {
-    InkBox box;
-    for (int y = 0; y < canvas.height(); ++y) {
+Area FindInk(const QImage &canvas, const Area &area) {
+    Area ink{0, 0, -1, -1};
+    bool found = false;
+    for (int y = area.top; y <= area.bottom; ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
-        for (int x = 0; x < canvas.width(); ++x) {
-            if (qGray(row[x]) >= 128)
+        for (int x = area.left; x <= area.right; ++x) {
+            if (!IsInkPixel(row[x]))
                 continue;
-            if (box.empty) {
-                box = {false, x, y, x, y};
-            } else {
-                box.left = std::min(box.left, x);
-                box.right = std::max(box.right, x);
-                box.bottom = y;
-            }
+            if (!found)
+                ink = {x, y, x, y};
+            found = true;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.bottom = y;
         }
     }
-    return box;
-}
-
-// The canvas from (originX, originY) on, cut or extended to the cell.
-InkGrid CutFromCanvas(const QImage &canvas, int originX, int originY, int width, int height) {
-    InkGrid grid{width, height, std::vector<uint8_t>(size_t(width) * size_t(height), 0)};
-    const int rows = std::min(height, canvas.height() - originY);
-    const int columns = std::min(width, canvas.width() - originX);
-    for (int y = 0; y < rows; ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(originY + y));
-        for (int x = 0; x < columns; ++x)
-            grid.ink[size_t(y) * size_t(width) + size_t(x)] = qGray(row[originX + x]) < 128;
-    }
-    return grid;
-}
-
-InkBox FindInk(const InkGrid &grid) {
-    InkBox box;
-    for (int y = 0; y < grid.height; ++y)
-        for (int x = 0; x < grid.width; ++x)
-            if (grid.At(x, y)) {
-                if (box.empty)
-                    box = {false, x, y, x, y};
-                box.left = std::min(box.left, x);
-                box.right = std::max(box.right, x);
-                box.bottom = y;
-            }
-    return box;
+    return ink;
 }
 
 struct Shift {
@@ -71,7 +40,7 @@ struct Shift {
 
 // The moves of the alignment buttons, in the terms of their searches: the leftmost
 // ink column, one past the rightmost, the top ink row and the lowest.
-Shift AlignmentShift(LibAlign align, const InkBox &ink, int width, int height) {
+Shift AlignmentShift(LibAlign align, const Area &ink, int width, int height) {
     const int left = ink.left, rightPos = ink.right + 1, top = ink.top, bottomPos = ink.bottom;
     switch (align) {
     case LibAlign::TopLeft:
@@ -94,31 +63,49 @@ Shift AlignmentShift(LibAlign align, const InkBox &ink, int width, int height) {
     return {};
 }
 
-std::vector<uint8_t> RawRows(const InkGrid &grid, Shift shift) {
-    const int rowBytes = (grid.width + 7) / 8;
-    std::vector<uint8_t> rows(size_t(rowBytes) * size_t(grid.height), 0xFF);
-    for (int y = 0; y < grid.height; ++y)
-        for (int x = 0; x < grid.width; ++x) {
-            const int from = x - shift.dx, fromY = y - shift.dy;
-            if (from < 0 || fromY < 0 || from >= grid.width || fromY >= grid.height ||
-                !grid.At(from, fromY))
-                continue;
-            rows[size_t(y) * size_t(rowBytes) + size_t(x / 8)] &= uint8_t(~(0x80u >> (x % 8)));
-        }
-    return rows;
-}
-
 } // namespace
 
 std::vector<uint8_t> GlyphCellRows(const QImage &canvas, LibAlign align, int cellWidth,
                                    int cellHeight) {
-    InkBox origin; // no trimming: the canvas as drawn
-    if (align != LibAlign::NoChange && !canvas.isNull())
-        origin = FindInk(canvas);
-    const InkGrid grid = CutFromCanvas(canvas, origin.empty ? 0 : origin.left,
-                                       origin.empty ? 0 : origin.top, cellWidth, cellHeight);
-    if (align == LibAlign::NoChange)
-        return RawRows(grid, {});
-    const InkBox ink = FindInk(grid);
-    return RawRows(grid, ink.empty ? Shift{} : AlignmentShift(align, ink, cellWidth, cellHeight));
+    const int rowBytes = (cellWidth + 7) / 8;
+    std::vector<uint8_t> rows(size_t(rowBytes) * size_t(cellHeight), 0xFF);
+    const Area whole{0, 0, canvas.width() - 1, canvas.height() - 1};
+    if (canvas.isNull() || whole.Empty())
+        return rows;
+
+    // Trimming: the cell starts at the ink's top-left corner (a canvas without ink
+    // stays as drawn).
+    Area cut = whole;
+    if (align != LibAlign::NoChange) {
+        const Area ink = FindInk(canvas, whole);
+        if (!ink.Empty())
+            cut = ink;
+    }
+    cut.right = std::min(cut.right, cut.left + cellWidth - 1);
+    cut.bottom = std::min(cut.bottom, cut.top + cellHeight - 1);
+
+    // The alignment moves the ink left in the cell after the cut.
+    Shift shift;
+    if (align != LibAlign::NoChange) {
+        const Area ink = FindInk(canvas, cut);
+        if (!ink.Empty())
+            shift = AlignmentShift(align,
+                                   {ink.left - cut.left, ink.top - cut.top, ink.right - cut.left,
+                                    ink.bottom - cut.top},
+                                   cellWidth, cellHeight);
+    }
+
+    for (int y = cut.top; y <= cut.bottom; ++y) {
+        const int cellY = y - cut.top + shift.dy;
+        if (cellY < 0 || cellY >= cellHeight)
+            continue;
+        const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
+        uint8_t *out = rows.data() + size_t(cellY) * size_t(rowBytes);
+        for (int x = cut.left; x <= cut.right; ++x) {
+            const int cellX = x - cut.left + shift.dx;
+            if (cellX >= 0 && cellX < cellWidth && IsInkPixel(row[x]))
+                out[cellX / 8] &= uint8_t(~(0x80u >> (cellX % 8)));
+        }
+    }
+    return rows;
 }
