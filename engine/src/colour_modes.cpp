@@ -134,12 +134,17 @@ bool Matrix::RunColorMode(uint8_t colours) {
     const uint64_t size = width8 * height8 / 8 * planes;
     FreeBytes(ColorBuff);
     FreeBytes(PalletBuff);
-    if (!FitsIn32(width8) || !FitsIn32(height8) || !(ColorBuff = AllocateBytes(size))) {
+    if (!FitsIn32(width8) || !FitsIn32(height8)) {
         ErrorInfo |= kErrorColour;
         return false;
     }
     OutBmpWidth = static_cast<uint32_t>(width8);
     OutBmpHeight = static_cast<uint32_t>(height8);
+    ColorBuff = AllocateBytes(size);
+    if (!ColorBuff) {
+        ErrorInfo |= kErrorColour;
+        return false;
+    }
     PalletBuff = AllocateBytes(colours);
     if (!PalletBuff) {
         FreeBytes(ColorBuff);
