@@ -1,0 +1,369 @@
+#include "font_lib_dialog.h"
+
+#include "batch/char_list.h"
+#include "data_module.h"
+#include "font_chooser.h"
+#include "font_lib_state.h"
+#include "main_window.h"
+#include "option_dialog.h"
+#include "picture/work_picture.h"
+#include "text_applier.h"
+#include "up_down.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+const char kTable[] = "TAutoFontSetup";
+// Side of the square in which a preview is shown, enlarged by a whole factor.
+constexpr int kPreviewBox = 96;
+
+template <typename Widget> Widget *Named(Widget *widget, const char *name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QGroupBox *RadioGroup(QWidget *parent, const char *name, QButtonGroup *&buttons, int count) {
+    auto *group = Named(new QGroupBox(parent), name);
+    auto *layout = new QVBoxLayout(group);
+    layout->setSpacing(2);
+    buttons = new QButtonGroup(group);
+    for (int i = 0; i < count; ++i) {
+        auto *radio = new QRadioButton(group);
+        buttons->addButton(radio, i);
+        layout->addWidget(radio);
+    }
+    layout->addStretch(1);
+    return group;
+}
+
+QLabel *PreviewBox(QWidget *parent, const char *name) {
+    auto *box = Named(new QLabel(parent), name);
+    box->setFixedSize(kPreviewBox + 4, kPreviewBox + 4);
+    box->setFrameShape(QFrame::Panel);
+    box->setFrameShadow(QFrame::Sunken);
+    box->setAlignment(Qt::AlignCenter);
+    box->setAutoFillBackground(true);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    box->setPalette(palette);
+    return box;
+}
+
+// A preview at the largest whole enlargement that fits its box, pixels kept sharp.
+QPixmap Enlarged(const QImage &image) {
+    if (image.isNull())
+        return QPixmap();
+    const int factor = std::max(1, kPreviewBox / std::max(image.width(), image.height()));
+    return QPixmap::fromImage(
+        image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+} // namespace
+
+TAutoFontSetup::TAutoFontSetup(TForm1 *form) : QDialog(form), form_(form) {
+    setObjectName(QStringLiteral("AutoFontSetup"));
+    setModal(true);
+    BuildControls();
+    ConnectHandlers();
+    LanguageAll *languages = DM()->LanguageAll;
+    connect(languages, &LanguageAll::LanguageChanged, this,
+            [this](int language) { ApplyLanguage(language, false); });
+    ApplyLanguage(languages->ActiveLanguage(), true);
+}
+
+void TAutoFontSetup::BuildControls() {
+    auto *layout = new QVBoxLayout(this);
+
+    auto *top = new QHBoxLayout;
+    RadioFontFile = RadioGroup(this, "RadioFontFile", FormatButtons, 2);
+    FormatButtons->button(int(LibFormat::Bin))->setChecked(true);
+    RadioGroup2 = RadioGroup(this, "RadioGroup2", AlignButtons, 6);
+    AlignButtons->button(int(LibAlign::NoChange))->setChecked(true);
+    auto *choices = new QVBoxLayout;
+    choices->addWidget(RadioFontFile);
+    choices->addStretch(1);
+    top->addLayout(choices);
+    top->addWidget(RadioGroup2);
+
+    auto *previews = new QGridLayout;
+    MaxLabel = Named(new QLabel(this), "MaxLabel");
+    MinLabel = Named(new QLabel(this), "MinLabel");
+    Image2 = PreviewBox(this, "Image2");
+    Image1 = PreviewBox(this, "Image1");
+    previews->addWidget(MaxLabel, 0, 0, Qt::AlignTop);
+    previews->addWidget(Image2, 0, 1);
+    previews->addWidget(MinLabel, 0, 2, Qt::AlignTop);
+    previews->addWidget(Image1, 0, 3);
+
+    auto *size = new QGridLayout;
+    WidthLabel = Named(new QLabel(this), "WidthLabel");
+    HeightLabel = Named(new QLabel(this), "HeightLabel");
+    Edit3 = Named(new QLineEdit(this), "Edit3");
+    Edit4 = Named(new QLineEdit(this), "Edit4");
+    UpDown1 = Named(new UpDown(Edit3, 0, kMaxLibCellSide, this), "UpDown1");
+    UpDown2 = Named(new UpDown(Edit4, 0, kMaxLibCellSide, this), "UpDown2");
+    for (QLineEdit *edit : {Edit3, Edit4})
+        edit->setFixedWidth(48);
+    WidthLabel->setBuddy(Edit3);
+    HeightLabel->setBuddy(Edit4);
+    size->addWidget(WidthLabel, 0, 0);
+    size->addWidget(Edit3, 0, 1);
+    size->addWidget(UpDown1, 0, 2);
+    size->addWidget(HeightLabel, 1, 0);
+    size->addWidget(Edit4, 1, 1);
+    size->addWidget(UpDown2, 1, 2);
+    AutoHeightCheck = Named(new QCheckBox(this), "AutoHeightCheck");
+    AutoHeightCheck->setChecked(true);
+    size->addWidget(AutoHeightCheck, 2, 0, 1, 3);
+    Button3 = Named(new QPushButton(this), "Button3");
+    size->addWidget(Button3, 3, 0, 1, 3, Qt::AlignLeft);
+    size->setRowStretch(4, 1);
+
+    auto *right = new QVBoxLayout;
+    right->addLayout(previews);
+    right->addLayout(size);
+    top->addLayout(right, 1);
+    layout->addLayout(top);
+
+    Label1 = Named(new QLabel(this), "Label1");
+    Label2 = Named(new QLabel(this), "Label2");
+    Label4 = Named(new QLabel(this), "Label4");
+    Label3 = Named(new QLineEdit(this), "Label3");
+    Label3->setReadOnly(true);
+    Label3->setFrame(false);
+    Label3->setFocusPolicy(Qt::ClickFocus);
+    for (QWidget *line : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label2),
+                          static_cast<QWidget *>(Label4), static_cast<QWidget *>(Label3)})
+        layout->addWidget(line);
+
+    auto *scroll = new QHBoxLayout;
+    PreviewLabel = Named(new QLabel(this), "PreviewLabel");
+    ScrollBar1 = Named(new QScrollBar(Qt::Horizontal, this), "ScrollBar1");
+    ScrollBar1->setRange(1, 1);
+    scroll->addWidget(PreviewLabel);
+    scroll->addWidget(ScrollBar1, 1);
+    layout->addLayout(scroll);
+
+    auto *buttons = new QHBoxLayout;
+    Button1 = Named(new QPushButton(this), "Button1");
+    Button2 = Named(new QPushButton(this), "Button2");
+    QFont bold = Button1->font();
+    bold.setBold(true);
+    Button1->setFont(bold);
+    Button1->setDefault(true);
+    buttons->addStretch(1);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    layout->addLayout(buttons);
+}
+
+void TAutoFontSetup::ConnectHandlers() {
+    connect(FormatButtons, &QButtonGroup::idClicked, this, &TAutoFontSetup::RadioFontFileClick);
+    connect(AlignButtons, &QButtonGroup::idClicked, this, &TAutoFontSetup::RadioGroup2Click);
+    for (QLineEdit *edit : {Edit3, Edit4})
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { Edit3Change(edit); });
+    for (UpDown *upDown : {UpDown1, UpDown2})
+        connect(upDown, &UpDown::arrowPressed, this, &TAutoFontSetup::UpDown1MouseDown);
+    connect(Button3, &QPushButton::clicked, this, &TAutoFontSetup::Button3Click);
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, &TAutoFontSetup::ScrollBar1Change);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TAutoFontSetup::ApplyLanguage(int language, bool atCreation) {
+    ApplyTextTable(this, DM()->LanguageAll->Table(QLatin1String(kTable)), language,
+                   atCreation ? ApplyMode::Creation : ApplyMode::LanguageSwitch, false);
+}
+
+LibFormat TAutoFontSetup::Format() const {
+    return LibFormat(FormatButtons->checkedId());
+}
+
+LibAlign TAutoFontSetup::Align() const {
+    return LibAlign(AlignButtons->checkedId());
+}
+
+int TAutoFontSetup::CellWidth() {
+    return UpDown1->Position();
+}
+
+int TAutoFontSetup::CellHeight() {
+    return UpDown2->Position();
+}
+
+LibHeaderValues TAutoFontSetup::HeaderValues() {
+    return {entryCount_, fontLine_, CellWidth(), CellHeight(), dataSize_, Align()};
+}
+
+QString TAutoFontSetup::ListText() const {
+    return FontLib(*form_).ListText();
+}
+
+int TAutoFontSetup::GetCharCount() const {
+    return ::GetCharCount(ListText());
+}
+
+LibCellSettings TAutoFontSetup::CellSettings() {
+    LibCellSettings settings;
+    if (ReadRenderSettings)
+        settings.render = ReadRenderSettings();
+    settings.align = Align();
+    settings.cellWidth = CellWidth();
+    settings.cellHeight = CellHeight();
+    return settings;
+}
+
+void TAutoFontSetup::ShowDocument(const FontDocument &document) {
+    form_->Output = document.state;
+    form_->StatusPanel[1]->setText(document.state.StatusText);
+    form_->RichEdit2->setPlainText(document.lines.join(u'\n'));
+    if (!document.error.isEmpty())
+        throw std::runtime_error(document.error.toStdString());
+}
+
+void TAutoFontSetup::ShowPreviews() {
+    Image2->setPixmap(Enlarged(previews_.max));
+    Image1->setPixmap(Enlarged(previews_.min));
+}
+
+void TAutoFontSetup::SetCellSize(int width, int height) {
+    // Sizes set by the sampling are no typing: nothing is resized twice.
+    const QSignalBlocker blockWidth(Edit3);
+    const QSignalBlocker blockHeight(Edit4);
+    UpDown2->SetPosition(height);
+    UpDown1->SetPosition(width);
+}
+
+void TAutoFontSetup::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    AutoShowFont();
+}
+
+void TAutoFontSetup::done(int result) {
+    // Every opening starts with the cell sized automatically.
+    AutoHeightCheck->setChecked(true);
+    QDialog::done(result);
+}
+
+void TAutoFontSetup::AutoShowFont() {
+    if (!form_->WorkBmp)
+        return;
+    {
+        // The documents made here quote the character alone as their source.
+        const QSignalBlocker block(form_->ComboBox1);
+        form_->ComboBox1->setEditText(QString());
+    }
+    form_->Output.InputText.clear();
+    RadioFontFileClick();
+    const QString list = ListText();
+    entryCount_ = ::GetCharCount(list);
+    {
+        const QSignalBlocker block(ScrollBar1);
+        ScrollBar1->setRange(1, std::max(1, entryCount_));
+    }
+    const ConversionContext context{form_->Options, form_->Output, *DM()->LanguageAll,
+                                    QDateTime::currentDateTime()};
+    LibDialogView view = ::AutoShowFont(list, CellSettings(), AutoHeightCheck->isChecked(), context,
+                                        *form_->WorkBmp);
+    SetCellSize(view.cellWidth, view.cellHeight);
+    MaxSampleChar = view.sample.maxChar;
+    MinSampleChar = view.sample.minChar;
+    previews_ = view.previews;
+    dataSize_ = view.minDocument.state.DataSize;
+    fontLine_ = view.fontLine;
+    Label1->setText(view.countLine);
+    Label4->setText(view.sizeLine);
+    Label2->setText(view.fontLine);
+    ShowPreviews();
+    form_->PBoxPaint();
+    ShowDocument(view.minDocument);
+}
+
+void TAutoFontSetup::ChangeHeight() {
+    const int width = CellWidth();
+    const int height = CellHeight();
+    if (width == 0 || height == 0 || !form_->WorkBmp)
+        return;
+    const ConversionContext context{form_->Options, form_->Output, *DM()->LanguageAll,
+                                    QDateTime::currentDateTime()};
+    const FontDocument document =
+        ::ChangeHeight(width, height, previews_, context, *form_->WorkBmp);
+    dataSize_ = document.state.DataSize;
+    Label4->setText(LibSizeLine(entryCount_, dataSize_, *DM()->LanguageAll));
+    ShowPreviews();
+    form_->PBoxPaint();
+    ShowDocument(document);
+}
+
+void TAutoFontSetup::RadioFontFileClick() {
+    const LanguageAll &texts = *DM()->LanguageAll;
+    if (Format() == LibFormat::Txt) {
+        if (form_->Options.FontFileName.isEmpty())
+            form_->Options.FontFileName = AskExportFile(*form_);
+        if (form_->Options.FontFileName.isEmpty()) {
+            FormatButtons->button(int(LibFormat::Bin))->setChecked(true);
+            RadioFontFileClick();
+            return;
+        }
+    }
+    Label3->setText(
+        LibTargetLine(Format(), form_->Options.FontFileName, FontLib(*form_).BinFile, texts));
+}
+
+void TAutoFontSetup::RadioGroup2Click() {
+    AutoShowFont();
+}
+
+void TAutoFontSetup::Edit3Change(QLineEdit *sender) {
+    Q_UNUSED(sender);
+    ChangeHeight();
+    // Typing a size takes the cell out of the automatic sizing.
+    if (focusWidget() == Edit3 || focusWidget() == Edit4)
+        AutoHeightCheck->setChecked(false);
+}
+
+void TAutoFontSetup::UpDown1MouseDown() {
+    AutoHeightCheck->setChecked(false);
+}
+
+void TAutoFontSetup::Button3Click() {
+    form_->FontDialog1->SetCurrentFont(form_->RenderFont, form_->RenderColor);
+    if (form_->FontDialog1->exec() != QDialog::Accepted)
+        return;
+    form_->FontDialog1Apply(this);
+    AutoShowFont();
+}
+
+void TAutoFontSetup::ScrollBar1Change() {
+    RenderLibChar(ScrollBar1->value());
+}
+
+QString TAutoFontSetup::RenderLibChar(int i) {
+    if (!form_->WorkBmp)
+        return QString();
+    const QString character = ::RenderLibChar(ListText(), i, CellSettings(), *form_->WorkBmp);
+    form_->PBoxPaint();
+    return character;
+}
+
+QString AskExportFile(TForm1 &form) {
+    form.Option2->ExportFileEdit->clear();
+    form.Option2->BrowseButtonClick();
+    return form.Option2->ExportFileEdit->text();
+}

@@ -1,0 +1,110 @@
+#pragma once
+// TAutoFontSetup: the "Font LIB option" dialog shown before a font library
+// run. It samples the first characters of the list into the main window's
+// working picture, sizes the cell ("Auto Size"), previews the widest and the
+// narrowest character aligned in that cell, estimates the library's size and
+// names the target file. One instance lives for the whole run of the program,
+// so its values stay between openings ("Auto Size" is checked again at every
+// closing).
+
+#include "batch/lib_lines.h"
+#include "batch/lib_options.h"
+#include "batch/lib_sampling.h"
+#include "raster/render_text.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class TForm1;
+class UpDown;
+
+class TAutoFontSetup : public QDialog {
+    Q_OBJECT
+  public:
+    // form: the main window whose list, working picture, settings and output
+    // pane the dialog works on.
+    explicit TAutoFontSetup(TForm1 *form);
+
+    // The rasteriser's settings of the main window as they are now; read at
+    // every sampling, since "Font" may change the font while the dialog is open.
+    std::function<RenderSettings()> ReadRenderSettings;
+
+    // The run's choices: format, alignment, W and H.
+    LibFormat Format() const;
+    LibAlign Align() const;
+    int CellWidth();
+    int CellHeight();
+    // What the header block of a TXT library quotes: the labels' values.
+    LibHeaderValues HeaderValues();
+
+    // The list's entry count.
+    int GetCharCount() const;
+    // `RenderLibChar`: entry i as the run's cell in the working picture, the
+    // canvas repainted. Returns the entry.
+    QString RenderLibChar(int i);
+
+    // Controls, named as the text table names them.
+    QGroupBox *RadioFontFile, *RadioGroup2;
+    QButtonGroup *FormatButtons, *AlignButtons;
+    QLabel *WidthLabel, *HeightLabel;
+    QLineEdit *Edit3, *Edit4;
+    UpDown *UpDown1, *UpDown2;
+    QCheckBox *AutoHeightCheck;
+    QPushButton *Button3;
+    QLabel *Label1, *Label2, *Label4;
+    QLineEdit *Label3;
+    QLabel *MaxLabel, *MinLabel, *PreviewLabel;
+    QLabel *Image2, *Image1; // "Max :" and "Min :" previews
+    QScrollBar *ScrollBar1;
+    QPushButton *Button1, *Button2;
+
+    // The sampled characters.
+    QString MaxSampleChar, MinSampleChar;
+
+  public slots:
+    void AutoShowFont();
+    void ChangeHeight();
+    void RadioFontFileClick();
+    void RadioGroup2Click();
+    void Edit3Change(QLineEdit *sender);
+    void UpDown1MouseDown();
+    void Button3Click();
+    void ScrollBar1Change();
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+  private:
+    void BuildControls();
+    void ConnectHandlers();
+    void ApplyLanguage(int language, bool atCreation);
+    // The list, the cell settings and the document context as they are now.
+    QString ListText() const;
+    LibCellSettings CellSettings();
+    void ShowDocument(const FontDocument &document);
+    void ShowPreviews();
+    void SetCellSize(int width, int height);
+
+    TForm1 *form_;
+    LibPreviews previews_;
+    int entryCount_ = 0;
+    int dataSize_ = 0;
+    QString fontLine_;
+};
+
+// The text of the main window's list box as a list: every line break a CR LF
+// pair, every other character as typed.
+QString CharListText(const TForm1 &form);
+
+// TXT without an export file: the options dialog's export file browser,
+// started with an empty path. Returns the chosen file, empty when cancelled.
+QString AskExportFile(TForm1 &form);

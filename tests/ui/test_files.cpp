@@ -1,0 +1,289 @@
+// Picture files, the clipboard and the watch on a file edited elsewhere,
+// through the main window's real commands.
+#include "ui_fixture.h"
+
+#include "core_error.h"
+#include "file_watch.h"
+#include "kerno_application.h"
+#include "option_dialog.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+
+#include <cstdio>
+
+namespace {
+
+// A 24-bit BMP of the size: white, with a red and a dark blue pixel (both ink).
+QString WriteColourBmp(const QString &path, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setPixel(0, 0, qRgb(255, 0, 0));
+    image.setPixel(width - 1, height - 1, qRgb(0, 0, 128));
+    if (!image.save(path, "BMP"))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// Gives the file a modification time `seconds` from now, so that whole-second
+// stamps differ however fast the test runs.
+void Touch(const QString &path, int seconds) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) ||
+        !file.setFileTime(QDateTime::currentDateTime().addSecs(seconds),
+                          QFileDevice::FileModificationTime))
+        qFatal("cannot stamp %s", qPrintable(path));
+}
+
+// Chooses `path` in the next file dialog.
+void AnswerNextFileDialog(const QString &path) {
+    QTimer::singleShot(0, [path] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept checks the name
+    });
+}
+
+QStringList RecentMenuTexts(TForm1 &form) {
+    QStringList texts;
+    for (QAction *action : FileWatch(form).RecentActions)
+        texts << action->text();
+    return texts;
+}
+
+// Answers every message box until stopped, counting them.
+struct MessageBoxCounter {
+    MessageBoxCounter() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->accept();
+            }
+        });
+        timer.start(20);
+    }
+    QTimer timer;
+    QStringList texts;
+};
+
+} // namespace
+
+class FilesTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void openKeepsColourOnlyForTheColourFormat_data();
+    void openKeepsColourOnlyForTheColourFormat();
+    void recentListDropsItsOldestOfNine();
+    void failedLoadChangesNothing();
+    void watchReloadsAfterWriteAndAfterRename();
+    void watchShowsAHalfWrittenFileOnce();
+    void clipboardCopyAndPaste();
+    void saveWritesTheBmpInItsForm();
+};
+
+void FilesTest::openKeepsColourOnlyForTheColourFormat_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("monochrome");
+    QTest::newRow("monochrome LCD") << 0 << true;
+    QTest::newRow("NES 4 colours") << 4 << false;
+    QTest::newRow("GBA Mode4") << 6 << false;
+}
+
+void FilesTest::openKeepsColourOnlyForTheColourFormat() {
+    QFETCH(int, format);
+    QFETCH(bool, monochrome);
+    UiFixture ui;
+    ui.form().Options.KernoFormat = format;
+    const QString path = WriteColourBmp(ui.folder.filePath("glyph.bmp"), 10, 7);
+    const QString counterBefore = ui.form().Output.NameOfKerno;
+    AnswerNextFileDialog(path);
+    ui.form().TBItem5->trigger();
+
+    // The colour formats convert through the indexed form; the colours stay.
+    QCOMPARE(ui.picture().Form() == PictureForm::Monochrome, monochrome);
+    QCOMPARE(ui.picture().Width(), 10);
+    QCOMPARE(ui.picture().Height(), 7);
+    QCOMPARE(ui.picture().GetPixel(0, 0), monochrome ? 0 : 0xFF0000);
+    QCOMPARE(ui.form().Output.SourceName, path);
+    QCOMPARE(ui.form().Options.MRU.value(0), path);
+    QVERIFY(!ui.form().RichEdit2->toPlainText().isEmpty());
+    // A new source: the array name takes the next number.
+    QVERIFY(ui.form().Output.NameOfKerno != counterBefore);
+}
+
+void FilesTest::recentListDropsItsOldestOfNine() {
+    QByteArray ini = "[AllList]\n";
+    for (int i = 1; i <= 9; ++i)
+        ini += "MRU" + QByteArray::number(i) + "=/old/picture" + QByteArray::number(i) + ".bmp\n";
+    UiFixture ui(ini);
+    QCOMPARE(ui.form().Options.MRU.size(), 9);
+    RebuildRecentFileMenu(ui.form());
+    QCOMPARE(RecentMenuTexts(ui.form()).value(0), QStringLiteral("&1 /old/picture1.bmp"));
+
+    const QString path = WriteColourBmp(ui.folder.filePath("new.bmp"), 4, 4);
+    ui.form().TBMRUList1Click(path);
+    const QStringList mru = ui.form().Options.MRU;
+    QCOMPARE(mru.size(), 9);
+    QCOMPARE(mru.first(), path);
+    QCOMPARE(mru.last(), QStringLiteral("/old/picture8.bmp"));
+    const QStringList menu = RecentMenuTexts(ui.form());
+    QCOMPARE(menu.size(), 9);
+    QCOMPARE(menu.first(), QStringLiteral("&1 ") + path);
+    QCOMPARE(menu.last(), QStringLiteral("&9 /old/picture8.bmp"));
+    // The entries sit between the File menu's two separators.
+    const QList<QAction *> actions = ui.form().FileMenu->actions();
+    const qsizetype first = actions.indexOf(ui.form().MruSeparator) + 1;
+    QCOMPARE(actions.value(first)->text(), menu.first());
+    QVERIFY(actions.value(first + 9)->isSeparator());
+
+    // Choosing an entry from the menu opens it and moves it to the top.
+    ui.form().TBMRUList1Click(WriteColourBmp(ui.folder.filePath("other.bmp"), 4, 4));
+    FileWatch(ui.form()).RecentActions.value(1)->trigger();
+    QCOMPARE(ui.form().Options.MRU.first(), path);
+    QCOMPARE(ui.form().Output.SourceName, path);
+
+    // Written back at closing.
+    const QStringList last = ui.form().Options.MRU;
+    ui.form().close();
+    QCOMPARE(LoadSettings(ui.settingsPath).MRU, last);
+}
+
+void FilesTest::failedLoadChangesNothing() {
+    UiFixture ui;
+    const QString good = WriteColourBmp(ui.folder.filePath("good.bmp"), 6, 3);
+    ui.form().TBMRUList1Click(good);
+    const QString document = ui.form().RichEdit2->toPlainText();
+
+    const QString gone = ui.folder.filePath("gone.bmp");
+    const QString icon = ui.folder.filePath("icon.bmp");
+    QImage(16, 16, QImage::Format_RGB32).save(icon, "ICO");
+    ui.form().Options.MRU.prepend(gone);
+    const QStringList mru = ui.form().Options.MRU;
+    for (const QString &bad : {gone, icon}) {
+        QVERIFY_THROWS_EXCEPTION(CoreError, ui.form().TBMRUList1Click(bad));
+        QCOMPARE(ui.picture().Width(), 6);
+        QCOMPARE(ui.form().Output.SourceName, good);
+        QCOMPARE(ui.form().Options.MRU, mru); // the missing file's entry stays
+        QCOMPARE(ui.form().RichEdit2->toPlainText(), document);
+    }
+}
+
+void FilesTest::watchReloadsAfterWriteAndAfterRename() {
+    UiFixture ui;
+    const QString path = WriteColourBmp(ui.folder.filePath("edited.bmp"), 8, 8);
+    ui.form().TBMRUList1Click(path);
+    // The first tick sees a stamp it has not seen yet and loads once more.
+    QTRY_COMPARE_WITH_TIMEOUT(FileWatch(ui.form()).LastFileAge, FileAge(path), 1100);
+    const QString name = ui.form().Output.NameOfKerno;
+
+    WriteColourBmp(path, 12, 5);
+    Touch(path, 10);
+    QTRY_COMPARE_WITH_TIMEOUT(ui.picture().Width(), 12, 1100);
+    QVERIFY(ui.form().RichEdit2->toPlainText().contains(QStringLiteral("12")));
+    // A reload is no new source: the array keeps its name.
+    QCOMPARE(ui.form().Output.NameOfKerno, name);
+
+    // Saved as a new file renamed over the old one.
+    const QString temporary = WriteColourBmp(ui.folder.filePath("edited.tmp"), 7, 9);
+    Touch(temporary, 20);
+    QCOMPARE(std::rename(qPrintable(temporary), qPrintable(path)), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ui.picture().Width(), 7, 1100);
+
+    // Cleared: changes are ignored; checked again: the next change is seen.
+    ui.form().Option2->CheckFileChange->setChecked(false);
+    WriteColourBmp(path, 3, 3);
+    Touch(path, 30);
+    QTest::qWait(1100);
+    QCOMPARE(ui.picture().Width(), 7);
+    ui.form().Option2->CheckFileChange->setChecked(true);
+    QTRY_COMPARE_WITH_TIMEOUT(ui.picture().Width(), 3, 1100);
+}
+
+void FilesTest::watchShowsAHalfWrittenFileOnce() {
+    UiFixture ui;
+    const QString path = WriteColourBmp(ui.folder.filePath("busy.bmp"), 8, 8);
+    ui.form().TBMRUList1Click(path);
+    QTRY_COMPARE_WITH_TIMEOUT(FileWatch(ui.form()).LastFileAge, FileAge(path), 1100);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("BM\x36\x01", 4); // cut off inside the header
+    file.close();
+    Touch(path, 10);
+    MessageBoxCounter boxes;
+    QTest::qWait(1600);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts.first().contains(path));
+    QCOMPARE(ui.picture().Width(), 8);
+
+    // Finished later: loaded at the next change of the stamp.
+    WriteColourBmp(path, 5, 5);
+    Touch(path, 20);
+    QTRY_COMPARE_WITH_TIMEOUT(ui.picture().Width(), 5, 1100);
+    QCOMPARE(boxes.texts.size(), 1);
+}
+
+void FilesTest::clipboardCopyAndPaste() {
+    UiFixture ui;
+    QClipboard *clipboard = QApplication::clipboard();
+    ui.SetPicture(0, 5);
+    clipboard->clear();
+    ui.form().TBItem11->trigger();
+    QVERIFY(!clipboard->mimeData() || !clipboard->mimeData()->hasImage());
+
+    ui.SetPicture(9, 4, {{2, 1}});
+    ui.form().TBItem11->trigger();
+    QCOMPARE(clipboard->image().size(), QSize(9, 4));
+    QCOMPARE(clipboard->image().pixelColor(2, 1), QColor(Qt::black));
+
+    clipboard->setText(QStringLiteral("only text"));
+    const QString document = ui.form().RichEdit2->toPlainText();
+    ui.form().TBItem12->trigger();
+    QCOMPARE(ui.picture().Width(), 9);
+    QVERIFY(ui.form().Output.SourceName.isEmpty());
+    QCOMPARE(ui.form().RichEdit2->toPlainText(), document);
+
+    QImage pasted(5, 3, QImage::Format_RGB32);
+    pasted.fill(qRgb(250, 250, 200));
+    pasted.setPixel(4, 2, qRgb(0, 90, 0));
+    clipboard->setImage(pasted);
+    ui.form().TBItem12->trigger();
+    QCOMPARE(int(ui.picture().Form()), int(PictureForm::Monochrome));
+    QCOMPARE(ui.picture().GetPixel(4, 2), 0);
+    QCOMPARE(ui.picture().GetPixel(0, 0), 0xFFFFFF);
+    QCOMPARE(ui.form().Output.SourceName, QStringLiteral("From the Clipboard."));
+    QVERIFY(!ui.form().RichEdit2->toPlainText().isEmpty());
+}
+
+void FilesTest::saveWritesTheBmpInItsForm() {
+    UiFixture ui;
+    ui.SetPicture(10, 3, {{9, 2}});
+    const QString path = ui.folder.filePath("saved"); // the dialog adds ".bmp"
+    AnswerNextFileDialog(path);
+    ui.form().TBItem6->trigger();
+    const QImage saved(path + QStringLiteral(".bmp"));
+    QCOMPARE(saved.size(), QSize(10, 3));
+    QCOMPARE(saved.depth(), 1);
+    QCOMPARE(saved.pixelColor(9, 2), QColor(Qt::black));
+    QVERIFY(ui.form().Output.SourceName.isEmpty());
+    QVERIFY(ui.form().Options.MRU.isEmpty());
+}
+
+// The program's own application object, so that an error escaping a timer
+// tick is shown by its handler as in the program.
+int main(int argc, char **argv) {
+    KernoApplication app(argc, argv);
+    FilesTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_files.moc"

@@ -1,0 +1,265 @@
+// The "FontLIB output" page, the "Font LIB option" dialog and the library run,
+// through the main window's real buttons.
+#include "ui_fixture.h"
+
+#include "batch/font_lib_run.h"
+#include "font_lib_dialog.h"
+#include "font_lib_state.h"
+#include "up_down.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QStackedWidget>
+
+#include <functional>
+
+namespace {
+
+QByteArray ReadAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A window whose BIN library goes into the test's folder.
+struct LibFixture : UiFixture {
+    explicit LibFixture(const QByteArray &ini = QByteArray()) : UiFixture(ini) {
+        binPath = folder.filePath(QStringLiteral("Font.dat"));
+        FontLib(form()).BinFile = binPath;
+    }
+    TAutoFontSetup &dialog() { return *FontLib(form()).Dialog; }
+
+    // Clicks "Make FontLIB"; `inDialog` runs while the dialog is open, then
+    // "Start" (or "Cancel") closes it.
+    void MakeFontLib(const std::function<void(TAutoFontSetup &)> &inDialog, bool start = true) {
+        QTimer::singleShot(0, [this, inDialog, start] {
+            auto *shown = qobject_cast<TAutoFontSetup *>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            if (inDialog)
+                inDialog(*shown);
+            QTest::mouseClick(start ? shown->Button1 : shown->Button2, Qt::LeftButton);
+        });
+        QTest::mouseClick(form().Button5, Qt::LeftButton);
+    }
+
+    // A BIN or TXT library of 16 x 16 cells.
+    void MakeFixedCells(LibFormat format) {
+        MakeFontLib([format](TAutoFontSetup &dialog) {
+            dialog.FormatButtons->button(int(format))->click();
+            dialog.UpDown1->SetPosition(16);
+            dialog.UpDown2->SetPosition(16);
+        });
+    }
+
+    QString binPath;
+};
+
+} // namespace
+
+class FontLibTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void fillButtonsReplaceTheList();
+    void emptyListIsRefused();
+    void dialogSamplesAndPreviews();
+    void typedWidthClearsAutoSizeUntilReopened();
+    void binRunOfThreeCharacters();
+    void stopMakeKeepsTheFinishedEntries_data();
+    void stopMakeKeepsTheFinishedEntries();
+    void nesFormatRefusesABinLibrary();
+};
+
+void FontLibTest::fillButtonsReplaceTheList() {
+    LibFixture ui;
+    ui.form().TBItem20->trigger();
+    QCOMPARE(ui.form().Notebook1->currentIndex(), 2);
+
+    QApplication::clipboard()->setText(QStringLiteral("A\nB"));
+    QTest::mouseClick(ui.form().Button3, Qt::LeftButton);
+    QCOMPARE(CharListText(ui.form()), QStringLiteral("A\r\nB"));
+
+    QTest::mouseClick(ui.form().Button4, Qt::LeftButton);
+    const QString gb2312 = CharListText(ui.form());
+    QCOMPARE(gb2312.size(), 8178);
+    QCOMPARE(gb2312.at((0xB0 - 0xA1) * 94 + (0xA1 - 0xA1)), QChar(0x554A)); // 啊 is B0A1
+
+    // "From File..." cancelled leaves the box empty.
+    QTimer::singleShot(0, [] {
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    QTest::mouseClick(ui.form().Button2, Qt::LeftButton);
+    QVERIFY(CharListText(ui.form()).isEmpty());
+}
+
+void FontLibTest::emptyListIsRefused() {
+    LibFixture ui;
+    QString text;
+    AnswerNextMessageBox(&text);
+    QTest::mouseClick(ui.form().Button5, Qt::LeftButton);
+    QCOMPARE(text, QStringLiteral("\" Input all characters box\" is empty, please click the left "
+                                  "button \n to input characters."));
+    QVERIFY(!ui.dialog().isVisible());
+}
+
+void FontLibTest::dialogSamplesAndPreviews() {
+    LibFixture ui;
+    ui.form().RichEdit1->setPlainText(QStringLiteral("i.W"));
+    int width = 0, height = 0;
+    QString count, size, target, maxChar, minChar;
+    QSize maxPreview, minPreview;
+    ui.MakeFontLib(
+        [&](TAutoFontSetup &dialog) {
+            dialog.AlignButtons->button(int(LibAlign::TopLeft))->click();
+            width = dialog.CellWidth();
+            height = dialog.CellHeight();
+            count = dialog.Label1->text();
+            size = dialog.Label4->text();
+            target = dialog.Label3->text();
+            maxChar = dialog.MaxSampleChar;
+            minChar = dialog.MinSampleChar;
+            maxPreview = dialog.Image2->pixmap().size();
+            minPreview = dialog.Image1->pixmap().size();
+        },
+        false);
+    QCOMPARE(maxChar, QStringLiteral("W"));
+    QCOMPARE(minChar, QStringLiteral("."));
+    QVERIFY(width > 8 && height > 8);
+    QCOMPARE(count, QStringLiteral("The library contains Fonts:3"));
+    // Cells of W x H in horizontal scan: ceil(W/8) bytes a row.
+    const int cellBytes = (width + 7) / 8 * height;
+    QCOMPARE(size, QStringLiteral("Font LIB Size : %1 Bytes").arg(3 * cellBytes));
+    QCOMPARE(target, QStringLiteral("New BIN file : ") + ui.binPath);
+    QVERIFY(!maxPreview.isEmpty() && !minPreview.isEmpty());
+    // After Cancel the working picture holds the narrowest character's cell.
+    QCOMPARE(ui.picture().Width(), width);
+    QCOMPARE(ui.picture().Height(), height);
+    QVERIFY(ui.form().ComboBox1->currentText().isEmpty());
+    QVERIFY(!QFile::exists(ui.binPath));
+}
+
+void FontLibTest::typedWidthClearsAutoSizeUntilReopened() {
+    LibFixture ui;
+    ui.form().RichEdit1->setPlainText(QStringLiteral("AB"));
+    int sampled = 0;
+    bool autoAfterTyping = true;
+    QString sizeAfterTyping;
+    ui.MakeFontLib(
+        [&](TAutoFontSetup &dialog) {
+            QVERIFY(dialog.AutoHeightCheck->isChecked());
+            sampled = dialog.CellWidth();
+            dialog.Edit3->setFocus();
+            dialog.Edit3->selectAll();
+            QTest::keyClicks(dialog.Edit3, QStringLiteral("40"));
+            autoAfterTyping = dialog.AutoHeightCheck->isChecked();
+            sizeAfterTyping = dialog.Label4->text();
+        },
+        false);
+    QVERIFY(!autoAfterTyping);
+    QCOMPARE(ui.picture().Width(), 40);
+    QCOMPARE(sizeAfterTyping,
+             QStringLiteral("Font LIB Size : %1 Bytes").arg(2 * 5 * ui.picture().Height()));
+
+    bool autoOnReopening = false;
+    int widthOnReopening = 0;
+    ui.MakeFontLib(
+        [&](TAutoFontSetup &dialog) {
+            autoOnReopening = dialog.AutoHeightCheck->isChecked();
+            widthOnReopening = dialog.CellWidth();
+        },
+        false);
+    QVERIFY(autoOnReopening);
+    QCOMPARE(widthOnReopening, sampled);
+}
+
+void FontLibTest::binRunOfThreeCharacters() {
+    LibFixture ui;
+    ui.form().RichEdit1->setPlainText(QStringLiteral("A1g"));
+    const int zoom = ui.form().Options.GZoom;
+    ui.MakeFixedCells(LibFormat::Bin);
+
+    const QByteArray library = ReadAll(ui.binPath);
+    QCOMPARE(library.size(), 3 * 32);
+    QVERIFY(library.mid(0, 32) != library.mid(32, 32));
+    // The working picture holds the last cell; its record is the last one.
+    const std::vector<uint8_t> last = BinRecordBytes(ui.form().Options, ui.picture());
+    QCOMPARE(library.mid(64), QByteArray(reinterpret_cast<const char *>(last.data()), 32));
+    // Back to idle.
+    QVERIFY(ui.form().Button5->isEnabled());
+    QVERIFY(!ui.form().Button6->isEnabled());
+    QVERIFY(!FontLib(ui.form()).Gauge->isVisible());
+    QVERIFY(ui.form().Timer1->isActive());
+    QCOMPARE(ui.form().Options.GZoom, zoom);
+}
+
+void FontLibTest::stopMakeKeepsTheFinishedEntries_data() {
+    QTest::addColumn<int>("format");
+    QTest::newRow("BIN") << int(LibFormat::Bin);
+    QTest::newRow("TXT") << int(LibFormat::Txt);
+}
+
+void FontLibTest::stopMakeKeepsTheFinishedEntries() {
+    QFETCH(int, format);
+    QTemporaryDir exportDir;
+    const QString exportFile = exportDir.filePath(QStringLiteral("lib.c"));
+    {
+        QFile file(exportFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept\r\n");
+    }
+    LibFixture ui("[Option]\nFontFileName=" + exportFile.toUtf8() + "\n");
+    ui.form().RichEdit1->setPlainText(QString(200, u'A'));
+    bool runningState = false;
+    // "Stop make" clicked while the second character is made: the click is
+    // handled when that character is finished.
+    QProgressBar *gauge = FontLib(ui.form()).Gauge;
+    QMetaObject::Connection stopper = connect(gauge, &QProgressBar::valueChanged, [&](int done) {
+        if (done != 2)
+            return;
+        runningState = !ui.form().Button5->isEnabled() && ui.form().Button6->isEnabled() &&
+                       gauge->isVisible() && !ui.form().Timer1->isActive() &&
+                       ui.form().Options.GZoom == 1 &&
+                       ui.form().RichEdit1->isReadOnly() == (format == int(LibFormat::Txt));
+        QTimer::singleShot(0, [&ui] { QTest::mouseClick(ui.form().Button6, Qt::LeftButton); });
+    });
+    ui.MakeFixedCells(LibFormat(format));
+    disconnect(stopper);
+    QVERIFY(runningState);
+    QVERIFY(!ui.form().RichEdit1->isReadOnly());
+
+    if (format == int(LibFormat::Bin)) {
+        QCOMPARE(ReadAll(ui.binPath).size(), 2 * 32);
+        return;
+    }
+    const QStringList lines = QString::fromUtf8(ReadAll(exportFile)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.first(), QStringLiteral("kept"));
+    QCOMPARE(lines.value(1), QStringLiteral("/*") + QString(56, u'-'));
+    QCOMPARE(lines.value(3), QStringLiteral("The library contains Fonts:200"));
+    QCOMPARE(lines.count(QStringLiteral("/* A */")), 2);
+    // The output pane holds the last character's document.
+    QVERIFY(lines.join(u'\n').endsWith(ui.form().RichEdit2->toPlainText() + u'\n'));
+}
+
+void FontLibTest::nesFormatRefusesABinLibrary() {
+    LibFixture ui;
+    ui.form().Options.KernoFormat = 5;
+    ui.form().RichEdit1->setPlainText(QStringLiteral("AB"));
+    QString warning;
+    ui.MakeFontLib([&warning](TAutoFontSetup &dialog) {
+        dialog.FormatButtons->button(int(LibFormat::Bin))->click();
+        AnswerNextMessageBox(&warning);
+    });
+    QCOMPARE(warning, QStringLiteral("Error"));
+    QVERIFY(!QFile::exists(ui.binPath));
+    QVERIFY(ui.form().Button5->isEnabled());
+}
+
+QTEST_MAIN(FontLibTest)
+#include "test_font_lib.moc"
