@@ -2,6 +2,8 @@
 
 #include "batch/glyph_run_render.h"
 
+#include <vector>
+
 CanvasPrefetch::CanvasPrefetch(const QString &list, const RenderSettings &settings)
     : thread_(&CanvasPrefetch::Draw, this, list, settings) {}
 
@@ -24,6 +26,7 @@ void CanvasPrefetch::Draw(QString list, RenderSettings settings) {
 
 void CanvasPrefetch::DrawEntries(const QString &list, const RenderSettings &settings) {
     GlyphRunRenderer renderer(settings);
+    std::vector<Drawn> batch;
     for (int i = 1; i <= list.size() && !cancel_; ++i) {
         Drawn drawn;
         drawn.index = i;
@@ -31,9 +34,15 @@ void CanvasPrefetch::DrawEntries(const QString &list, const RenderSettings &sett
         drawn.glyphRun = renderer.TakesGlyphRun(QString(drawn.character), true);
         if (drawn.glyphRun)
             drawn.canvas = renderer.DrawCanvas(drawn.character).copy();
+        batch.push_back(std::move(drawn));
+        if (batch.size() < kBatch && i < list.size())
+            continue;
+        // Handed over a batch at a time: one wake-up per batch, not per entry.
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [this] { return ready_.size() < kAhead || cancel_; });
-        ready_.push_back(std::move(drawn));
+        for (Drawn &entry : batch)
+            ready_.push_back(std::move(entry));
+        batch.clear();
         changed_.notify_all();
     }
 }
@@ -45,12 +54,14 @@ CanvasPrefetch::Drawn CanvasPrefetch::Take(int index) {
             ready_.pop_front();
         if (!ready_.empty() || finished_)
             break;
+        changed_.notify_all(); // the drawing thread may wait for the room just made
         changed_.wait(lock);
     }
     if (ready_.empty() || ready_.front().index != index)
         return Drawn{};
     Drawn drawn = std::move(ready_.front());
     ready_.pop_front();
-    changed_.notify_all();
+    if (ready_.size() <= kAhead - kBatch)
+        changed_.notify_all(); // room for the next batch
     return drawn;
 }

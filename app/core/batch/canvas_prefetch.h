@@ -40,7 +40,8 @@ class CanvasPrefetch {
     void Draw(QString list, RenderSettings settings);
     void DrawEntries(const QString &list, const RenderSettings &settings);
 
-    static constexpr size_t kAhead = 64; // entries drawn ahead at most
+    static constexpr size_t kBatch = 32;  // entries handed over together
+    static constexpr size_t kAhead = 128; // entries drawn ahead at most
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Drawn> ready_;
