@@ -1,6 +1,8 @@
 // Tile modes: the packed picture painted in one colour into 2- or 4-plane 8x8 tiles.
 #include <bitweave/Matrix.h>
 
+#include <algorithm>
+
 #include "engine_internal.h"
 
 using namespace bitweave_detail;
@@ -27,17 +29,21 @@ TileMode DescribeTileMode(uint8_t mode) {
 } // namespace
 
 void Matrix::TDataInGMode(const uint32_t bands, const uint32_t tilesPerBand, uint8_t *dest) const {
-    // Only rows below the height and columns within the row exist in the caller's picture.
-    const uint64_t rowBytes = Ceil8(SrcWidth);
     if (tilesPerBand == 0)
         return; // a picture 0 pixels wide may still be billions of rows high
+    // Only rows below the height and columns within the row exist in the caller's picture.
+    const uint64_t rowBytes = SrcData ? Ceil8(SrcWidth) : 0;
+    const uint64_t columnsInside = std::min<uint64_t>(tilesPerBand, rowBytes);
     for (uint64_t band = 0; band < bands; ++band) {
-        for (uint64_t column = 0; column < tilesPerBand; ++column) {
-            for (uint64_t r = 0; r < 8; ++r) {
-                const uint64_t row = band * 8 + r;
-                const bool inside = SrcData && row < SrcHeight && column < rowBytes;
-                *dest++ = inside ? SrcData[row * rowBytes + column] : 0;
-            }
+        const uint64_t firstRow = band * 8;
+        const uint64_t rowsInside =
+            firstRow < SrcHeight ? std::min<uint64_t>(8, SrcHeight - firstRow) : 0;
+        const uint8_t *bandSrc = rowsInside ? SrcData + firstRow * rowBytes : nullptr;
+        for (uint64_t column = 0; column < tilesPerBand; ++column, dest += 8) {
+            const uint64_t rows = column < columnsInside ? rowsInside : 0;
+            for (uint64_t r = 0; r < rows; ++r)
+                dest[r] = bandSrc[r * rowBytes + column];
+            std::fill(dest + rows, dest + 8, uint8_t{0});
         }
     }
 }
