@@ -6,18 +6,20 @@
 #include "output/notes.h"
 #include "output/pack_runs.h"
 #include "picture/work_picture.h"
-#include "texts/language_all.h"
 
 #include <bitweave/Matrix.h>
 
 #include <iterator>
+#include <optional>
 
 namespace {
 
-const QString kMainWindow = QStringLiteral("TForm1");
-
-QString Ids(const LanguageAll &texts, int id) {
-    return texts.GetText(kMainWindow, QStringLiteral("IDS_%1").arg(id));
+// The document texts of a conversion: prepared by the caller, else fetched into `fetched`.
+const OutputTexts &TextsOf(const ConversionContext &context, std::optional<OutputTexts> &fetched) {
+    if (context.documentTexts)
+        return *context.documentTexts;
+    fetched.emplace(context.texts);
+    return *fetched;
 }
 
 bool IsAssembler(const Settings &settings) {
@@ -36,17 +38,17 @@ FontDocument Document(const Notes &notes, const QStringList &data) {
     return {notes.state.NotesLines + data, notes.state, QString()};
 }
 
-Notes HeaderFor(const ConversionContext &context, const WorkPicture &picture, size_t size) {
+Notes HeaderFor(const ConversionContext &context, const OutputTexts &texts,
+                const WorkPicture &picture, size_t size) {
     return BuildNotes(context.settings, context.state,
                       {static_cast<int32_t>(size), picture.Width(), picture.Height(), context.now},
-                      context.texts);
+                      texts);
 }
 
 // ---- monochrome ----
 
-QStringList MonoDataLines(const std::vector<uint8_t> &result, const ConversionContext &context,
-                          int width, int height) {
-    const Settings &s = context.settings;
+QStringList MonoDataLines(const std::vector<uint8_t> &result, const Settings &s,
+                          const OutputTexts &texts, int width, int height) {
     const bool assembler = IsAssembler(s);
     const uint32_t rowBytes = static_cast<uint32_t>(WorkPicture::RowBytes(width));
     QStringList lines;
@@ -54,15 +56,15 @@ QStringList MonoDataLines(const std::vector<uint8_t> &result, const ConversionCo
         const QString bytes = HexDigits(rowBytes, 2);
         const QString rows = HexDigits(static_cast<uint32_t>(height), 2);
         lines << (assembler
-                      ? QStringLiteral("DB    0%1H,0%2").arg(bytes, rows) + Ids(context.texts, 3)
-                      : QStringLiteral("0x%1,0x%2").arg(bytes, rows) + Ids(context.texts, 0));
+                      ? QStringLiteral("DB    0%1H,0%2").arg(bytes, rows) + texts.widthBytesAsm
+                      : QStringLiteral("0x%1,0x%2").arg(bytes, rows) + texts.widthBytesC);
     }
     if (s.CheckWidth) {
         const uint8_t record[3] = {static_cast<uint8_t>(width & 0xFF),
                                    static_cast<uint8_t>(height & 0xFF),
                                    static_cast<uint8_t>(rowBytes & 0xFF)};
-        lines << (assembler ? HexLineAsm(record, 3).first() + Ids(context.texts, 5)
-                            : HexLineC(record, 3).first() + Ids(context.texts, 4));
+        lines << (assembler ? HexLineAsm(record, 3).first() + texts.sizeRecordAsm
+                            : HexLineC(record, 3).first() + texts.sizeRecordC);
     }
     lines << (assembler ? HexLineAsm(result.data(), result.size())
                         : HexLineC(result.data(), result.size()));
@@ -90,17 +92,17 @@ Tiles NesTiles(const std::vector<uint8_t> &indexed, int width, int height, bool 
             std::vector<uint8_t>(palette, palette + matrix.GetPalletBuffSize())};
 }
 
-QStringList TileLines(const Tiles &tiles, const QString &name, const ConversionContext &context) {
-    const bool assembler = IsAssembler(context.settings);
+QStringList TileLines(const Tiles &tiles, const QString &name, bool assembler,
+                      const OutputTexts &texts) {
     const QString close = QStringLiteral("};");
     QStringList lines = TileByteLines(tiles.data.data(), tiles.data.size(), assembler);
     if (!assembler)
         lines << close;
     lines << QStringLiteral(" ");
     if (assembler)
-        lines << name + QStringLiteral("PAL:") << Ids(context.texts, 10);
+        lines << name + QStringLiteral("PAL:") << texts.paletteAsm;
     else
-        lines << name + QStringLiteral("PAL[]=") << QStringLiteral("{") << Ids(context.texts, 9);
+        lines << name + QStringLiteral("PAL[]=") << QStringLiteral("{") << texts.paletteC;
     lines << TileByteLines(tiles.palette.data(), tiles.palette.size(), assembler);
     if (!assembler)
         lines << close;
@@ -158,10 +160,13 @@ std::vector<uint8_t> MonoFontBytes(WorkPicture &picture, uint8_t scan, uint8_t o
 
 FontDocument MakeMonoData(uint8_t scan, uint8_t order, const ConversionContext &context,
                           WorkPicture &picture) {
+    std::optional<OutputTexts> fetched;
+    const OutputTexts &texts = TextsOf(context, fetched);
     const std::vector<uint8_t> result =
         MonoFontBytes(picture, scan, order, context.settings.KernoCompress);
-    FontDocument doc = Document(HeaderFor(context, picture, result.size()),
-                                MonoDataLines(result, context, picture.Width(), picture.Height()));
+    FontDocument doc =
+        Document(HeaderFor(context, texts, picture, result.size()),
+                 MonoDataLines(result, context.settings, texts, picture.Width(), picture.Height()));
     if (doc.error.isEmpty())
         doc.state.NewSource = false;
     return doc;
@@ -170,8 +175,11 @@ FontDocument MakeMonoData(uint8_t scan, uint8_t order, const ConversionContext &
 FontDocument MakeTileData(bool sixteen, const ConversionContext &context, WorkPicture &picture) {
     const Tiles tiles =
         NesTiles(picture.ExportIndexed(), picture.Width(), picture.Height(), sixteen);
-    const Notes notes = HeaderFor(context, picture, tiles.data.size());
-    FontDocument doc = Document(notes, TileLines(tiles, notes.state.NameOfKerno, context));
+    std::optional<OutputTexts> fetched;
+    const OutputTexts &texts = TextsOf(context, fetched);
+    const Notes notes = HeaderFor(context, texts, picture, tiles.data.size());
+    FontDocument doc = Document(
+        notes, TileLines(tiles, notes.state.NameOfKerno, IsAssembler(context.settings), texts));
     if (doc.error.isEmpty())
         doc.state.NewSource = false;
     return doc;
@@ -193,7 +201,8 @@ FontDocument MakeBitmapData(const ConversionContext &context, WorkPicture &pictu
     }
     if (context.settings.Comment < 2)
         lines << QStringLiteral("};");
-    return Document(HeaderFor(context, picture, size), lines);
+    std::optional<OutputTexts> fetched;
+    return Document(HeaderFor(context, TextsOf(context, fetched), picture, size), lines);
 }
 
 FontDocument OutputFont(const ConversionContext &context, WorkPicture &picture) {

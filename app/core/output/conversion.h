@@ -6,6 +6,7 @@
 // line breaks; the pane, a file or stdout ends them.
 
 #include "output/output_state.h"
+#include "output/output_texts.h"
 #include "settings/settings.h"
 
 #include <QDateTime>
@@ -22,8 +23,12 @@ struct ConversionContext {
     const Settings &settings; ///< Comment, AutoName, KernoFormat, TxtFormat, KernoCompress,
                               ///< CheckWidth (NameOfKerno is read from `state`)
     const OutputState &state; ///< NameOfKerno, NewSource, SourceName, InputText
-    const LanguageAll &texts; ///< the text tables in the active language
+    const LanguageAll &texts; ///< the text tables, in the active language
     QDateTime now;            ///< quoted by the Full notes
+    /// The document texts fetched beforehand from `texts` (see OutputTexts); null: they
+    /// are fetched for this conversion. A caller that converts on every keystroke keeps
+    /// one OutputTexts and renews it when the language changes.
+    const OutputTexts *documentTexts = nullptr;
 };
 
 /// A finished conversion.

@@ -1,19 +1,8 @@
 #include "output/notes.h"
 
-#include "texts/language_all.h"
-
 #include <QLocale>
 
 namespace {
-
-const QString kMainWindow = QStringLiteral("TForm1");
-// The options dialog's drop-down list of output formats.
-const QString kOptionsWindow = QStringLiteral("TOption2");
-const QString kFormatList = QStringLiteral("ComboBox1.Items");
-
-QString Ids(const LanguageAll &texts, int id) {
-    return texts.GetText(kMainWindow, QStringLiteral("IDS_%1").arg(id));
-}
 
 struct Banners {
     QString opening;
@@ -52,9 +41,9 @@ AdvancedName AdvanceName(const QString &name, bool newSource) {
 }
 
 QStringList NoteLines(const Settings &settings, const OutputState &state,
-                      const NotesRequest &request, const LanguageAll &texts) {
-    const QString source = Ids(texts, 70) + state.SourceName + state.InputText;
-    const QString size = Ids(texts, 71) + QString::number(request.width) + QLatin1Char('X') +
+                      const NotesRequest &request, const OutputTexts &texts) {
+    const QString source = texts.sourceNote + state.SourceName + state.InputText;
+    const QString size = texts.sizeNote + QString::number(request.width) + QLatin1Char('X') +
                          QString::number(request.height);
     if (settings.Comment == 0)
         return {source, size};
@@ -62,28 +51,28 @@ QStringList NoteLines(const Settings &settings, const OutputState &state,
     const QString when = locale.toString(request.now.date(), QLocale::ShortFormat) +
                          QLatin1Char(' ') +
                          locale.toString(request.now.time(), QLocale::LongFormat);
-    return {Ids(texts, 72), source, size, Ids(texts, 75) + state.StatusText, Ids(texts, 76) + when};
+    return {texts.warningNote, source, size, texts.formatNote + state.StatusText,
+            texts.dateNote + when};
 }
 
 } // namespace
 
-QString FormatName(int format, const LanguageAll &texts) {
-    const QStringList names = texts.Items(kOptionsWindow, kFormatList);
-    if (format >= 0 && format < names.size())
-        return names[format];
+QString FormatName(int format, const OutputTexts &texts) {
+    if (format >= 0 && format < texts.formatNames.size())
+        return texts.formatNames[format];
     return QStringLiteral("Format %1").arg(format);
 }
 
-QString StatusText(const Settings &settings, int32_t size, const LanguageAll &texts) {
+QString StatusText(const Settings &settings, int32_t size, const OutputTexts &texts) {
     QString text = FormatName(settings.KernoFormat, texts) + QLatin1Char('/') +
-                   QString::number(size) + Ids(texts, 66);
+                   QString::number(size) + texts.byteUnit;
     if (settings.KernoCompress)
-        text += Ids(texts, 67);
+        text += texts.compressed;
     return text;
 }
 
 Notes BuildNotes(const Settings &settings, const OutputState &state, const NotesRequest &request,
-                 const LanguageAll &texts) {
+                 const OutputTexts &texts) {
     Notes notes{state, QString()};
     OutputState &out = notes.state;
     out.DataSize = request.size;

@@ -2,13 +2,12 @@
 // The header of a font data document: array heading, banners and notes.
 
 #include "output/output_state.h"
+#include "output/output_texts.h"
 #include "settings/settings.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
-class LanguageAll;
 
 /// What a conversion path tells the header builder about its data.
 struct NotesRequest {
@@ -29,11 +28,10 @@ struct Notes {
 
 /// The status text: the format's name in the active language, "/", the size in
 /// decimal and "Byte", then "(Compress)" when compressed.
-QString StatusText(const Settings &settings, int32_t size, const LanguageAll &texts);
+QString StatusText(const Settings &settings, int32_t size, const OutputTexts &texts);
 
-/// The format list of the options dialog in the active language; entry n names
-/// KernoFormat n. A missing entry reads "Format n".
-QString FormatName(int format, const LanguageAll &texts);
+/// The format list's entry for KernoFormat `format`; a missing entry reads "Format n".
+QString FormatName(int format, const OutputTexts &texts);
 
 /// `BuildNotes`: the header lines of a document. Sets DataSize and the status text;
 /// in the No notes mode (Comment 2) stops there with no lines. Otherwise, with
@@ -43,4 +41,4 @@ QString FormatName(int format, const LanguageAll &texts);
 /// the warning, format/size and date lines) and the closing banner.
 /// The lines are NotesLines of the returned state.
 Notes BuildNotes(const Settings &settings, const OutputState &state, const NotesRequest &request,
-                 const LanguageAll &texts);
+                 const OutputTexts &texts);

@@ -75,7 +75,10 @@ TEST_F(ConversionFixture, ManualExampleInAssembler) {
     settings.TxtFormat = 1;
     settings.Comment = 0;
     WorkPicture picture = SamplePicture(16, 16);
-    const QStringList data = DataLines(Convert(picture));
+    const OutputTexts prepared(texts);
+    const FontDocument doc = OutputFont({settings, state, texts, FixedTime(), &prepared}, picture);
+    EXPECT_EQ(doc.lines, Convert(picture).lines);
+    const QStringList data = DataLines(doc);
     ASSERT_EQ(data.size(), 3);
     EXPECT_EQ(data[0], "DB 010H,010H,002H,;Width pixels,Height pixels,Width bytes");
     EXPECT_TRUE(data[1].startsWith("DB 0FFH,0FFH,040H,"));

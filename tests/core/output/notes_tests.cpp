@@ -18,7 +18,7 @@ struct NotesFixture : ::testing::Test {
     OutputState state;
     NotesFixture() { state.InputText = "A"; }
     Notes Build(int32_t size = 32) {
-        return BuildNotes(settings, state, {size, 16, 16, FixedTime()}, texts);
+        return BuildNotes(settings, state, {size, 16, 16, FixedTime()}, OutputTexts(texts));
     }
 };
 
