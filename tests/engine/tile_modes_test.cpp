@@ -121,6 +121,44 @@ TEST(MatrixTileModes, ZeroWidePictureOfAnyHeightHasNoTiles) {
     EXPECT_EQ(m.GetOutBmpHeight(), 0xFFFFFFF0u);
 }
 
+// Tiles by the rule, one source byte at a time: rows below the height are blank.
+Bytes ReferenceTiles(const Bytes &picture, uint32_t width, uint32_t height, uint8_t mode) {
+    const unsigned planes = mode <= 4 ? 2 : 4;
+    const unsigned colour = mode <= 3 ? mode : mode == 4 || mode == 26 ? 0 : mode - 10u;
+    const size_t rowBytes = (width + 7) / 8, bands = (height + 7) / 8;
+    Bytes out;
+    for (size_t band = 0; band < bands; ++band) {
+        for (size_t column = 0; column < rowBytes; ++column) {
+            Bytes tile(planes * 8, 0);
+            for (size_t r = 0; r < 8; ++r) {
+                const size_t row = band * 8 + r;
+                const uint8_t source = row < height ? picture[row * rowBytes + column] : 0;
+                for (unsigned p = 0; p < planes; ++p) {
+                    const unsigned bit = planes == 2 ? p : 3 - p;
+                    tile[p * 8 + r] = (colour >> bit) & 1 ? source : 0;
+                }
+            }
+            out.insert(out.end(), tile.begin(), tile.end());
+        }
+    }
+    return out;
+}
+
+TEST(MatrixTileModes, MatchTheRuleOverRandomSizes) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<uint32_t> side(0, 40);
+    for (int i = 0; i < 200; ++i) {
+        const uint32_t width = side(rng), height = side(rng);
+        const Bytes picture = RandomBytes(rng, size_t{(width + 7) / 8} * height);
+        for (uint8_t mode : {1, 2, 3, 4, 11, 17, 25, 26}) {
+            Matrix m(picture.data(), static_cast<uint32_t>(picture.size()), width, height);
+            ASSERT_TRUE(m.DoGrayMode(mode));
+            ASSERT_EQ(Tiles(m), ReferenceTiles(picture, width, height, mode))
+                << width << "x" << height << " tile mode " << int(mode);
+        }
+    }
+}
+
 TEST(MatrixTileModes, FailOnARefusedPicture) {
     Matrix m(kCorner.data(), 7, 8, 8);
     EXPECT_FALSE(m.DoGrayMode(1));
