@@ -6,6 +6,7 @@
 #include "batch/bin_library.h"
 #include "batch/char_list.h"
 #include "batch/font_lib_run.h"
+#include "batch/glyph_run_render.h"
 #include "batch/lib_cell.h"
 #include "picture/work_picture.h"
 #include "raster/font_info.h"
@@ -85,8 +86,29 @@ void BM_LibEntryStages(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * List().size());
 }
 
+// The run's way: glyph runs made into cells on their pixels, encoded and written
+// (one thread here; the run draws on a second one).
+void BM_GlyphRunEntries(benchmark::State &state) {
+    const LibCellSettings cell = Cell();
+    Settings settings;
+    QTemporaryDir dir;
+    WorkPicture picture;
+    picture.ToMonochrome();
+    GlyphRunRenderer renderer(cell.render);
+    for (auto _ : state) {
+        BinLibraryFile library(dir.filePath("Font.dat"));
+        for (int i = 1; i <= List().size(); ++i) {
+            MakeLibCell(renderer, CharListEntry(List(), i), cell, picture);
+            library.WriteRecord(BinRecordBytes(settings, picture));
+        }
+        library.Commit();
+    }
+    state.SetItemsProcessed(state.iterations() * List().size());
+}
+
 } // namespace
 
+BENCHMARK(BM_GlyphRunEntries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorDrawText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibEntryStages)
     ->ArgName("stages")
