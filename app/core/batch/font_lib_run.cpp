@@ -7,6 +7,7 @@
 #include "batch/txt_library.h"
 #include "core_error.h"
 #include "output/conversion.h"
+#include "output/output_texts.h"
 #include "picture/work_picture.h"
 
 namespace {
@@ -41,6 +42,7 @@ void RunTxt(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
             const LanguageAll &texts, LibRunResult &result) {
     WriteLibHeader(run.fontFileName, LibHeaderLines(run.header, texts));
     GlyphRunRenderer renderer(run.cell.render);
+    const OutputTexts documentTexts(texts); // fetched once, not per document
     QStringList libLines;
     QString documentError;
     try {
@@ -48,8 +50,9 @@ void RunTxt(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
             const QString character = CharListEntry(list, i);
             MakeLibCell(renderer, character, run.cell, picture);
             const qsizetype blockStart = libLines.size();
-            const FontDocument document = AddLibEntry(
-                character, {run.settings, result.state, texts, run.now}, picture, libLines);
+            const FontDocument document =
+                AddLibEntry(character, {run.settings, result.state, texts, run.now, &documentTexts},
+                            picture, libLines);
             if (!document.error.isEmpty()) {
                 libLines.erase(libLines.begin() + blockStart, libLines.end());
                 documentError = document.error;

@@ -48,7 +48,8 @@ FontDocument AddLibEntry(const QString &character, const ConversionContext &cont
     OutputState state = context.state;
     state.NewSource = true;
     state.SourceName = character;
-    const ConversionContext entryContext{context.settings, state, context.texts, context.now};
+    const ConversionContext entryContext{context.settings, state, context.texts, context.now,
+                                         context.documentTexts};
     FontDocument document = OutputFont(entryContext, picture);
     libLines << QStringLiteral("/* ") + character + QStringLiteral(" */");
     libLines << document.lines;
