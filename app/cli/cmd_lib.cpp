@@ -158,6 +158,9 @@ LibCellSettings CellSettings(const MakeOptions &options, const LibRequest &reque
 class LibProgress {
   public:
     LibProgress() : shown_(isatty(fileno(stderr)) != 0) { clock_.start(); }
+    ~LibProgress() { Finish(); }
+    LibProgress(const LibProgress &) = delete;
+    LibProgress &operator=(const LibProgress &) = delete;
 
     void Update(int done, int total) {
         if (!shown_ || (done < total && clock_.elapsed() < nextDrawMs_))

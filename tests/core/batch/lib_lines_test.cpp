@@ -1,5 +1,6 @@
 // The dialog's label lines and the header block of a TXT library.
 #include "batch/lib_lines.h"
+#include "batch/lib_progress.h"
 #include "texts/language_all.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,18 @@ TEST(LibLines, SizeAndTargetLines) {
               QString("Export to : /src/font.C"));
     EXPECT_EQ(LibTargetLine(LibFormat::Bin, "/src/font.C", "/bin/Font.dat", texts),
               QString("New BIN file : /bin/Font.dat"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(LibProgressLine, BarCountRateAndTimeLeft) {
+    EXPECT_EQ(LibProgressLine(0, 8178, 0, 10), QString("[----------]     0/8178  -/s  - left"));
+    EXPECT_EQ(LibProgressLine(4089, 8178, 500, 10),
+              QString("[#####-----]  4089/8178  8178/s  0:01 left"));
+    EXPECT_EQ(LibProgressLine(8178, 8178, 125000, 10),
+              QString("[##########]  8178/8178  65/s  0:00 left"));
 }
 
 } // namespace
