@@ -86,8 +86,11 @@ OutputState TakePicture(const MakeRequest &request, const MakeOptions &options,
         state.SourceName = request.picturePath;
         state.NewSource = true;
     } else {
+        // After start-up the window's picture is monochrome; renderings keep that form.
+        QImage mono(1, 1, QImage::Format_Mono);
+        mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+        picture.SetImage(mono);
         RenderText(request.text, options.render, picture);
-        picture.ToMonochrome();
     }
     return state;
 }

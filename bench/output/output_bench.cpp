@@ -34,6 +34,14 @@ void EnsureApp() {
 
 const QString kCharacter = QString::fromUtf8("翻");
 
+// The working picture as the window holds it: the monochrome form.
+WorkPicture MonochromePicture() {
+    QImage image(1, 1, QImage::Format_Mono);
+    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    image.fill(1u);
+    return WorkPicture(image);
+}
+
 RenderSettings CharacterCell() {
     RenderSettings settings;
     settings.font = QFont(QStringLiteral("SimSun"), 12); // 16 px
@@ -67,7 +75,7 @@ void BM_Character_RenderAndOutput(benchmark::State &state) {
     const RenderSettings cell = CharacterCell();
     OutputState output;
     output.InputText = kCharacter;
-    WorkPicture picture;
+    WorkPicture picture = MonochromePicture();
     for (auto _ : state) {
         RenderText(kCharacter, cell, picture);
         const FontDocument doc = OutputFont(
@@ -81,7 +89,7 @@ BENCHMARK(BM_Character_RenderAndOutput);
 void BM_Character_RenderOnly(benchmark::State &state) {
     EnsureApp();
     const RenderSettings cell = CharacterCell();
-    WorkPicture picture;
+    WorkPicture picture = MonochromePicture();
     for (auto _ : state)
         benchmark::DoNotOptimize(RenderText(kCharacter, cell, picture).width);
 }
@@ -94,7 +102,7 @@ void BM_Character_OutputOnly(benchmark::State &state) {
     const Settings settings;
     OutputState output;
     output.InputText = kCharacter;
-    WorkPicture picture;
+    WorkPicture picture = MonochromePicture();
     RenderText(kCharacter, CharacterCell(), picture);
     for (auto _ : state) {
         const FontDocument doc = OutputFont(

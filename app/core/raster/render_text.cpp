@@ -6,18 +6,69 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstring>
+
 namespace {
 
 // Points to pixels at 96 dpi, rounded as the original's MulDiv(size, 96, 72).
 constexpr int kDotsPerInch = 96;
 
-// The drawn picture in the storage of the working picture: paletted forms take the
-// nearest entry of their own table (black or white in the monochrome form).
+const QRgb kBlack = qRgb(0, 0, 0);
+const QRgb kWhite = qRgb(255, 255, 255);
+
+// The nearest of black and white to a colour, by distance in RGB.
+QRgb NearestOfBlackAndWhite(const QColor &colour) {
+    const int r = colour.red(), g = colour.green(), b = colour.blue();
+    const int toBlack = r * r + g * g + b * b;
+    const int toWhite = (255 - r) * (255 - r) + (255 - g) * (255 - g) + (255 - b) * (255 - b);
+    return toBlack <= toWhite ? kBlack : kWhite;
+}
+
+// The monochrome form of a drawing made of white paper and black ink: one bit a pixel,
+// set for white, table {black, white}.
+QImage MonochromeOf(const QImage &drawn) {
+    QImage mono(drawn.size(), QImage::Format_Mono);
+    mono.setColorTable({kBlack, kWhite});
+    for (int y = 0; y < drawn.height(); ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
+        uchar *out = mono.scanLine(y);
+        std::memset(out, 0, static_cast<size_t>(mono.bytesPerLine()));
+        for (int x = 0; x < drawn.width(); ++x)
+            if ((in[x] & 0xFFFFFF) == (kWhite & 0xFFFFFF))
+                out[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
+    }
+    return mono;
+}
+
+// The drawn picture in the storage of another form: paletted forms take the nearest
+// entry of their own table.
 QImage IntoFormOf(const QImage &drawn, const QImage &like) {
     if (like.format() == QImage::Format_Mono || like.format() == QImage::Format_MonoLSB ||
         like.format() == QImage::Format_Indexed8)
         return drawn.convertToFormat(like.format(), like.colorTable(), Qt::ThresholdDither);
     return drawn.convertToFormat(like.format(), Qt::ThresholdDither);
+}
+
+QImage Draw(const QString &text, const QFont &font, int ascent, const RenderSettings &settings,
+            QRgb colour, QSize size) {
+    QImage canvas(size, QImage::Format_RGB32);
+    canvas.fill(kWhite);
+    QPainter painter(&canvas);
+    painter.setFont(font);
+    painter.setPen(QColor(colour));
+    // The reference point is the top of the text cell: the baseline lies one ascent of the
+    // chosen font below it, whatever fallback fonts the glyphs come from.
+    painter.drawText(QPointF(kOffsetRange.Clamp(settings.offsetX),
+                             kOffsetRange.Clamp(settings.offsetY) + ascent),
+                     text);
+    return canvas;
+}
+
+int WidthOf(const QString &text, const QFontMetrics &metrics) {
+    // Qt takes "&" literally without Qt::TextShowMnemonic, so the text is measured as it
+    // stands (no doubling of "&" as a mnemonic-aware measurement would need).
+    const int width = metrics.boundingRect(QRect(0, 0, 0, 0), 0, text).width();
+    return width != 0 ? width : metrics.horizontalAdvance(text);
 }
 
 } // namespace
@@ -31,11 +82,7 @@ QFont RenderingFont(const QFont &chosen) {
 }
 
 int MeasureTextWidth(const QString &text, const QFont &chosen) {
-    const QFontMetrics metrics(RenderingFont(chosen));
-    // Qt takes "&" literally without Qt::TextShowMnemonic, so the text is measured as it
-    // stands (no doubling of "&" as a mnemonic-aware measurement would need).
-    const int width = metrics.boundingRect(QRect(0, 0, 0, 0), 0, text).width();
-    return width != 0 ? width : metrics.horizontalAdvance(text);
+    return WidthOf(text, QFontMetrics(RenderingFont(chosen)));
 }
 
 int LineHeight(const QFont &chosen) {
@@ -50,31 +97,26 @@ RenderedSize RenderText(const QString &text, const RenderSettings &settings, Wor
     if (text.isEmpty()) {
         // nothing to draw: the picture and both size values become 0
     } else if (settings.autoSize) {
-        size.width = kCellRange.Clamp(MeasureTextWidth(text, font) +
-                                      kOffsetRange.Clamp(settings.adjustWidth));
+        size.width =
+            kCellRange.Clamp(WidthOf(text, metrics) + kOffsetRange.Clamp(settings.adjustWidth));
         size.height = kCellRange.Clamp(metrics.ascent() + metrics.descent() +
                                        kOffsetRange.Clamp(settings.adjustHeight));
     } else {
         size.width = kCellRange.Clamp(settings.width);
         size.height = kCellRange.Clamp(settings.height);
     }
+    const QSize cell(size.width, size.height);
+    if (picture.Form() == PictureForm::Monochrome && !cell.isEmpty()) {
+        // The usual case, kept quick: every keystroke renders.
+        picture.SetImage(MonochromeOf(Draw(text, font, metrics.ascent(), settings,
+                                           NearestOfBlackAndWhite(settings.color), cell)));
+        return size;
+    }
     picture.Resize(0, 0);
     picture.Resize(size.width, size.height);
-    if (picture.IsEmpty())
-        return size;
-
-    QImage canvas(size.width, size.height, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-    {
-        QPainter painter(&canvas);
-        painter.setFont(font);
-        painter.setPen(settings.color);
-        // The reference point is the top of the text cell: the baseline lies one ascent
-        // of the chosen font below it, whatever fallback fonts the glyphs come from.
-        painter.drawText(QPointF(kOffsetRange.Clamp(settings.offsetX),
-                                 kOffsetRange.Clamp(settings.offsetY) + metrics.ascent()),
-                         text);
-    }
-    picture.SetImage(IntoFormOf(canvas, picture.Image()));
+    if (!picture.IsEmpty())
+        picture.SetImage(
+            IntoFormOf(Draw(text, font, metrics.ascent(), settings, settings.color.rgb(), cell),
+                       picture.Image()));
     return size;
 }

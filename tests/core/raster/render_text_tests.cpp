@@ -148,4 +148,18 @@ TEST_F(RenderTextTest, FontColourIsReducedToTheNearestOfBlackAndWhite) {
     EXPECT_EQ(picture.Form(), PictureForm::Monochrome);
 }
 
+TEST_F(RenderTextTest, OtherFormsKeepTheirStorage) {
+    WorkPicture picture; // a new picture: 32-bit colour
+    RenderSettings settings;
+    settings.color = QColor(0, 0, 255);
+    RenderText("A", settings, picture);
+    EXPECT_EQ(picture.Form(), PictureForm::Colour);
+    EXPECT_EQ(picture.Height(), 18);
+    bool blue = false;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            blue = blue || picture.GetPixel(x, y) == 0x0000FF;
+    EXPECT_TRUE(blue);
+}
+
 } // namespace
