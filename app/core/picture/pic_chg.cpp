@@ -166,25 +166,34 @@ void PicChg::DeleteAllSpace() {
 void PicChg::Transpose() {
     // 8 x 8 blocks: source rows 8 b .. 8 b + 7 at byte c become destination rows 8 c .. 8 c + 7
     // at byte b. Rows past the height read as white, so the new padding comes out white.
+    // Eight block rows at a time keep both the reads and the writes within a few cache lines.
+    constexpr unsigned int kTile = 8;
     unsigned int newWidth = m_height;
     unsigned int newHeight = m_width;
     unsigned int newRowBytes = RowBytesOf(newWidth);
     std::vector<uint8_t> turned(size_t(newRowBytes) * newHeight);
-    for (unsigned int b = 0; b < newRowBytes; ++b)
+    const std::vector<uint8_t> whiteRow(m_rowBytes, kWhite);
+    for (unsigned int tile = 0; tile < newRowBytes; tile += kTile) {
+        unsigned int tileEnd = std::min(newRowBytes, tile + kTile);
+        const uint8_t *rows[kTile * 8];
+        for (unsigned int i = 0; i < (tileEnd - tile) * 8; ++i) {
+            unsigned int r = tile * 8 + i;
+            rows[i] = r < m_height ? Row(r) : whiteRow.data();
+        }
         for (unsigned int c = 0; c < m_rowBytes; ++c) {
-            uint64_t block = 0;
-            for (unsigned int i = 0; i < 8; ++i) {
-                unsigned int r = b * 8 + i;
-                block = (block << 8) | (r < m_height ? Row(r)[c] : kWhite);
-            }
-            block = Transpose8x8(block);
-            for (unsigned int i = 0; i < 8; ++i) {
-                unsigned int r = c * 8 + i;
-                if (r < newHeight)
-                    turned[size_t(r) * newRowBytes + b] =
-                        static_cast<uint8_t>(block >> (56 - 8 * i));
+            unsigned int rowsHere = std::min(8u, newHeight - c * 8);
+            uint8_t *out = turned.data() + size_t(c) * 8 * newRowBytes;
+            for (unsigned int b = tile; b < tileEnd; ++b) {
+                const uint8_t *const *group = rows + (b - tile) * 8;
+                uint64_t block = 0;
+                for (unsigned int i = 0; i < 8; ++i)
+                    block = (block << 8) | group[i][c];
+                block = Transpose8x8(block);
+                for (unsigned int i = 0; i < rowsHere; ++i)
+                    out[size_t(i) * newRowBytes + b] = static_cast<uint8_t>(block >> (56 - 8 * i));
             }
         }
+    }
     m_rows.swap(turned);
     m_width = newWidth;
     m_height = newHeight;
@@ -192,10 +201,11 @@ void PicChg::Transpose() {
 }
 
 void PicChg::Rotate90270(unsigned char k) {
-    // Clockwise is the transpose mirrored left to right, counter-clockwise mirrored top to bottom.
+    // Clockwise is the transpose of the picture turned upside down; counter-clockwise the
+    // transpose turned upside down. Row swaps are cheap, mirroring columns is not.
     if (k == 1) {
+        MirrorVertical();
         Transpose();
-        MirrorHorizontal();
     } else if (k == 2) {
         Transpose();
         MirrorVertical();
