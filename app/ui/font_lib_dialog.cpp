@@ -147,6 +147,10 @@ void TAutoFontSetup::BuildControls() {
     Label3 = Named(new QLineEdit(this), "Label3");
     Label3->setReadOnly(true);
     Label3->setFrame(false);
+    // A line of text like the others that can still be selected and copied.
+    QPalette palette = Label3->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    Label3->setPalette(palette);
     Label3->setFocusPolicy(Qt::ClickFocus);
     for (QWidget *line : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label2),
                           static_cast<QWidget *>(Label4), static_cast<QWidget *>(Label3)})

@@ -37,10 +37,9 @@ class RunningWindow {
         form.Timer1->stop();
         form.Options.GZoom = 1;
         form.PBoxPaint();
-        // Over the second status panel, as far as the first one reaches.
+        // Over the second status panel, just inside its frame.
         QProgressBar *gauge = state.Gauge;
-        gauge->setGeometry(form.StatusPanel[0]->width() + 3, 3, form.StatusPanel[1]->width() - 5,
-                           form.statusBar()->height() - 6);
+        gauge->setGeometry(form.StatusPanel[1]->geometry().adjusted(1, 1, -1, -1));
         gauge->setRange(0, entryCount);
         gauge->setValue(0);
         gauge->show();
