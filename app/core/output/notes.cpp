@@ -47,10 +47,11 @@ QStringList NoteLines(const Settings &settings, const OutputState &state,
                          QString::number(request.height);
     if (settings.Comment == 0)
         return {source, size};
+    // Short date, a space, long time: one formatting pass, so the time zone is looked up once.
     const QLocale locale = QLocale::system();
-    const QString when = locale.toString(request.now.date(), QLocale::ShortFormat) +
-                         QLatin1Char(' ') +
-                         locale.toString(request.now.time(), QLocale::LongFormat);
+    const QString when =
+        locale.toString(request.now, locale.dateFormat(QLocale::ShortFormat) + QStringLiteral(" ") +
+                                         locale.timeFormat(QLocale::LongFormat));
     return {texts.warningNote, source, size, texts.formatNote + state.StatusText,
             texts.dateNote + when};
 }
