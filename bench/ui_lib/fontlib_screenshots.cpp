@@ -1,0 +1,71 @@
+// Writes the screenshots of the font library into the folder given as the
+// argument: fontlib-page.png (the "FontLIB output" page filled from GB2312),
+// fontlib-dialog.png (the "Font LIB option" dialog with its previews) and
+// fontlib-run.png (the window during a run).
+#include "batch/lib_options.h"
+#include "font_lib_dialog.h"
+#include "font_lib_state.h"
+#include "kerno_application.h"
+#include "kerno_windows.h"
+#include "raster/font_info.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// The entry of the first character of GB2312 row 16, where the hanzi begin.
+constexpr int kFirstHanzi = (0xB0 - 0xA1) * 94;
+// The run is caught when this many entries are done.
+constexpr int kShownEntry = 3000;
+
+} // namespace
+
+int main(int argc, char **argv) {
+    KernoApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fontlib_screenshots FOLDER\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]) + u'/';
+    InstallFontSubstitutions();
+    QTemporaryDir folder;
+    KernoWindows windows(folder.filePath(QStringLiteral("KernoIII.INI")));
+    TForm1 &form = windows.Form1;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        qWarning("main window not exposed");
+    FontLib(form).BinFile = folder.filePath(QStringLiteral("Font.dat"));
+
+    form.TBItem20->trigger();
+    form.Button4->click();
+    QTest::qWait(200);
+    form.grab().save(out + QStringLiteral("fontlib-page.png"));
+
+    // The dialog on the hanzi, whose previews show ink.
+    form.RichEdit1->setPlainText(form.RichEdit1->toPlainText().mid(kFirstHanzi));
+    QTimer::singleShot(0, [&out] {
+        auto *dialog = qobject_cast<TAutoFontSetup *>(QApplication::activeModalWidget());
+        dialog->AlignButtons->button(int(LibAlign::Center))->click();
+        QTest::qWait(200);
+        dialog->grab().save(out + QStringLiteral("fontlib-dialog.png"));
+        dialog->Button1->click();
+    });
+    QObject::connect(FontLib(form).Gauge, &QProgressBar::valueChanged, [&](int done) {
+        if (done != kShownEntry)
+            return;
+        QTest::qWait(100);
+        form.grab().save(out + QStringLiteral("fontlib-run.png"));
+        form.Button6->click();
+    });
+    form.Button5->click();
+    return 0;
+}
