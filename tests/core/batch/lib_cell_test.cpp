@@ -130,6 +130,31 @@ TEST(SampleLibChars, MeasuresOnlyTheFirst49Entries) {
     EXPECT_EQ(picture.Width(), view.cellWidth) << "the picture holds the minimum's cell";
 }
 
+TEST(AutoShowFont, PreviewsAreAlignedAndAnEditedSizeResizesWithoutRendering) {
+    const LibCellSettings cell = Cell(LibAlign::BottomRight, 0, 0);
+    WorkPicture picture = MonochromePicture();
+    LanguageAll texts;
+    Settings settings;
+    OutputState state;
+    const ConversionContext context{settings, state, texts, QDateTime()};
+    LibDialogView view = AutoShowFont("iW", cell, true, context, picture);
+    EXPECT_EQ(view.sample.maxChar, "W");
+    EXPECT_EQ(view.sample.minChar, "i");
+    for (const QImage &preview : {view.previews.max, view.previews.min}) {
+        const Ink ink = InkOf(WorkPicture(preview));
+        EXPECT_EQ(ink.right, view.cellWidth - 1);
+        EXPECT_EQ(ink.bottom, view.cellHeight - 1);
+    }
+    EXPECT_EQ(picture.Image(), view.previews.min) << "the picture holds the aligned minimum";
+
+    const FontDocument document = ChangeHeight(20, 9, view.previews, context, picture);
+    EXPECT_EQ(document.state.DataSize, 3 * 9);
+    for (const QImage &image : {picture.Image(), view.previews.max, view.previews.min})
+        EXPECT_EQ(image.size(), QSize(20, 9));
+    EXPECT_TRUE(ChangeHeight(0, 9, view.previews, context, picture).lines.isEmpty());
+    EXPECT_EQ(picture.Width(), 20) << "a size of 0 changes nothing";
+}
+
 // Every printable character of Latin-1 and Greek, and the whole GB2312 list.
 QString LongList() {
     QString list;
