@@ -20,9 +20,11 @@ void ShiftBits(const uint8_t *src, size_t srcBytes, uint8_t *dst, size_t dstByte
     long long fastEnd = std::clamp(q + sourceCount, fastBegin, count);
     for (long long i = 0; i < fastBegin; ++i)
         edgeByte(i);
-    const uint8_t *from = src + (fastBegin - q); // the source byte of destination fastBegin
-    for (long long i = fastBegin; i < fastEnd; ++i, ++from)
-        dst[i] = static_cast<uint8_t>(((unsigned(from[-1]) << 8) | from[0]) >> r);
+    if (fastBegin < fastEnd) {
+        const uint8_t *from = src + (fastBegin - q); // the source byte of destination fastBegin
+        for (long long i = fastBegin; i < fastEnd; ++i, ++from)
+            dst[i] = static_cast<uint8_t>(((unsigned(from[-1]) << 8) | from[0]) >> r);
+    }
     for (long long i = fastEnd; i < count; ++i)
         edgeByte(i);
 }

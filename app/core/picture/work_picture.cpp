@@ -314,9 +314,9 @@ void WorkPicture::ImportRaw(int width, int height, int bytesPerRow, const uint8_
         throw CoreError("Rows of " + std::to_string(bytesPerRow) + " bytes are too short for " +
                         std::to_string(width) + " pixels");
     unsigned long long needed = static_cast<unsigned long long>(bytesPerRow) * height;
-    if (size < needed)
-        throw CoreError("A buffer of " + std::to_string(size) + " bytes is too short for " +
-                        SizeText(width, height) + " pixels");
+    if (size < needed || (rows == nullptr && needed != 0))
+        throw CoreError("A buffer of " + std::to_string(rows ? size : 0) +
+                        " bytes is too short for " + SizeText(width, height) + " pixels");
     Reshape(width, height, QImage::Format_Mono, MonochromeTable());
     if (m_image.isNull())
         return;
