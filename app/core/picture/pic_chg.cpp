@@ -52,9 +52,10 @@ PicChg::PicChg(const unsigned char *rows, unsigned long size, unsigned int width
                unsigned int height, unsigned char /*reserved*/)
     : m_width(width), m_height(height), m_rowBytes(RowBytesOf(width)) {
     unsigned long long needed = static_cast<unsigned long long>(m_rowBytes) * height;
-    if (size < needed)
-        throw CoreError("A buffer of " + std::to_string(size) + " bytes is too short for a " +
-                        std::to_string(width) + " x " + std::to_string(height) + " picture");
+    if (size < needed || (rows == nullptr && needed != 0))
+        throw CoreError("A buffer of " + std::to_string(rows ? size : 0) +
+                        " bytes is too short for a " + std::to_string(width) + " x " +
+                        std::to_string(height) + " picture");
     if (needed != 0)
         m_rows.assign(rows, rows + needed);
     WhitenPadding();

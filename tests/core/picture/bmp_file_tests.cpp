@@ -20,7 +20,7 @@ void PutLE(std::string &out, uint32_t value, int bytes) {
 }
 
 // A BMP file as a Windows program writes it: bottom-up rows padded to 4 bytes, BGR colours.
-// `pixel` gives a palette index (up to 8 bits) or an RGB colour (24 bits).
+// `pixel` gives a palette index (up to 8 bits) or an RGB colour (24 and 32 bits).
 std::string BmpBytes(int width, int height, int depth, const QVector<QRgb> &palette,
                      const std::function<uint32_t(int, int)> &pixel) {
     int rowBytes = (width * depth + 31) / 32 * 4;
@@ -42,10 +42,11 @@ std::string BmpBytes(int width, int height, int depth, const QVector<QRgb> &pale
         std::string row(size_t(rowBytes), '\0');
         for (int x = 0; x < width; ++x) {
             uint32_t value = pixel(x, y);
-            if (depth == 24) {
-                row[size_t(3 * x)] = char(qBlue(value));
-                row[size_t(3 * x + 1)] = char(qGreen(value));
-                row[size_t(3 * x + 2)] = char(qRed(value));
+            if (depth >= 24) {
+                size_t at = size_t(x * depth / 8);
+                row[at] = char(qBlue(value));
+                row[at + 1] = char(qGreen(value));
+                row[at + 2] = char(qRed(value));
             } else {
                 int bit = x * depth;
                 int shift = 8 - depth - bit % 8;
@@ -106,6 +107,9 @@ TEST_F(BmpFileTest, LoadsEveryDepthKeepingItsForm) {
          PictureForm::Indexed},
         {"true.bmp",
          BmpBytes(9, 3, 24, {}, [](int x, int y) { return x == y ? 0x102030 : 0xF0F0E0; }),
+         PictureForm::Colour},
+        {"thirtytwo.bmp",
+         BmpBytes(9, 3, 32, {}, [](int x, int y) { return x == y ? 0x300000 : 0xFFFFFF; }),
          PictureForm::Colour},
     };
     for (const Case &c : cases) {
