@@ -19,6 +19,9 @@
  *   sizes is formed in 64 bits, and a result that would not fit in
  *   32 bits is refused like an allocation that failed.
  *
+ *   An object is used by one thread at a time; nothing is locked.  The
+ *   engine's tables are constant, so separate objects may run at once.
+ *
  ****************************************************************************/
 
 #ifndef BITWEAVE_MATRIX_H
@@ -211,7 +214,8 @@ class BITWEAVE_API Matrix {
      *
      *   Returns ceil(width/8) * height, the size of a packed picture.  A
      *   width or height of 0 gives 0.  A product that does not fit in
-     *   32 bits gives 0xFFFFFFFF (larger than any picture can be).
+     *   32 bits gives 0xFFFFFFFF; the constructor's check itself uses the
+     *   exact 64-bit product, so such a picture is always refused.
      */
     uint32_t CalBuffSize(uint32_t width, uint32_t height) const;
 
