@@ -14,7 +14,6 @@
 #include <functional>
 #include <vector>
 
-class BinLibraryFile;
 class LanguageAll;
 class WorkPicture;
 

@@ -76,7 +76,9 @@ LibDialogView AutoShowFont(const QString &list, const LibCellSettings &settings,
     view.countLine = LibCountLine(count, context.texts);
     view.sizeLine = LibSizeLine(count, view.minDocument.state.DataSize, context.texts);
     const QFont &font = settings.render.font;
-    view.fontLine = LibFontLine(font.family(), font.pointSize(), context.texts);
+    // A font given in pixels is quoted in points at the rasteriser's 96 dpi.
+    const int points = font.pointSize() > 0 ? font.pointSize() : qRound(font.pixelSize() * 0.75);
+    view.fontLine = LibFontLine(font.family(), points, context.texts);
     return view;
 }
 
