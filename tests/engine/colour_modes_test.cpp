@@ -145,6 +145,95 @@ TEST(MatrixColourModes, ColoursBeyondThePaletteTakeTheLastSlot) {
     EXPECT_EQ(TileData(m)[8], 0xC0);
 }
 
+// The colour modes by the rule, one pixel at a time, with a linear palette
+// search and the background fix done pixel by pixel.
+struct ColourResult {
+    Bytes tiles, palette;
+};
+
+ColourResult ReferenceColours(const Bytes &picture, uint32_t width, uint32_t height,
+                              unsigned colours) {
+    // The documented map entries of the pixel values the pictures use.
+    uint8_t nesOf[256] = {};
+    const std::pair<uint8_t, uint8_t> entries[] = {{0, 0x0E}, {1, 0x0E}, {10, 0x0E},  {11, 0x0E},
+                                                   {7, 0x20}, {2, 0x2B}, {3, 0x28},   {4, 0x01},
+                                                   {5, 0x16}, {6, 0x1B}, {200, 0x21}, {255, 0x30}};
+    for (const auto &[value, nes] : entries)
+        nesOf[value] = nes;
+    ColourResult r;
+    r.palette.assign(colours, 0);
+    if (colours == 16)
+        r.palette[0] = 0xFF;
+    std::vector<unsigned> taken; // slots in the order they were filled
+    const unsigned planes = colours == 4 ? 2 : 4;
+    const size_t bands = (height + 7) / 8, across = (width + 7) / 8;
+    for (size_t band = 0; band < bands; ++band)
+        for (size_t column = 0; column < across; ++column) {
+            Bytes tile(planes * 8, 0);
+            for (size_t row = 0; row < 8; ++row)
+                for (size_t i = 0; i < 8; ++i) {
+                    const size_t x = column * 8 + i, y = band * 8 + row;
+                    const uint8_t value = x < width && y < height ? picture[y * width + x] : 0;
+                    const uint8_t nes = nesOf[value];
+                    unsigned number = ~0u;
+                    for (unsigned slot : taken)
+                        if (r.palette[slot] == nes)
+                            number = slot;
+                    if (number == ~0u && taken.size() < colours) {
+                        number = colours == 4 ? 3 - unsigned(taken.size()) : unsigned(taken.size());
+                        taken.push_back(number);
+                        r.palette[number] = nes;
+                    } else if (number == ~0u) {
+                        number = taken.back();
+                    }
+                    for (unsigned p = 0; p < planes; ++p)
+                        if ((number >> p) & 1)
+                            tile[p * 8 + row] |= static_cast<uint8_t>(0x80 >> i);
+                }
+            r.tiles.insert(r.tiles.end(), tile.begin(), tile.end());
+        }
+    if (colours == 4) {
+        unsigned s = 0;
+        while (s < 4 && r.palette[s] != 0x0E)
+            ++s;
+        if (s != 0 && s != 4) {
+            std::swap(r.palette[0], r.palette[s]);
+            for (size_t t = 0; t < r.tiles.size() / 16; ++t)
+                for (size_t row = 0; row < 8; ++row)
+                    for (unsigned bit = 0; bit < 8; ++bit) {
+                        uint8_t &low = r.tiles[t * 16 + row], &high = r.tiles[t * 16 + 8 + row];
+                        const uint8_t mask = static_cast<uint8_t>(0x80 >> bit);
+                        unsigned number = (low & mask ? 1 : 0) | (high & mask ? 2 : 0);
+                        number = number == 0 ? s : number == s ? 0 : number;
+                        low = static_cast<uint8_t>((low & ~mask) | (number & 1 ? mask : 0));
+                        high = static_cast<uint8_t>((high & ~mask) | (number & 2 ? mask : 0));
+                    }
+        }
+    }
+    return r;
+}
+
+TEST(MatrixColourModes, MatchTheRuleOverRandomPictures) {
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<uint32_t> side(0, 30);
+    // Few distinct colours mostly; values 0, 1, 10, 11 share the background.
+    const uint8_t values[] = {0, 1, 10, 11, 7, 2, 3, 4, 5, 6, 200, 255};
+    for (int i = 0; i < 300; ++i) {
+        const uint32_t width = side(rng), height = side(rng);
+        std::uniform_int_distribution<size_t> pick(0, 3 + i % 9);
+        Bytes picture(size_t{width} * height);
+        for (uint8_t &v : picture)
+            v = values[pick(rng)];
+        for (unsigned colours : {4u, 16u}) {
+            Matrix m(picture.data(), static_cast<uint32_t>(picture.size()), width, height);
+            ASSERT_TRUE(colours == 4 ? m.DoColorMode() : m.DoColorMode(16));
+            const ColourResult expected = ReferenceColours(picture, width, height, colours);
+            ASSERT_EQ(TileData(m), expected.tiles) << width << "x" << height << " " << colours;
+            ASSERT_EQ(Palette(m), expected.palette) << width << "x" << height << " " << colours;
+        }
+    }
+}
+
 TEST(MatrixColourModes, SearchColorIndexFindsTheSmallestValue) {
     const Matrix m;
     struct {
