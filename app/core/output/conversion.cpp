@@ -118,27 +118,39 @@ void CheckMode4Size(int width, int height) {
                         std::to_string(kMode4MaxSide));
 }
 
-QStringList Mode4WordLines(const std::vector<uint8_t> &buffer) {
+// The bitmap's data lines and the byte count they stand for.
+struct Mode4Text {
+    QStringList lines;
+    size_t size;
+};
+
+Mode4Text Mode4WordLines(const std::vector<uint8_t> &buffer) {
     std::vector<uint16_t> words(buffer.size() / 2);
     for (size_t i = 0; i < words.size(); ++i)
         words[i] = static_cast<uint16_t>(buffer[2 * i] | buffer[2 * i + 1] << 8);
-    return HexWordLines(words.data(), words.size());
+    return {HexWordLines(words.data(), words.size()), buffer.size()};
 }
 
-QStringList Mode4PackedLines(const std::vector<uint8_t> &buffer,
-                             const std::vector<uint8_t> &packed) {
+// The compressed form states both sizes in 16 bits.
+void CheckPackedSize(const char *what, size_t size) {
+    if (size > 0xFFFF)
+        throw CoreError(std::string("GBA Mode4 bitmap: the ") + what + " of " +
+                        std::to_string(size) +
+                        " bytes does not fit the 16-bit size field of the compressed form (at "
+                        "most 65535); convert it uncompressed");
+}
+
+Mode4Text Mode4PackedLines(const std::vector<uint8_t> &buffer) {
     const size_t n = buffer.size();
+    CheckPackedSize("bitmap", n);
+    const std::vector<uint8_t> packed = PackRuns(buffer.data(), buffer.size());
     const size_t p = packed.size();
-    if (n > 0xFFFF || p > 0xFFFF)
-        throw CoreError("GBA Mode4 bitmap: " + std::to_string(n) + " bytes packed into " +
-                        std::to_string(p) +
-                        " do not fit the 16-bit size fields of the compressed form (at most "
-                        "65535); convert it uncompressed");
+    CheckPackedSize("packed bitmap", p);
     const uint8_t sizes[4] = {static_cast<uint8_t>(n & 0xFF), static_cast<uint8_t>(n >> 8),
                               static_cast<uint8_t>(p & 0xFF), static_cast<uint8_t>(p >> 8)};
     QStringList lines{HexLineC(sizes, 4).first() + QStringLiteral("//Src Size,Pack Size")};
     lines << HexLineC(packed.data(), packed.size());
-    return lines;
+    return {lines, p};
 }
 
 } // namespace
@@ -190,19 +202,12 @@ FontDocument MakeBitmapData(const ConversionContext &context, WorkPicture &pictu
     const std::vector<uint8_t> indices = picture.ExportIndexed();
     const std::vector<uint8_t> buffer =
         Mode4Buffer(picture.Palette(), picture.Width(), picture.Height(), indices);
-    QStringList lines;
-    size_t size = buffer.size();
-    if (context.settings.KernoCompress) {
-        const std::vector<uint8_t> packed = PackRuns(buffer.data(), buffer.size());
-        lines = Mode4PackedLines(buffer, packed);
-        size = packed.size();
-    } else {
-        lines = Mode4WordLines(buffer);
-    }
+    Mode4Text text =
+        context.settings.KernoCompress ? Mode4PackedLines(buffer) : Mode4WordLines(buffer);
     if (context.settings.Comment < 2)
-        lines << QStringLiteral("};");
+        text.lines << QStringLiteral("};");
     std::optional<OutputTexts> fetched;
-    return Document(HeaderFor(context, TextsOf(context, fetched), picture, size), lines);
+    return Document(HeaderFor(context, TextsOf(context, fetched), picture, text.size), text.lines);
 }
 
 FontDocument OutputFont(const ConversionContext &context, WorkPicture &picture) {
