@@ -74,6 +74,7 @@ class FontLibTest : public QObject {
     void stopMakeKeepsTheFinishedEntries_data();
     void stopMakeKeepsTheFinishedEntries();
     void nesFormatRefusesABinLibrary();
+    void closingTheWindowEndsTheRun();
 };
 
 void FontLibTest::fillButtonsReplaceTheList() {
@@ -259,6 +260,19 @@ void FontLibTest::nesFormatRefusesABinLibrary() {
     QCOMPARE(warning, QStringLiteral("Error"));
     QVERIFY(!QFile::exists(ui.binPath));
     QVERIFY(ui.form().Button5->isEnabled());
+}
+
+void FontLibTest::closingTheWindowEndsTheRun() {
+    LibFixture ui;
+    ui.form().RichEdit1->setPlainText(QString(100, u'A'));
+    connect(FontLib(ui.form()).Gauge, &QProgressBar::valueChanged, [&ui](int done) {
+        if (done == 3)
+            ui.form().close(); // the picture goes with the window's closing
+    });
+    ui.MakeFixedCells(LibFormat::Bin);
+    QCOMPARE(ReadAll(ui.binPath).size(), 3 * 32);
+    QVERIFY(!ui.form().WorkBmp);
+    QVERIFY(!ui.form().Timer1->isActive());
 }
 
 QTEST_MAIN(FontLibTest)
