@@ -206,7 +206,7 @@ class TForm1 : public QMainWindow {
     // The character input's controls as the rasteriser takes them.
     RenderSettings ReadRenderSettings();
     // Drawing of the two paint boxes.
-    void DrawCanvas(QPainter &painter);
+    void DrawCanvas(QPainter &painter, const QRect &exposed);
     void DrawPreviewBox(QPainter &painter);
     void SetStatusText(int panel, const QString &text);
     QString Text(const QString &id) const;

@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QSlider>
 
+#include <algorithm>
+
 namespace {
 
 // The preview box shows at most this many pixels each way.
@@ -52,20 +54,31 @@ void TForm1::PBoxPaint() {
     PDemo->update();
 }
 
-void TForm1::DrawCanvas(QPainter &painter) {
+void TForm1::DrawCanvas(QPainter &painter, const QRect &exposed) {
     if (!WorkBmp || WorkBmp->IsEmpty())
         return;
     const int zoom = Options.GZoom;
-    const QRect target(0, 0, WorkBmp->Width() * zoom, WorkBmp->Height() * zoom);
-    painter.drawImage(target, WorkBmp->Image());
+    const QRect canvas(0, 0, WorkBmp->Width() * zoom, WorkBmp->Height() * zoom);
+    const QRect visible = exposed & canvas;
+    if (visible.isEmpty())
+        return;
+    // Only the picture pixels the exposed part shows: a big glyph at a big zoom
+    // stays as cheap to repaint as the scroll box's viewport.
+    const QRect pixels(visible.left() / zoom, visible.top() / zoom,
+                       visible.right() / zoom - visible.left() / zoom + 1,
+                       visible.bottom() / zoom - visible.top() / zoom + 1);
+    const QRect squares(pixels.topLeft() * zoom, pixels.size() * zoom);
+    painter.drawImage(squares, WorkBmp->Image(), pixels);
     if (!CheckGrid->isChecked() || zoom == 1)
         return;
     // The last screen column and row of every picture pixel; end points excluded.
     painter.setPen(QColor(0xC0, 0xC0, 0xC0));
-    for (int x = zoom - 1; x < target.width(); x += zoom)
-        painter.drawLine(x, 0, x, target.height() - 1);
-    for (int y = zoom - 1; y < target.height(); y += zoom)
-        painter.drawLine(0, y, target.width() - 1, y);
+    const int bottom = std::min(visible.bottom(), canvas.height() - 1);
+    const int right = std::min(visible.right(), canvas.width() - 1);
+    for (int x = squares.left() + zoom - 1; x <= visible.right(); x += zoom)
+        painter.drawLine(x, visible.top(), x, bottom);
+    for (int y = squares.top() + zoom - 1; y <= visible.bottom(); y += zoom)
+        painter.drawLine(visible.left(), y, right, y);
 }
 
 void TForm1::DrawPreviewBox(QPainter &painter) {

@@ -231,6 +231,8 @@ QWidget *TForm1::BuildCharInputPage() {
     OffsetLabel3 = Named(new QLabel(SetupOutputGroup), "OffsetLabel3");
     OffsetLabel4 = Named(new QLabel(SetupOutputGroup), "OffsetLabel4");
     auto *offsets = new QGridLayout;
+    offsets->setHorizontalSpacing(6);
+    offsets->setColumnMinimumWidth(2, 40);
     offsets->addWidget(OffsetLabel1, 0, 0);
     offsets->addWidget(
         EditWithUpDown(Edit1, UpDown1, "Edit1", "UpDown1", -20, 20, SetupOutputGroup), 0, 1);

@@ -49,8 +49,10 @@ void OnEnter(QObject *target, std::function<void()> handler) {
 
 void TForm1::ConnectHandlers() {
     // Canvas and view.
-    PBox->OnPaint = [this](QPainter &painter) { DrawCanvas(painter); };
-    PDemo->OnPaint = [this](QPainter &painter) { DrawPreviewBox(painter); };
+    PBox->OnPaint = [this](QPainter &painter, const QRect &exposed) {
+        DrawCanvas(painter, exposed);
+    };
+    PDemo->OnPaint = [this](QPainter &painter, const QRect &) { DrawPreviewBox(painter); };
     connect(PBox, &PaintBox::mouseMoved, this, &TForm1::PBoxMouseMove);
     connect(PBox, &PaintBox::mousePressed, this, &TForm1::PBoxMouseDown);
     connect(PDemo, &PaintBox::mousePressed, this, &TForm1::PDemoMouseDown);

@@ -1,6 +1,7 @@
 #include "paint_box.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 PaintBox::PaintBox(QWidget *parent) : QWidget(parent) {
@@ -8,10 +9,10 @@ PaintBox::PaintBox(QWidget *parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PaintBox::paintEvent(QPaintEvent *) {
+void PaintBox::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
     if (OnPaint)
-        OnPaint(painter);
+        OnPaint(painter, event->rect());
 }
 
 void PaintBox::mousePressEvent(QMouseEvent *event) {

@@ -11,8 +11,8 @@ class PaintBox : public QWidget {
   public:
     explicit PaintBox(QWidget *parent = nullptr);
 
-    // Draws the box's content; called from every paint event.
-    std::function<void(QPainter &)> OnPaint;
+    // Draws the box's content within the exposed rectangle; called from every paint event.
+    std::function<void(QPainter &, const QRect &)> OnPaint;
 
   signals:
     // Any mouse button going down on the box, in box coordinates.
