@@ -80,14 +80,14 @@ void ApplyCell(MakeOptions &o, const QString &v) {
 // One shared option: its name, whether it takes a value, what it changes, its help line.
 // --settings and --lang (no apply) are taken before the settings file is read, the
 // others are applied over it in command-line order.
-struct OptionSpec {
+struct SharedOption {
     const char *name;
     bool takesValue;
     void (*apply)(MakeOptions &, const QString &);
     const char *help;
 };
 
-const OptionSpec kOptions[] = {
+const SharedOption kOptions[] = {
     {"--settings", true, nullptr,
      "--settings FILE     settings file to read (default: the program's KernoIII.INI)"},
     {"--lang", true, nullptr, "--lang en|zh        language of the texts (default en)"},
@@ -118,15 +118,15 @@ const OptionSpec kOptions[] = {
     {"--cell", true, ApplyCell, "--cell WxH          fixed picture size (no measuring), 0..1000"},
 };
 
-const OptionSpec *FindOption(const QString &name) {
-    for (const OptionSpec &spec : kOptions)
-        if (name == QLatin1String(spec.name))
-            return &spec;
+const SharedOption *FindOption(const QString &name) {
+    for (const SharedOption &option : kOptions)
+        if (name == QLatin1String(option.name))
+            return &option;
     return nullptr;
 }
 
 struct Given {
-    const OptionSpec *spec;
+    const SharedOption *option;
     QString value;
 };
 
@@ -134,8 +134,8 @@ struct Given {
 
 QStringList MakeOptionsHelp() {
     QStringList lines;
-    for (const OptionSpec &spec : kOptions)
-        lines << QStringLiteral("  ") + QString::fromUtf8(spec.help);
+    for (const SharedOption &option : kOptions)
+        lines << QStringLiteral("  ") + QString::fromUtf8(option.help);
     return lines;
 }
 
@@ -151,13 +151,13 @@ MakeOptions ParseMakeOptions(const QStringList &args, LanguageAll &texts) {
         }
         const int equals = arg.startsWith(QLatin1String("--")) ? arg.indexOf(u'=') : -1;
         const QString name = equals < 0 ? arg : arg.left(equals);
-        const OptionSpec *spec = FindOption(name);
-        if (!spec) {
+        const SharedOption *option = FindOption(name);
+        if (!option) {
             options.rest << arg;
             continue;
         }
         QString value;
-        if (spec->takesValue) {
+        if (option->takesValue) {
             if (equals >= 0)
                 value = arg.mid(equals + 1);
             else if (i + 1 < args.size())
@@ -172,7 +172,7 @@ MakeOptions ParseMakeOptions(const QStringList &args, LanguageAll &texts) {
         else if (name == QLatin1String("--settings"))
             options.settingsPath = value;
         else
-            given.push_back({spec, value});
+            given.push_back({option, value});
     }
     texts.SetActiveLanguage(language);
 
@@ -182,7 +182,7 @@ MakeOptions ParseMakeOptions(const QStringList &args, LanguageAll &texts) {
     defaults.FontName = texts.GetText(QStringLiteral("TForm1"), QStringLiteral("IDS_58"));
     options.settings = LoadSettings(options.settingsPath, defaults);
     for (const Given &g : given)
-        g.spec->apply(options, g.value);
+        g.option->apply(options, g.value);
 
     options.render.font = QFont(options.settings.FontName);
     options.render.font.setPointSize(options.settings.FontSize);
