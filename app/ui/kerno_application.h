@@ -15,7 +15,14 @@ class KernoApplication : public QApplication {
     // Shows the text of an escaped exception in a modal message box.
     static void ShowException(const QString &message);
 
+    // Hints appear after pauseMs and stay up to hidePauseMs.
+    static void SetHintTiming(int pauseMs, int hidePauseMs);
+
     // The application title: the caption of the program's message boxes.
     static void SetTitle(const QString &title);
     static QString Title();
+
+  private:
+    // Shows a hint that stays up as long as SetHintTiming says.
+    bool ShowHint(QObject *receiver, QEvent *event);
 };

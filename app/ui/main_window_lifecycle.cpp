@@ -47,6 +47,7 @@ void TForm1::FormShow() {
         TrackBar1->setValue(24 - Options.GZoom);
     }
     TrackBar1Change();
+    KernoApplication::SetHintTiming(200, 200000);
     FontDialog1Apply(nullptr);
 
     KernoApplication::SetTitle(Text(QStringLiteral("IDS_159")) + VersionText +
