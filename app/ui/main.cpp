@@ -15,5 +15,7 @@ int main(int argc, char **argv) {
     KernoWindows windows(DefaultSettingsPath());
     windows.Form1.SetSplash(splash);
     windows.Form1.show();
+    // Without a window manager nothing activates the window, and activation picks the page.
+    windows.Form1.activateWindow();
     return app.exec();
 }
