@@ -27,6 +27,7 @@ enum class PictureForm {
 /// Ink decision: a pixel is ink when its grey level (77 r + 151 g + 28 b) div 256 is below 128.
 /// Every operation works on an empty picture (W or H 0): exports are then 0 bytes long.
 /// Failures (a size that cannot be allocated, a buffer shorter than its size) throw CoreError.
+/// A WorkPicture is a value: copies share their pixels until one of them changes.
 class WorkPicture {
   public:
     /// create: an empty picture (0 x 0) in the colour form (32-bit true colour).
