@@ -133,7 +133,8 @@ TEST(TextTables, HoldEveryStringTheWindowsFetch) {
 }
 
 // Every table file parses cleanly, and a text is left empty only on purpose:
-// the main window's picture filter, whose English entry is the Chinese one.
+// the main window's picture filter and two hints of the options dialog, whose
+// English entries are the Chinese ones.
 TEST(TextTables, ParseCleanlyWithBothLanguages) {
     for (const char *window : kTextWindows) {
         QFile file(QString(":/texts/%1.tsv").arg(window));
@@ -150,8 +151,11 @@ TEST(TextTables, ParseCleanlyWithBothLanguages) {
         for (const QByteArray &line : bytes.split('\n')) {
             if (!line.contains("<none>"))
                 continue;
-            EXPECT_TRUE(QByteArray(window) == "TForm1" && line.startsWith("string\tIDS_162\t"))
-                << window << ": " << line.toStdString();
+            const QByteArray w(window);
+            const bool intended = (w == "TForm1" && line.startsWith("string\tIDS_162\t")) ||
+                                  (w == "TOption2" && (line.startsWith("hint\tArrayNameEdit\t") ||
+                                                       line.startsWith("hint\tCheckWidthBox\t")));
+            EXPECT_TRUE(intended) << window << ": " << line.toStdString();
         }
     }
 }
