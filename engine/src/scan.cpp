@@ -72,7 +72,12 @@ void ScanColumns(const uint8_t *src, uint32_t width, uint32_t height, bool rever
             const size_t columns = std::min<size_t>(8, width - c * 8);
             uint8_t *dst = bandOut + c * 8;
             if (columns == 8) {
+                // Column 0 sits in the top byte and must land first in memory.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+                const uint64_t bigEndian = block;
+#else
                 const uint64_t bigEndian = __builtin_bswap64(block);
+#endif
                 std::memcpy(dst, &bigEndian, 8);
             } else {
                 for (size_t k = 0; k < columns; ++k)

@@ -3,6 +3,8 @@
 #include <bitweave/Matrix.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "reference_engine.h"
 
 namespace {
@@ -231,6 +233,39 @@ TEST(MatrixColourModes, MatchTheRuleOverRandomPictures) {
             ASSERT_EQ(TileData(m), expected.tiles) << width << "x" << height << " " << colours;
             ASSERT_EQ(Palette(m), expected.palette) << width << "x" << height << " " << colours;
         }
+    }
+}
+
+// Every entry of the NES colour map, sixteen pixel values per row; a wrong entry
+// is a wrong colour on the console.
+TEST(MatrixColourModes, EveryPixelValueMapsToItsNesColour) {
+    const char *const rows[16] = {
+        "0E 0E 2B 28 01 16 1B 20 10 31 0E 0E 06 16 26 36",
+        "0B 0B 0B 0D 05 15 25 25 0A 0A 2A 3A 15 15 25 25",
+        "2A 2A 2A 2A 29 35 35 35 2A 2A 2A 2A 3A 35 35 35",
+        "3A 3A 3A 3A 3A 3A 35 35 3A 3A 3A 3A 3A 3A 35 35",
+        "0E 0E 1E 1E 2E 2E 3E 3E 0E 0E 1E 1E 2E 2E 3E 3E",
+        "0E 0E 1E 1E 2E 2E 3E 3E 0E 0E 1E 1E 2E 2E 3E 3E",
+        // Rows of one colour throughout.
+        "29",
+        "39",
+        "21",
+        "21",
+        "1D",
+        "28",
+        "21",
+        "21",
+        "11",
+        "1D 1D 1D 1D 1D 1D 30 1D 1D 36 3A 38 21 15 3C 30",
+    };
+    for (unsigned value = 0; value < 256; ++value) {
+        const std::string row = rows[value / 16];
+        const size_t at = row.size() == 2 ? 0 : value % 16 * 3;
+        const auto nes = static_cast<uint8_t>(std::stoul(row.substr(at, 2), nullptr, 16));
+        const Bytes picture(64, static_cast<uint8_t>(value));
+        Matrix m(picture.data(), 64, 8, 8);
+        ASSERT_TRUE(m.DoColorMode(16));
+        EXPECT_EQ(Palette(m), Join({nes}, Repeat(0, 15))) << "pixel value " << value;
     }
 }
 
