@@ -130,10 +130,6 @@ void SaveSettings(const QString &path, const Settings &settings) {
                 path,
                 QStringLiteral("the value of %1 holds a line break").arg(QLatin1String(field.key)));
     }
-    for (const QString &entry : settings.MRU) {
-        if (!IniValueStorable(entry))
-            ThrowSaveError(path, QStringLiteral("a recent file name holds a line break"));
-    }
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         ThrowSaveError(path, QStringLiteral("cannot create the folder %1").arg(folder));
@@ -142,10 +138,17 @@ void SaveSettings(const QString &path, const Settings &settings) {
     IniValues file = ReadIniFile(path);
     for (const SettingField &field : SettingFields())
         file.insert(FieldKey(field), FieldValue(field, settings));
-    const int count = int(qMin<qsizetype>(settings.MRU.size(), kMaxRecentFiles));
+    // A file name may hold a line break on Linux. Such a name cannot be
+    // stored on one line; it is left out of the list rather than failing the
+    // save of every other setting.
+    QStringList recent;
+    for (const QString &entry : settings.MRU) {
+        if (IniValueStorable(entry) && recent.size() < kMaxRecentFiles)
+            recent.append(entry);
+    }
     for (int position = 1; position <= kMaxRecentFiles; ++position) {
-        if (position <= count)
-            file.insert(RecentKey(position), settings.MRU.at(position - 1));
+        if (position <= recent.size())
+            file.insert(RecentKey(position), recent.at(position - 1));
         else
             file.remove(RecentKey(position));
     }

@@ -42,9 +42,10 @@ Settings LoadSettings(const QString &path, const Settings &defaults = Settings()
 
 /// Writes every setting into the file at `path`, keeping the other sections
 /// and keys it holds (comment lines are not kept), and creates the folder
-/// when needed. The file is replaced as a whole or not at all; a value
-/// holding a line break is refused before anything is written. Throws
-/// CoreError naming the file and the reason when it cannot be written.
+/// when needed. The file is replaced as a whole or not at all. A recent file
+/// whose name holds a line break is left out of the list; any other value
+/// holding one is refused before anything is written. Throws CoreError
+/// naming the file and the reason when it cannot be written.
 void SaveSettings(const QString &path, const Settings &settings);
 
 /// The settings file of this program: KernoIII.INI in the program's folder

@@ -214,6 +214,17 @@ TEST_F(SettingsFile, FailedSaveNamesTheFileAndChangesNothing) {
     EXPECT_THROW(SaveSettings(blocked, Settings()), CoreError);
 }
 
+TEST_F(SettingsFile, RecentFileNameWithALineBreakIsLeftOutAndTheRestSaved) {
+    Settings s;
+    s.GZoom = 12;
+    s.MRU = {"/pics/a\nb.bmp", "/pics/c.bmp", "/pics/d\re.bmp", "/pics/f.bmp"};
+    ASSERT_NO_THROW(SaveSettings(Path(), s));
+    const Settings loaded = LoadSettings(Path());
+    EXPECT_EQ(loaded.GZoom, 12);
+    EXPECT_EQ(loaded.MRU, QStringList({"/pics/c.bmp", "/pics/f.bmp"}));
+    EXPECT_FALSE(QString::fromUtf8(Read()).contains("MRU3="));
+}
+
 TEST(SettingsPath, BesideTheProgramWhenWritableElseUserConfig) {
     QTemporaryDir program;
     EXPECT_EQ(SettingsPathFor(program.path(), "/home/u/.config"), program.filePath("KernoIII.INI"));
