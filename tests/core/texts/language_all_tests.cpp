@@ -148,6 +148,19 @@ TEST(TextTables, ParseCleanlyWithBothLanguages) {
             captionsAndStrings += int(table.Ids(s).size());
         EXPECT_GT(captionsAndStrings, 0) << window;
 
+        // A repeated row would silently win over the one an editor corrected.
+        int rows = 0;
+        for (TextSection s :
+             {TextSection::Caption, TextSection::Hint, TextSection::Font, TextSection::Charset,
+              TextSection::Items, TextSection::Property, TextSection::Strings})
+            rows += int(table.Ids(s).size());
+        int dataLines = 0;
+        for (const QByteArray &line : bytes.split('\n')) {
+            if (!line.trimmed().isEmpty() && !line.startsWith('#'))
+                ++dataLines;
+        }
+        EXPECT_EQ(rows, dataLines) << window << ": a section and identifier appear twice";
+
         for (const QByteArray &line : bytes.split('\n')) {
             if (!line.contains("<none>"))
                 continue;
