@@ -48,6 +48,8 @@ void RebuildRecentFileMenu(TForm1 &form) {
 }
 
 void LoadPictureFile(TForm1 &form, const QString &path) {
+    if (!form.WorkBmp)
+        return; // the window has closed
     LoadBmpFile(*form.WorkBmp, path, form.Options.KernoFormat);
     form.Output.SourceName = path;
     form.Options.MRU = AddRecentFile(form.Options.MRU, path);
