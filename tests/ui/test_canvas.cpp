@@ -17,6 +17,7 @@ class CanvasTest : public QObject {
     void trackBarSetsZoomAndText();
     void gridLinesCoverLastColumnAndRowOfEachPixel();
     void noGridAtZoomOne();
+    void partlyExposedCanvasDrawsTheSamePixels();
     void leftClickTogglesRightClickDoesNothing();
     void coordinatesUnderTheMouse();
     void previewBoxSizes_data();
@@ -81,6 +82,25 @@ void CanvasTest::noGridAtZoomOne() {
     const QImage canvas = ui.form().PBox->grab().toImage();
     for (int x = 0; x < 4; ++x)
         QCOMPARE(canvas.pixel(x, 0), qRgb(255, 255, 255));
+}
+
+void CanvasTest::partlyExposedCanvasDrawsTheSamePixels() {
+    UiFixture ui;
+    ui.form().TrackBar1->setValue(0); // zoom 24
+    ui.SetPicture(100, 100, {{42, 43}});
+    // A region that starts inside a picture pixel, as a scrolled viewport does.
+    const QRect region(42 * 24 - 5, 43 * 24 - 7, 60, 50);
+    const QImage part = ui.form().PBox->grab(region).toImage();
+    const QRgb grid = qRgb(0xC0, 0xC0, 0xC0);
+    for (int y = 0; y < region.height(); ++y) {
+        for (int x = 0; x < region.width(); ++x) {
+            const int cx = region.x() + x, cy = region.y() + y;
+            const bool onGrid = cx % 24 == 23 || cy % 24 == 23;
+            const bool ink = cx / 24 == 42 && cy / 24 == 43;
+            const QRgb expected = onGrid ? grid : ink ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+            QCOMPARE(part.pixel(x, y), expected);
+        }
+    }
 }
 
 void CanvasTest::leftClickTogglesRightClickDoesNothing() {
