@@ -11,12 +11,15 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -50,6 +53,24 @@ void AnswerNextFileDialog(const QString &path) {
         dialog->selectFile(path);
         static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept checks the name
     });
+}
+
+// Runs the event loop until `done` holds or the watch has ticked `ticks` more
+// times; true when `done` holds. Counting ticks rather than milliseconds keeps
+// the test exact on a loaded machine.
+bool WithinTicks(TForm1 &form, int ticks, const std::function<bool()> &done) {
+    // Connected after the watch itself, so a counted tick has been handled.
+    QSignalSpy spy(form.Timer1, &QTimer::timeout);
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && spy.count() < ticks && clock.elapsed() < 60000)
+        QTest::qWait(10);
+    return done();
+}
+
+// Lets the watch tick `ticks` more times.
+void WaitTicks(TForm1 &form, int ticks) {
+    WithinTicks(form, ticks, [] { return false; });
 }
 
 QStringList RecentMenuTexts(TForm1 &form) {
@@ -181,12 +202,13 @@ void FilesTest::watchReloadsAfterWriteAndAfterRename() {
     const QString path = WriteColourBmp(ui.folder.filePath("edited.bmp"), 8, 8);
     ui.form().TBMRUList1Click(path);
     // The first tick sees a stamp it has not seen yet and loads once more.
-    QTRY_COMPARE_WITH_TIMEOUT(FileWatch(ui.form()).LastFileAge, FileAge(path), 1100);
+    QVERIFY(WithinTicks(ui.form(), 2,
+                        [&] { return FileWatch(ui.form()).LastFileAge == FileAge(path); }));
     const QString name = ui.form().Output.NameOfKerno;
 
     WriteColourBmp(path, 12, 5);
     Touch(path, 10);
-    QTRY_COMPARE_WITH_TIMEOUT(ui.picture().Width(), 12, 1100);
+    QVERIFY(WithinTicks(ui.form(), 2, [&] { return ui.picture().Width() == 12; }));
     QVERIFY(ui.form().RichEdit2->toPlainText().contains(QStringLiteral("12")));
     // A reload is no new source: the array keeps its name.
     QCOMPARE(ui.form().Output.NameOfKerno, name);
@@ -195,23 +217,24 @@ void FilesTest::watchReloadsAfterWriteAndAfterRename() {
     const QString temporary = WriteColourBmp(ui.folder.filePath("edited.tmp"), 7, 9);
     Touch(temporary, 20);
     QCOMPARE(std::rename(qPrintable(temporary), qPrintable(path)), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(ui.picture().Width(), 7, 1100);
+    QVERIFY(WithinTicks(ui.form(), 2, [&] { return ui.picture().Width() == 7; }));
 
     // Cleared: changes are ignored; checked again: the next change is seen.
     ui.form().Option2->CheckFileChange->setChecked(false);
     WriteColourBmp(path, 3, 3);
     Touch(path, 30);
-    QTest::qWait(1100);
+    WaitTicks(ui.form(), 2);
     QCOMPARE(ui.picture().Width(), 7);
     ui.form().Option2->CheckFileChange->setChecked(true);
-    QTRY_COMPARE_WITH_TIMEOUT(ui.picture().Width(), 3, 1100);
+    QVERIFY(WithinTicks(ui.form(), 2, [&] { return ui.picture().Width() == 3; }));
 }
 
 void FilesTest::watchShowsAHalfWrittenFileOnce() {
     UiFixture ui;
     const QString path = WriteColourBmp(ui.folder.filePath("busy.bmp"), 8, 8);
     ui.form().TBMRUList1Click(path);
-    QTRY_COMPARE_WITH_TIMEOUT(FileWatch(ui.form()).LastFileAge, FileAge(path), 1100);
+    QVERIFY(WithinTicks(ui.form(), 2,
+                        [&] { return FileWatch(ui.form()).LastFileAge == FileAge(path); }));
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -219,7 +242,7 @@ void FilesTest::watchShowsAHalfWrittenFileOnce() {
     file.close();
     Touch(path, 10);
     MessageBoxCounter boxes;
-    QTest::qWait(1600);
+    WaitTicks(ui.form(), 3);
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY(boxes.texts.first().contains(path));
     QCOMPARE(ui.picture().Width(), 8);
@@ -227,7 +250,7 @@ void FilesTest::watchShowsAHalfWrittenFileOnce() {
     // Finished later: loaded at the next change of the stamp.
     WriteColourBmp(path, 5, 5);
     Touch(path, 20);
-    QTRY_COMPARE_WITH_TIMEOUT(ui.picture().Width(), 5, 1100);
+    QVERIFY(WithinTicks(ui.form(), 2, [&] { return ui.picture().Width() == 5; }));
     QCOMPARE(boxes.texts.size(), 1);
 }
 
