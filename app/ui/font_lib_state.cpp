@@ -139,6 +139,8 @@ QString CharListText(const TForm1 &form) {
 }
 
 void RunFontLib(TForm1 &form, const RenderSettings &render) {
+    if (!form.WorkBmp)
+        return; // the window has closed
     FontLibState &state = FontLib(form);
     TAutoFontSetup &dialog = *state.Dialog;
     LibRun run;

@@ -3,6 +3,7 @@
 #include "ui_fixture.h"
 
 #include "batch/font_lib_run.h"
+#include "batch/lib_cell.h"
 #include "font_lib_dialog.h"
 #include "font_lib_state.h"
 #include "up_down.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 
 #include <functional>
@@ -116,6 +118,7 @@ void FontLibTest::dialogSamplesAndPreviews() {
     int width = 0, height = 0;
     QString count, size, target, maxChar, minChar;
     QSize maxPreview, minPreview;
+    QImage scrolledCell;
     ui.MakeFontLib(
         [&](TAutoFontSetup &dialog) {
             dialog.AlignButtons->button(int(LibAlign::TopLeft))->click();
@@ -128,6 +131,9 @@ void FontLibTest::dialogSamplesAndPreviews() {
             minChar = dialog.MinSampleChar;
             maxPreview = dialog.Image2->pixmap().size();
             minPreview = dialog.Image1->pixmap().size();
+            // The scroll bar shows an entry in the canvas as the run makes its cell.
+            dialog.ScrollBar1->setValue(3);
+            scrolledCell = ui.picture().Image().copy();
         },
         false);
     QCOMPARE(maxChar, QStringLiteral("W"));
@@ -139,6 +145,15 @@ void FontLibTest::dialogSamplesAndPreviews() {
     QCOMPARE(size, QStringLiteral("Font LIB Size : %1 Bytes").arg(3 * cellBytes));
     QCOMPARE(target, QStringLiteral("New BIN file : ") + ui.binPath);
     QVERIFY(!maxPreview.isEmpty() && !minPreview.isEmpty());
+    WorkPicture expected;
+    expected.ToMonochrome();
+    LibCellSettings cell;
+    cell.render.font = ui.form().RenderFont;
+    cell.align = LibAlign::TopLeft;
+    cell.cellWidth = width;
+    cell.cellHeight = height;
+    QCOMPARE(RenderLibChar(QStringLiteral("i.W"), 3, cell, expected), QStringLiteral("W"));
+    QCOMPARE(scrolledCell, expected.Image());
     // After Cancel the working picture holds the narrowest character's cell.
     QCOMPARE(ui.picture().Width(), width);
     QCOMPARE(ui.picture().Height(), height);
