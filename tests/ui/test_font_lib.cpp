@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -72,6 +73,7 @@ class FontLibTest : public QObject {
     void emptyListIsRefused();
     void dialogSamplesAndPreviews();
     void typedWidthClearsAutoSizeUntilReopened();
+    void txtWithoutExportFileFallsBackToBin();
     void binRunOfThreeCharacters();
     void stopMakeKeepsTheFinishedEntries_data();
     void stopMakeKeepsTheFinishedEntries();
@@ -193,6 +195,33 @@ void FontLibTest::typedWidthClearsAutoSizeUntilReopened() {
         false);
     QVERIFY(autoOnReopening);
     QCOMPARE(widthOnReopening, sampled);
+}
+
+void FontLibTest::txtWithoutExportFileFallsBackToBin() {
+    LibFixture ui;
+    ui.form().RichEdit1->setPlainText(QStringLiteral("AB"));
+    bool asked = false;
+    int format = -1;
+    QString target;
+    ui.MakeFontLib(
+        [&](TAutoFontSetup &dialog) {
+            // The export file browser opens and is cancelled.
+            QTimer::singleShot(0, [&asked] {
+                if (auto *browser =
+                        qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                    asked = true;
+                    static_cast<QDialog *>(browser)->reject();
+                }
+            });
+            dialog.FormatButtons->button(int(LibFormat::Txt))->click();
+            format = dialog.FormatButtons->checkedId();
+            target = dialog.Label3->text();
+        },
+        false);
+    QVERIFY(asked);
+    QCOMPARE(format, int(LibFormat::Bin));
+    QCOMPARE(target, QStringLiteral("New BIN file : ") + ui.binPath);
+    QVERIFY(ui.form().Options.FontFileName.isEmpty());
 }
 
 void FontLibTest::binRunOfThreeCharacters() {
