@@ -4,6 +4,7 @@
 
 #include "batch/font_lib_run.h"
 #include "batch/lib_cell.h"
+#include "core_error.h"
 #include "font_lib_dialog.h"
 #include "font_lib_state.h"
 #include "up_down.h"
@@ -79,6 +80,7 @@ class FontLibTest : public QObject {
     void stopMakeKeepsTheFinishedEntries();
     void nesFormatRefusesABinLibrary();
     void closingTheWindowEndsTheRun();
+    void unwritableLibraryLeavesTheWindowIdle();
 };
 
 void FontLibTest::fillButtonsReplaceTheList() {
@@ -317,6 +319,19 @@ void FontLibTest::closingTheWindowEndsTheRun() {
     QCOMPARE(ReadAll(ui.binPath).size(), 3 * 32);
     QVERIFY(!ui.form().WorkBmp);
     QVERIFY(!ui.form().Timer1->isActive());
+}
+
+void FontLibTest::unwritableLibraryLeavesTheWindowIdle() {
+    LibFixture ui;
+    ui.form().RichEdit1->setPlainText(QStringLiteral("AB"));
+    QFile blocker(ui.folder.filePath(QStringLiteral("file")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    FontLib(ui.form()).BinFile = blocker.fileName() + QStringLiteral("/Font.dat");
+    QVERIFY_THROWS_EXCEPTION(CoreError, RunFontLib(ui.form(), RenderSettings()));
+    QVERIFY(ui.form().Button5->isEnabled());
+    QVERIFY(!ui.form().Button6->isEnabled());
+    QVERIFY(!FontLib(ui.form()).Gauge->isVisible());
+    QVERIFY(ui.form().Timer1->isActive());
 }
 
 QTEST_MAIN(FontLibTest)
