@@ -3,6 +3,7 @@
 #include "main_window.h"
 
 #include "data_module.h"
+#include "file_watch.h"
 #include "kerno_application.h"
 #include "picture/work_picture.h"
 #include "texts/web_address.h"
@@ -32,6 +33,7 @@ void TForm1::FormShow() {
     Settings defaults;
     defaults.FontName = Text(QStringLiteral("IDS_58"));
     Options = LoadSettings(settingsPath_, defaults);
+    RebuildRecentFileMenu(*this);
     Output.NameOfKerno = Options.NameOfKerno;
     move(Options.Left, Options.Top);
     if (Options.InitMax)
