@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -213,6 +214,7 @@ class TForm1 : public QMainWindow {
     void SetExportHint();
 
     QString settingsPath_;
+    QImage shownPicture_; // the working picture as the views draw it
     QWidget *splash_ = nullptr;
     bool shown_ = false;
 };

@@ -50,6 +50,8 @@ void TForm1::PBoxPaint() {
     PDemo->resize(boxWidth, boxHeight);
     if (PreviewShown)
         Form2->SetPicture(WorkBmp->Image());
+    // Both views draw this copy: drawing converts a 1-bit picture on every paint otherwise.
+    shownPicture_ = WorkBmp->Image().convertToFormat(QImage::Format_RGB32);
     PBox->update();
     PDemo->update();
 }
@@ -68,7 +70,7 @@ void TForm1::DrawCanvas(QPainter &painter, const QRect &exposed) {
                        visible.right() / zoom - visible.left() / zoom + 1,
                        visible.bottom() / zoom - visible.top() / zoom + 1);
     const QRect squares(pixels.topLeft() * zoom, pixels.size() * zoom);
-    painter.drawImage(squares, WorkBmp->Image(), pixels);
+    painter.drawImage(squares, shownPicture_, pixels);
     if (!CheckGrid->isChecked() || zoom == 1)
         return;
     // The last screen column and row of every picture pixel; end points excluded.
@@ -83,7 +85,7 @@ void TForm1::DrawCanvas(QPainter &painter, const QRect &exposed) {
 
 void TForm1::DrawPreviewBox(QPainter &painter) {
     if (WorkBmp && !WorkBmp->IsEmpty())
-        painter.drawImage(0, 0, WorkBmp->Image());
+        painter.drawImage(0, 0, shownPicture_);
 }
 
 void TForm1::CheckGridClick() {
