@@ -135,13 +135,19 @@ FontChooser::FontChooser(QWidget *parent) : QDialog(parent) {
     SetLanguage(2);
 }
 
+QString FontChooser::InstalledFamily() const {
+    return QFontInfo(QFont(family_->currentFont().family())).family();
+}
+
 QFont FontChooser::CurrentFont() const {
     QFont font(family_->currentFont().family());
     const QString style = style_->currentText();
     // Weight and slant from the style, never the style name itself: a style
-    // name overrides the weight when glyphs are drawn.
-    font.setWeight(QFont::Weight(QFontDatabase::weight(font.family(), style)));
-    font.setItalic(QFontDatabase::italic(font.family(), style));
+    // name overrides the weight when glyphs are drawn. A substituted face
+    // ("Tahoma") has its styles under the installed family's name.
+    const int weight = QFontDatabase::weight(InstalledFamily(), style);
+    font.setWeight(weight > 0 ? QFont::Weight(weight) : QFont::Normal);
+    font.setItalic(QFontDatabase::italic(InstalledFamily(), style));
     font.setPointSize(size_->value());
     font.setUnderline(underline_->isChecked());
     font.setStrikeOut(strikeOut_->isChecked());
@@ -157,8 +163,8 @@ void FontChooser::SetCurrentFont(const QFont &font, const QColor &color) {
     FillStyles();
     for (int i = 0; i < style_->count(); ++i) {
         const QString style = style_->itemText(i);
-        if (QFontDatabase::italic(font.family(), style) == font.italic() &&
-            QFontDatabase::weight(font.family(), style) == font.weight()) {
+        if (QFontDatabase::italic(InstalledFamily(), style) == font.italic() &&
+            QFontDatabase::weight(InstalledFamily(), style) == font.weight()) {
             style_->setCurrentIndex(i);
             break;
         }
@@ -193,7 +199,7 @@ void FontChooser::FillStyles() {
     const QString previous = style_->currentText();
     QSignalBlocker block(style_);
     style_->clear();
-    QStringList styles = QFontDatabase::styles(family_->currentFont().family());
+    QStringList styles = QFontDatabase::styles(InstalledFamily());
     if (styles.isEmpty())
         styles << QStringLiteral("Regular");
     style_->addItems(styles);

@@ -33,6 +33,8 @@ class FontChooser : public QDialog {
     void applied();
 
   private:
+    // The installed family that draws the chosen face.
+    QString InstalledFamily() const;
     void FillStyles();
     void UpdateSample();
 

@@ -36,6 +36,7 @@ class CharInputTest : public QObject {
     void resetSetsEveryOffsetToZero();
     void autoSetMeasuresAndFixedSizeIsTyped();
     void applyPublishesTheFontWhileTheDialogStaysOpen();
+    void okWithoutChangesKeepsTheFont();
 };
 
 void CharInputTest::startsWithTheFirstCharacterRendered() {
@@ -177,6 +178,23 @@ void CharInputTest::applyPublishesTheFontWhileTheDialogStaysOpen() {
     QCOMPARE(ui.form().StatusPanel[0]->text(), line);
     QVERIFY(line.contains(QStringLiteral(" Ch:")));
     QCOMPARE(ui.form().ComboBox1->font().pixelSize(), 12);
+}
+
+void CharInputTest::okWithoutChangesKeepsTheFont() {
+    UiFixture ui;
+    const QImage before = ui.picture().Image().copy();
+    const QString family = QFontInfo(ui.form().RenderFont).family();
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<FontChooser *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        AnswerNextMessageBox(nullptr);
+        dialog->accept();
+    });
+    ui.form().TBIte15Click(ui.form().TBIte15);
+    QCOMPARE(QFontInfo(ui.form().RenderFont).family(), family);
+    QCOMPARE(ui.form().RenderFont.pointSize(), 11);
+    QVERIFY(!ui.form().RenderFont.italic());
+    QCOMPARE(ui.picture().Image(), before);
 }
 
 QTEST_MAIN(CharInputTest)
