@@ -70,6 +70,12 @@ std::string HeaderFault(const QByteArray &file) {
     return {};
 }
 
+// Bits per pixel of a file whose header HeaderFault found sound.
+unsigned int FileDepth(const QByteArray &file) {
+    unsigned int headerSize = ReadLE(file, kFileHeaderSize, 4);
+    return headerSize == kCoreHeaderSize ? ReadLE(file, 24, 2) : ReadLE(file, 28, 2);
+}
+
 // Qt hands a black and white 1-bit file over with its table possibly swapped and the bits
 // inverted; bring it to the monochrome form (index 0 black) with the same colours.
 QImage NormalisedBlackWhite(QImage image) {
@@ -110,6 +116,13 @@ QImage ReadBmpFile(const QString &path) {
     QImage image = reader.read();
     if (image.isNull())
         Fail("Cannot open", path, "invalid BMP data (" + reader.errorString().toStdString() + ")");
+    // Qt widens 2- and 4-bit files to 8 bits; such a picture is in the colour form, which
+    // ToIndexed maps to the halftone palette, not an indexed one that keeps its few entries.
+    if (image.format() == QImage::Format_Indexed8 && FileDepth(bytes) < 8) {
+        image = image.convertToFormat(QImage::Format_RGB32);
+        if (image.isNull())
+            Fail("Cannot open", path, "not enough memory");
+    }
     return NormalisedBlackWhite(image);
 }
 

@@ -6,8 +6,9 @@
 class WorkPicture;
 
 /// Reads a BMP file (1, 4, 8, 24 or 32 bits, OS/2 or Windows headers, RLE too) keeping its
-/// size, bit depth and palette; a 1-bit black and white file comes back in the monochrome form
-/// (Format_Mono, table {black, white}) with its pixels' colours unchanged.
+/// size and colours: an 8-bit file keeps its palette, a 1-bit black and white file comes back
+/// in the monochrome form (Format_Mono, table {black, white}), other 1-bit files keep their
+/// two colours, and a 2- or 4-bit file comes back as true colour (the colour form).
 /// Throws CoreError naming the file and the reason when the file is missing or unreadable,
 /// is not a BMP file (an icon or PNG renamed .bmp), or is truncated.
 QImage ReadBmpFile(const QString &path);

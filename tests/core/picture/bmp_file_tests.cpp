@@ -102,7 +102,7 @@ TEST_F(BmpFileTest, LoadsEveryDepthKeepingItsForm) {
                   [](int x, int y) { return 1 - DiagonalIndex(x, y); }),
          PictureForm::Monochrome},
         {"four.bmp", BmpBytes(9, 3, 4, sixteen, [](int x, int y) { return x == y ? 0 : 15; }),
-         PictureForm::Indexed},
+         PictureForm::Colour},
         {"eight.bmp", BmpBytes(9, 3, 8, eight, [](int x, int y) { return x == y ? 0 : 19; }),
          PictureForm::Indexed},
         {"true.bmp",
@@ -133,6 +133,26 @@ TEST_F(BmpFileTest, EightBitFileKeepsItsPalette) {
     LoadBmpFile(picture, path, 5);
     EXPECT_EQ(picture.ExportIndexed(), (std::vector<uint8_t>{0, 50, 100, 150, 1, 51, 101, 151}));
     EXPECT_EQ(picture.Palette(), palette);
+}
+
+// Only an 8-bit picture keeps its indices; a 16-colour file is reduced to the halftone palette
+// like any other colour picture, so its black and white reach the NES colour map as 0 and 255.
+TEST_F(BmpFileTest, SixteenColourFileIsIndexedWithTheHalftonePalette) {
+    QVector<QRgb> vga;
+    for (int i = 0; i < 16; ++i)
+        vga.append(i == 0 ? qRgb(0, 0, 0) : i == 15 ? qRgb(255, 255, 255) : qRgb(128, 0, i));
+    QString path = Write("vga.bmp", BmpBytes(3, 1, 4, vga, [](int x, int) {
+                             return x == 0 ? 0u : x == 1 ? 15u : 1u;
+                         }));
+    WorkPicture picture;
+    LoadBmpFile(picture, path, 5);
+    EXPECT_EQ(picture.GetPixel(2, 0), int(qRgb(128, 0, 1) & 0xFFFFFF));
+    const std::vector<uint8_t> indexed = picture.ExportIndexed();
+    ASSERT_EQ(indexed.size(), 3u);
+    EXPECT_EQ(indexed[0], 0);
+    EXPECT_EQ(indexed[1], 255);
+    EXPECT_EQ(indexed[2], 1) << "(128, 0, 1) is nearest to the system colour (128, 0, 0)";
+    EXPECT_EQ(picture.Palette()[255] & 0xFFFFFF, 0xFFFFFFu);
 }
 
 TEST_F(BmpFileTest, BadFilesFailNamingFileAndReasonAndChangeNothing) {
