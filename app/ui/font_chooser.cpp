@@ -60,6 +60,10 @@ constexpr DialogText kOk{"OK", "确定"};
 constexpr DialogText kCancel{"Cancel", "取消"};
 constexpr DialogText kApply{"&Apply", "应用(&A)"};
 
+// Names families give their plain upright style.
+const QStringList kPlainStyles{QStringLiteral("Regular"), QStringLiteral("Book"),
+                               QStringLiteral("Normal"), QStringLiteral("Roman")};
+
 QString Pick(const DialogText &text, int language) {
     return QString::fromUtf8(language == 1 ? text.chinese : text.english);
 }
@@ -139,6 +143,13 @@ QString FontChooser::InstalledFamily() const {
     return QFontInfo(QFont(family_->currentFont().family())).family();
 }
 
+// Oblique faces count as italic; the database reports only true italics.
+bool FontChooser::StyleIsItalic(const QString &style) const {
+    return QFontDatabase::italic(InstalledFamily(), style) ||
+           style.contains(QLatin1String("Oblique"), Qt::CaseInsensitive) ||
+           style.contains(QLatin1String("Italic"), Qt::CaseInsensitive);
+}
+
 QFont FontChooser::CurrentFont() const {
     QFont font(family_->currentFont().family());
     const QString style = style_->currentText();
@@ -147,7 +158,7 @@ QFont FontChooser::CurrentFont() const {
     // ("Tahoma") has its styles under the installed family's name.
     const int weight = QFontDatabase::weight(InstalledFamily(), style);
     font.setWeight(weight > 0 ? QFont::Weight(weight) : QFont::Normal);
-    font.setItalic(QFontDatabase::italic(InstalledFamily(), style));
+    font.setItalic(StyleIsItalic(style));
     font.setPointSize(size_->value());
     font.setUnderline(underline_->isChecked());
     font.setStrikeOut(strikeOut_->isChecked());
@@ -161,14 +172,19 @@ QColor FontChooser::CurrentColor() const {
 void FontChooser::SetCurrentFont(const QFont &font, const QColor &color) {
     family_->setCurrentFont(QFont(font.family()));
     FillStyles();
+    // The style of the same weight and slant; among several (Book, Condensed)
+    // the family's plain one.
+    int best = -1;
     for (int i = 0; i < style_->count(); ++i) {
         const QString style = style_->itemText(i);
-        if (QFontDatabase::italic(InstalledFamily(), style) == font.italic() &&
-            QFontDatabase::weight(InstalledFamily(), style) == font.weight()) {
-            style_->setCurrentIndex(i);
-            break;
-        }
+        if (StyleIsItalic(style) != font.italic() ||
+            QFontDatabase::weight(InstalledFamily(), style) != font.weight())
+            continue;
+        if (best < 0 || kPlainStyles.contains(style))
+            best = i;
     }
+    if (best >= 0)
+        style_->setCurrentIndex(best);
     size_->setValue(font.pointSize() > 0 ? font.pointSize() : 11);
     underline_->setChecked(font.underline());
     strikeOut_->setChecked(font.strikeOut());

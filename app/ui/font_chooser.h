@@ -35,6 +35,7 @@ class FontChooser : public QDialog {
   private:
     // The installed family that draws the chosen face.
     QString InstalledFamily() const;
+    bool StyleIsItalic(const QString &style) const;
     void FillStyles();
     void UpdateSample();
 
