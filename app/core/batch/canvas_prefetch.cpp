@@ -8,7 +8,12 @@ CanvasPrefetch::CanvasPrefetch(const QString &list, const RenderSettings &settin
     : thread_(&CanvasPrefetch::Draw, this, list, settings) {}
 
 CanvasPrefetch::~CanvasPrefetch() {
-    cancel_ = true;
+    {
+        // Under the lock: set between the drawing thread's check and its wait, the flag's
+        // wake-up would be lost and the join below would never return.
+        std::lock_guard<std::mutex> lock(mutex_);
+        cancel_ = true;
+    }
     changed_.notify_all();
     thread_.join();
 }

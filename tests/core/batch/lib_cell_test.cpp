@@ -2,6 +2,7 @@
 // making cells, which must give the very cells of the plain way.
 #include "batch_fixture.h"
 
+#include "batch/canvas_prefetch.h"
 #include "batch/char_list.h"
 #include "batch/glyph_run_render.h"
 #include "batch/lib_cell.h"
@@ -242,6 +243,34 @@ TEST(MakeLibCell, LeavesToRenderTextWhatAGlyphRunCannotMatch) {
         MakeLibCell(renderer, "_", cell, fast);
         RenderLibChar("_", 1, cell, plain);
         EXPECT_EQ(fast.ExportRaw(), plain.ExportRaw());
+    }
+}
+
+// The run's second thread: entries in order, each the canvas the run's own renderer draws,
+// and an early end (a stop) while the thread waits for room does not hang.
+TEST(CanvasPrefetch, HandsOverTheListInOrderAndEndsEarlyWithoutHanging) {
+    RenderSettings settings;
+    settings.font = PixelFont("DejaVu Sans", 15);
+    QString list = "A\r\n";
+    for (char16_t c = 0x21; c < 0x21 + 300; ++c)
+        list += QChar(c);
+    GlyphRunRenderer renderer(settings);
+    {
+        CanvasPrefetch prefetch(list, settings);
+        for (int i = 1; i <= list.size(); ++i) {
+            const CanvasPrefetch::Drawn drawn = prefetch.Take(i);
+            ASSERT_EQ(drawn.index, i);
+            ASSERT_EQ(drawn.character, list.at(i - 1));
+            ASSERT_EQ(drawn.glyphRun, renderer.TakesGlyphRun(QString(list.at(i - 1)), true)) << i;
+            if (drawn.glyphRun) {
+                ASSERT_EQ(drawn.canvas, renderer.DrawCanvas(list.at(i - 1))) << i;
+            }
+        }
+        EXPECT_EQ(prefetch.Take(int(list.size()) + 1).index, 0) << "beyond the list";
+    }
+    for (int run = 0; run < 40; ++run) {
+        CanvasPrefetch prefetch(list, settings);
+        EXPECT_EQ(prefetch.Take(1).index, 1);
     }
 }
 
