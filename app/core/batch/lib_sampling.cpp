@@ -8,11 +8,6 @@
 
 namespace {
 
-bool HasInk(WorkPicture &picture) {
-    const std::vector<uint8_t> packed = picture.ExportPacked(); // bits past the width clear
-    return std::any_of(packed.begin(), packed.end(), [](uint8_t byte) { return byte != 0; });
-}
-
 QImage ResizedCopy(const QImage &image, int width, int height) {
     WorkPicture copy(image);
     copy.Resize(width, height);
@@ -28,12 +23,8 @@ LibSample SampleLibChars(const QString &list, const LibCellSettings &settings,
     for (int i = 1; i <= count; ++i) {
         const QString character = CharListEntry(list, i);
         RenderTrimmedChar(character, settings, picture);
-        int width = picture.Width();
-        int height = picture.Height();
-        // Trimming leaves a blank picture as rendered; its glyph is an empty box, else a
-        // space or a line break would make the cell the whole text cell.
-        if (settings.align != LibAlign::NoChange && !HasInk(picture))
-            width = height = 0;
+        const int width = picture.Width();
+        const int height = picture.Height();
         if (height > sample.maxHeight) {
             sample.maxHeight = height;
             sample.maxChar = character;

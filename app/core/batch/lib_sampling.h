@@ -23,8 +23,7 @@ struct LibSample {
 };
 
 /// Renders and trims (as RenderTrimmedChar) entries 1 to 49 of `list` and compares
-/// each picture's size (0 x 0 for a blank entry unless the alignment is "No change":
-/// it has no glyph to hold) in this order: height above the maximum, width above the
+/// each picture's size in this order: height above the maximum, width above the
 /// maximum, height below the minimum, width below the minimum; each comparison that
 /// holds stores the size and the character. Equal sizes change nothing.
 LibSample SampleLibChars(const QString &list, const LibCellSettings &settings,

@@ -131,28 +131,6 @@ TEST(SampleLibChars, MeasuresOnlyTheFirst49Entries) {
     EXPECT_EQ(picture.Width(), view.cellWidth) << "the picture holds the minimum's cell";
 }
 
-// A blank entry has no glyph to trim to: it counts as an empty box, so a space or a line
-// break among the sampled entries does not make the automatic cell the whole text cell.
-TEST(SampleLibChars, BlankEntriesDoNotEnlargeTheCell) {
-    WorkPicture picture = MonochromePicture();
-    const LibSample glyphs = SampleLibChars("iW", Cell(LibAlign::TopLeft, 0, 0), picture);
-    const LibSample withBlanks =
-        SampleLibChars(" i\r\nW", Cell(LibAlign::TopLeft, 0, 0), picture);
-    EXPECT_EQ(withBlanks.maxWidth, glyphs.maxWidth);
-    EXPECT_EQ(withBlanks.maxHeight, glyphs.maxHeight);
-    EXPECT_EQ(withBlanks.maxChar, "W");
-    EXPECT_EQ(withBlanks.minChar, " ");
-    EXPECT_EQ(withBlanks.minWidth, 0);
-    EXPECT_EQ(withBlanks.minHeight, 0);
-
-    // "No change" measures the rendered pictures, blank or not.
-    const LibSample untrimmed =
-        SampleLibChars(" i\r\nW", Cell(LibAlign::NoChange, 0, 0), picture);
-    RenderText(" ", Cell(LibAlign::NoChange, 0, 0).render, picture);
-    EXPECT_EQ(untrimmed.maxHeight, picture.Height());
-    EXPECT_GT(untrimmed.maxHeight, glyphs.maxHeight);
-}
-
 TEST(AutoShowFont, PreviewsAreAlignedAndAnEditedSizeResizesWithoutRendering) {
     const LibCellSettings cell = Cell(LibAlign::BottomRight, 0, 0);
     WorkPicture picture = MonochromePicture();
