@@ -8,6 +8,8 @@ TForm2::TForm2(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Form2"));
+    // The program ends with its main window, whether the preview is up or not.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Preview"));
     setBackgroundRole(QPalette::Dark);
     setAutoFillBackground(true);
