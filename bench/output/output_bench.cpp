@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -84,6 +85,33 @@ void BM_Character_RenderAndOutput(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_Character_RenderAndOutput);
+
+// The same, each conversion in another second: the date line is formatted anew every
+// time (the first keystroke of a second), where the loop above reuses it.
+void BM_Character_RenderAndOutput_NewSecond(benchmark::State &state) {
+    EnsureApp();
+    LanguageAll texts;
+    const OutputTexts documentTexts(texts);
+    const Settings settings;
+    const RenderSettings cell = CharacterCell();
+    OutputState output;
+    output.InputText = kCharacter;
+    WorkPicture picture = MonochromePicture();
+    std::vector<QDateTime> seconds;
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    for (int i = 0; i < 4096; ++i) // made as currentDateTime() makes them
+        seconds.push_back(QDateTime::fromMSecsSinceEpoch(start + i * 1000));
+    size_t i = 0;
+    for (auto _ : state) {
+        // currentDateTime() as the window calls it, and another second's time to format.
+        benchmark::DoNotOptimize(QDateTime::currentDateTime());
+        RenderText(kCharacter, cell, picture);
+        const FontDocument doc = OutputFont(
+            {settings, output, texts, seconds[i++ % seconds.size()], &documentTexts}, picture);
+        benchmark::DoNotOptimize(doc.lines.size());
+    }
+}
+BENCHMARK(BM_Character_RenderAndOutput_NewSecond);
 
 // The two halves of the above, to see where the time goes.
 void BM_Character_RenderOnly(benchmark::State &state) {

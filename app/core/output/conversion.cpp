@@ -68,7 +68,7 @@ QStringList MonoDataLines(const std::vector<uint8_t> &result, const Settings &s,
     }
     lines << (assembler ? HexLineAsm(result.data(), result.size())
                         : HexLineC(result.data(), result.size()));
-    if (s.AutoName && !assembler && s.Comment < 2)
+    if (s.AutoName && s.TxtFormat == 0 && s.Comment < 2)
         lines << QStringLiteral("};");
     return lines;
 }

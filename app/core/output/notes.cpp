@@ -1,6 +1,7 @@
 #include "output/notes.h"
 
 #include <QLocale>
+#include <QStringBuilder>
 
 namespace {
 
@@ -9,13 +10,62 @@ struct Banners {
     QString closing;
 };
 
-Banners BannersOf(int txtFormat) {
-    if (txtFormat == 1) {
-        const QString line = QLatin1Char(';') + QString(79, QLatin1Char('-'));
-        return {line, line};
+// The banners of the C and the assembler form; any other form has none.
+const Banners &BannersOf(int txtFormat) {
+    static const Banners c{QStringLiteral("/*") + QString(78, QLatin1Char('-')),
+                           QString(78, QLatin1Char('-')) + QStringLiteral("*/")};
+    static const QString asmLine = QLatin1Char(';') + QString(79, QLatin1Char('-'));
+    static const Banners assembler{asmLine, asmLine};
+    static const Banners none;
+    return txtFormat == 0 ? c : txtFormat == 1 ? assembler : none;
+}
+
+// Short date, a space, long time, in the system locale's formats; looked up once, as
+// the system locale stays the same while the program runs.
+const QString &DateTimeFormat() {
+    static const QString format = [] {
+        const QLocale locale = QLocale::system();
+        return locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') +
+               locale.timeFormat(QLocale::LongFormat);
+    }();
+    return format;
+}
+
+// The date line's text: `now` in DateTimeFormat, in one pass, so the time zone is looked
+// up once. Formatting costs about as much as the rest of a document, and documents come
+// many to a second (a keystroke each, a library entry each), so the text of the last
+// second is kept. Its key is what the text shows: the local date, the time to the second
+// (or the millisecond when the format shows it) and daylight-saving time, which decides
+// the zone's name.
+QString DateTimeText(const QDateTime &now) {
+    const Qt::TimeSpec spec = now.timeSpec();
+    if (spec != Qt::LocalTime && spec != Qt::UTC)
+        return QLocale::system().toString(now, DateTimeFormat());
+    static const bool showsMilliseconds = DateTimeFormat().contains(QLatin1Char('z'));
+    struct Last {
+        bool filled = false;
+        QDate date;
+        QTime time;
+        Qt::TimeSpec spec = Qt::LocalTime;
+        bool daylight = false;
+        QString text;
+    };
+    thread_local Last last;
+    const QTime time = now.time();
+    const QTime shown = showsMilliseconds || !time.isValid()
+                            ? time
+                            : QTime(time.hour(), time.minute(), time.second());
+    const bool daylight = now.isDaylightTime();
+    if (!last.filled || last.date != now.date() || last.time != shown || last.spec != spec ||
+        last.daylight != daylight) {
+        last.text = QLocale::system().toString(now, DateTimeFormat());
+        last.date = now.date();
+        last.time = shown;
+        last.spec = spec;
+        last.daylight = daylight;
+        last.filled = true;
     }
-    return {QStringLiteral("/*") + QString(78, QLatin1Char('-')),
-            QString(78, QLatin1Char('-')) + QStringLiteral("*/")};
+    return last.text;
 }
 
 // NameOfKerno with its three-digit counter advanced when a new source came in.
@@ -36,24 +86,20 @@ AdvancedName AdvanceName(const QString &name, bool newSource) {
         return {QString(), QStringLiteral("'%1' is not a valid integer value").arg(digits)};
     if (newSource)
         ++number;
-    return {name.left(name.size() - 3) + QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0')),
+    return {name.left(name.size() - 3) % QString::number(number).rightJustified(3, u'0'),
             QString()};
 }
 
 QStringList NoteLines(const Settings &settings, const OutputState &state,
                       const NotesRequest &request, const OutputTexts &texts) {
-    const QString source = texts.sourceNote + state.SourceName + state.InputText;
-    const QString size = texts.sizeNote + QString::number(request.width) + QLatin1Char('X') +
+    const QString source = texts.sourceNote % state.SourceName % state.InputText;
+    const QString size = texts.sizeNote % QString::number(request.width) % QLatin1Char('X') %
                          QString::number(request.height);
     if (settings.Comment == 0)
         return {source, size};
-    // Short date, a space, long time: one formatting pass, so the time zone is looked up once.
-    const QLocale locale = QLocale::system();
-    const QString when =
-        locale.toString(request.now, locale.dateFormat(QLocale::ShortFormat) + QStringLiteral(" ") +
-                                         locale.timeFormat(QLocale::LongFormat));
-    return {texts.warningNote, source, size, texts.formatNote + state.StatusText,
-            texts.dateNote + when};
+    const QString when = DateTimeText(request.now);
+    return {texts.warningNote, source, size, texts.formatNote % state.StatusText,
+            texts.dateNote % when};
 }
 
 } // namespace
@@ -65,8 +111,8 @@ QString FormatName(int format, const OutputTexts &texts) {
 }
 
 QString StatusText(const Settings &settings, int32_t size, const OutputTexts &texts) {
-    QString text = FormatName(settings.KernoFormat, texts) + QLatin1Char('/') +
-                   QString::number(size) + texts.byteUnit;
+    QString text = FormatName(settings.KernoFormat, texts) % QLatin1Char('/') %
+                   QString::number(size) % texts.byteUnit;
     if (settings.KernoCompress)
         text += texts.compressed;
     return text;
@@ -91,12 +137,16 @@ Notes BuildNotes(const Settings &settings, const OutputState &state, const Notes
         }
         out.NameOfKerno = advanced.name;
         if (settings.TxtFormat == 0)
-            lines << out.NameOfKerno + QStringLiteral("[]=") << QStringLiteral("{");
+            lines << out.NameOfKerno % QLatin1String("[]=") << QStringLiteral("{");
         else if (settings.TxtFormat == 1)
-            lines << out.NameOfKerno + QLatin1Char(':');
+            lines << out.NameOfKerno % QLatin1Char(':');
     }
-    const Banners banners = BannersOf(settings.TxtFormat);
-    lines << banners.opening << NoteLines(settings, out, request, texts) << banners.closing;
+    const Banners &banners = BannersOf(settings.TxtFormat);
+    if (!banners.opening.isEmpty())
+        lines << banners.opening;
+    lines << NoteLines(settings, out, request, texts);
+    if (!banners.closing.isEmpty())
+        lines << banners.closing;
     out.NotesLines = lines;
     return notes;
 }

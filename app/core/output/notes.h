@@ -37,8 +37,9 @@ QString FormatName(int format, const OutputTexts &texts);
 /// in the No notes mode (Comment 2) stops there with no lines. Otherwise, with
 /// AutoName, advances the counter when NewSource is set ("%03u", so 999 becomes
 /// 1000) and writes the heading ("<name>[]=" and "{" in C, "<name>:" in assembler);
-/// then the opening banner, the notes (Short: source and size lines; Full: also
-/// the warning, format/size and date lines) and the closing banner.
+/// then the opening banner, the notes (Short: source and size lines; Full: also the
+/// warning, format/size and date lines) and the closing banner. A TxtFormat other than
+/// 0 and 1 gets neither heading nor banners.
 /// The lines are NotesLines of the returned state.
 Notes BuildNotes(const Settings &settings, const OutputState &state, const NotesRequest &request,
                  const OutputTexts &texts);

@@ -27,13 +27,16 @@ QRgb NearestOfBlackAndWhite(const QColor &colour) {
 // The monochrome form of a drawing made of white paper and black ink: one bit a pixel,
 // set for white, table {black, white}.
 QImage MonochromeOf(const QImage &drawn) {
-    QImage mono(drawn.size(), QImage::Format_Mono);
-    mono.setColorTable({kBlack, kWhite});
-    for (int y = 0; y < drawn.height(); ++y) {
+    const int width = drawn.width(), height = drawn.height();
+    static const QVector<QRgb> table{kBlack, kWhite};
+    QImage mono(width, height, QImage::Format_Mono);
+    mono.setColorTable(table);
+    const size_t lineBytes = static_cast<size_t>(mono.bytesPerLine());
+    for (int y = 0; y < height; ++y) {
         const QRgb *in = reinterpret_cast<const QRgb *>(drawn.constScanLine(y));
         uchar *out = mono.scanLine(y);
-        std::memset(out, 0, static_cast<size_t>(mono.bytesPerLine()));
-        for (int x = 0; x < drawn.width(); ++x)
+        std::memset(out, 0, lineBytes);
+        for (int x = 0; x < width; ++x)
             if ((in[x] & 0xFFFFFF) == (kWhite & 0xFFFFFF))
                 out[x >> 3] |= static_cast<uchar>(0x80 >> (x & 7));
     }
@@ -49,9 +52,35 @@ QImage IntoFormOf(const QImage &drawn, const QImage &like) {
     return drawn.convertToFormat(like.format(), Qt::ThresholdDither);
 }
 
+// The rendering font of the font last chosen on this thread. Deriving it anew on every
+// keystroke detaches the QFont, and Qt then looks its font engine up again.
+const QFont &CachedRenderingFont(const QFont &chosen) {
+    struct Cache {
+        QFont chosen;
+        QFont rendering;
+        bool filled = false;
+    };
+    thread_local Cache cache;
+    if (!cache.filled || !(cache.chosen == chosen)) {
+        cache.chosen = chosen;
+        cache.rendering = RenderingFont(chosen);
+        cache.filled = true;
+    }
+    return cache.rendering;
+}
+
+// The canvas of the last rendering on this thread, reused while the size stays: a new
+// image would also need a new paint engine.
+QImage &Canvas(QSize size) {
+    thread_local QImage canvas;
+    if (canvas.size() != size)
+        canvas = QImage(size, QImage::Format_RGB32);
+    return canvas;
+}
+
 QImage Draw(const QString &text, const QFont &font, int ascent, const RenderSettings &settings,
             QRgb colour, QSize size) {
-    QImage canvas(size, QImage::Format_RGB32);
+    QImage &canvas = Canvas(size);
     canvas.fill(kWhite);
     QPainter painter(&canvas);
     painter.setFont(font);
@@ -82,16 +111,16 @@ QFont RenderingFont(const QFont &chosen) {
 }
 
 int MeasureTextWidth(const QString &text, const QFont &chosen) {
-    return WidthOf(text, QFontMetrics(RenderingFont(chosen)));
+    return WidthOf(text, QFontMetrics(CachedRenderingFont(chosen)));
 }
 
 int LineHeight(const QFont &chosen) {
-    const QFontMetrics metrics(RenderingFont(chosen));
+    const QFontMetrics metrics(CachedRenderingFont(chosen));
     return metrics.ascent() + metrics.descent();
 }
 
 RenderedSize RenderText(const QString &text, const RenderSettings &settings, WorkPicture &picture) {
-    const QFont font = RenderingFont(settings.font);
+    const QFont &font = CachedRenderingFont(settings.font);
     const QFontMetrics metrics(font);
     RenderedSize size;
     if (text.isEmpty()) {

@@ -55,5 +55,6 @@ int LineHeight(const QFont &chosen);
 /// makes it white and draws the text with the left edge of its first character at
 /// offsetX and the top of its text cell at offsetY (each kept in -20..20); ink that falls
 /// outside is lost. The picture keeps its form. An empty text gives a 0 x 0 picture.
-/// Returns the size chosen.
+/// Returns the size chosen. The rendering font and the drawing canvas of the last call
+/// are kept per thread, so calls on several threads are safe.
 RenderedSize RenderText(const QString &text, const RenderSettings &settings, WorkPicture &picture);

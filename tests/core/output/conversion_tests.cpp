@@ -143,6 +143,10 @@ TEST_F(ConversionFixture, ClosingBraceRules) {
     settings.AutoName = true;
     settings.Comment = 2;
     EXPECT_NE(Convert(picture).lines.last(), "};"); // monochrome without notes
+    settings.Comment = 0;
+    settings.TxtFormat = 2;
+    EXPECT_NE(Convert(picture).lines.last(), "};"); // monochrome in neither C nor assembler
+    settings.TxtFormat = 0;
     settings.AutoName = false;
     settings.Comment = 0;
     settings.KernoFormat = 4;

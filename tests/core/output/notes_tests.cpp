@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QTimeZone>
+
+#include <ctime>
 
 namespace {
 
@@ -79,6 +82,13 @@ TEST_F(NotesFixture, WithoutAutoNameNoHeadingButTheComment) {
     EXPECT_EQ(notes.state.NotesLines.first(), kOpenC);
 }
 
+TEST_F(NotesFixture, OtherTextFormsGetNeitherHeadingNorBanners) {
+    settings.TxtFormat = 2; // only a hand-edited settings file could hold it
+    settings.Comment = 0;
+    const QStringList expected = {"; Source file / text :A", "; Width x Height (pixels) :16X16"};
+    EXPECT_EQ(Build().state.NotesLines, expected);
+}
+
 TEST_F(NotesFixture, CounterAdvancesOnlyForANewSource) {
     struct Case {
         const char *name;
@@ -121,6 +131,49 @@ TEST_F(NotesFixture, UnreadableCounterStopsWithTheStatusSet) {
         EXPECT_EQ(notes.state.NameOfKerno, c.name);
         EXPECT_FALSE(notes.state.StatusText.isEmpty());
     }
+}
+
+TEST_F(NotesFixture, DateLineFollowsEveryChangeOfTheTime) {
+    const QLocale locale = QLocale::system();
+    const QString format =
+        locale.dateFormat(QLocale::ShortFormat) + " " + locale.timeFormat(QLocale::LongFormat);
+    const QDateTime t = FixedTime();
+    const QDateTime times[] = {t,
+                               t.addSecs(1),
+                               t,
+                               t.addMSecs(400),
+                               t.addDays(1),
+                               t.addSecs(3600),
+                               t.toUTC(),
+                               t.toTimeZone(QTimeZone("Asia/Tokyo")),
+                               t.toOffsetFromUtc(5 * 3600),
+                               t};
+    for (const QDateTime &now : times) {
+        const Notes notes = BuildNotes(settings, state, {32, 16, 16, now}, OutputTexts(texts));
+        EXPECT_EQ(notes.state.NotesLines.value(7),
+                  ";  Font make date  : " + locale.toString(now, format))
+            << now.toString(Qt::ISODateWithMs).toStdString();
+    }
+}
+
+TEST_F(NotesFixture, DateLineTellsTheRepeatedHourOfTheAutumnChangeApart) {
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    // 02:30 local time twice on 27 October 2024: first summer time, then winter time.
+    const QDateTime summer = QDateTime::fromSecsSinceEpoch(1729989000);
+    const QDateTime winter = summer.addSecs(3600);
+    QStringList lines;
+    for (const QDateTime &now : {summer, winter})
+        lines << BuildNotes(settings, state, {32, 16, 16, now}, OutputTexts(texts))
+                     .state.NotesLines.value(7);
+    if (oldZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldZone);
+    tzset();
+    ASSERT_EQ(summer.time(), winter.time());
+    EXPECT_NE(lines[0], lines[1]);
 }
 
 TEST_F(NotesFixture, LanguageSwitchChangesTheTexts) {

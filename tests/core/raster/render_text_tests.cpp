@@ -4,6 +4,7 @@
 #include "raster_app.h"
 
 #include <QFontInfo>
+#include <QFontMetrics>
 
 namespace {
 
@@ -80,6 +81,43 @@ TEST_F(RenderTextTest, OffsetMovesTheGlyphWithinTheSameWidth) {
     settings.offsetX = -40; // kept at -20: the glyph leaves the picture
     RenderText("I", settings, picture);
     EXPECT_EQ(InkOf(picture).count, 0);
+}
+
+TEST_F(RenderTextTest, EachRenderingStartsFromBlankPaperInItsOwnFont) {
+    // Fonts and the drawing canvas are kept between renderings; nothing of one may
+    // show in the next.
+    RenderSettings cell;
+    cell.autoSize = false;
+    cell.width = 16;
+    cell.height = 16;
+    WorkPicture fresh = MonoWorkPicture();
+    cell.width = 17;
+    RenderText("W", cell, fresh); // another size: the next canvas is a new one
+    cell.width = 16;
+    RenderText(".", cell, fresh);
+    WorkPicture reused = MonoWorkPicture();
+    RenderText("W", cell, reused);
+    RenderText(".", cell, reused);
+    EXPECT_EQ(reused.Image(), fresh.Image());
+
+    WorkPicture first; // the colour form keeps the drawing as it is
+    WorkPicture second;
+    RenderText("W", cell, first);
+    const QImage drawn = first.Image().copy();
+    RenderText(".", cell, second);
+    EXPECT_EQ(first.Image(), drawn);
+    EXPECT_NE(second.Image(), drawn);
+
+    const QFont fonts[] = {QFont("Tahoma", 11), QFont("Tahoma", 20), QFont("Tahoma", 11),
+                           QFont("SimSun", 11), QFont("Tahoma", 11, QFont::Bold)};
+    for (const QFont &font : fonts) {
+        const QFontMetrics metrics(RenderingFont(font));
+        EXPECT_EQ(LineHeight(font), metrics.ascent() + metrics.descent())
+            << font.toString().toStdString();
+        EXPECT_EQ(MeasureTextWidth("WWW", font),
+                  metrics.boundingRect(QRect(0, 0, 0, 0), 0, "WWW").width())
+            << font.toString().toStdString();
+    }
 }
 
 TEST_F(RenderTextTest, SizesStayWithinTheirRanges) {
