@@ -7,6 +7,7 @@
 #include "batch/txt_library.h"
 #include "core_error.h"
 #include "output/conversion.h"
+#include "output/export_file.h"
 #include "output/output_texts.h"
 #include "picture/work_picture.h"
 
@@ -63,10 +64,10 @@ void RunTxt(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
             return true;
         });
     } catch (...) {
-        AppendLibLines(run.fontFileName, libLines);
+        AppendLinesToFile(run.fontFileName, libLines);
         throw;
     }
-    AppendLibLines(run.fontFileName, libLines);
+    AppendLinesToFile(run.fontFileName, libLines);
     if (!documentError.isEmpty())
         throw CoreError(documentError.toStdString());
 }

@@ -7,14 +7,8 @@
 
 class WorkPicture;
 
-/// Appends `lines` to the end of the TXT library (the export file), each ended by
-/// CR LF, in UTF-8. The bytes already in the file stay exactly as they were; when the
-/// file does not end with a line break, CR LF comes first. A missing file is created.
-/// Either every line is appended or the file is left as it was: throws CoreError
-/// naming the file and the reason.
-void AppendLibLines(const QString &path, const QStringList &lines);
-
-/// `WriteLibHeader`: appends the header block (LibHeaderLines) to the TXT library.
+/// `WriteLibHeader`: appends the header block (LibHeaderLines) to the TXT library,
+/// keeping what the file held (AppendLinesToFile).
 void WriteLibHeader(const QString &path, const QStringList &headerLines);
 
 /// `AddLibEntry`: the document of the cell in `picture` for `character`, as "Make font

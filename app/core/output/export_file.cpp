@@ -14,9 +14,8 @@ const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
                     file.errorString().toStdString());
 }
 
-QByteArray ExportBlock(const QString &sourceName, const QStringList &lines) {
-    QByteArray block = QByteArrayLiteral("/* ") + sourceName.toUtf8() + QByteArrayLiteral(" */");
-    block += kLineEnd;
+QByteArray LinesBlock(const QStringList &lines) {
+    QByteArray block;
     for (const QString &line : lines)
         block += line.toUtf8() + kLineEnd;
     return block;
@@ -31,13 +30,13 @@ bool EndsWithLineBreak(QFile &file) {
 
 } // namespace
 
-QString DoToFile(const QString &fileName, const QString &sourceName, const QStringList &lines) {
+void AppendLinesToFile(const QString &fileName, const QStringList &lines) {
     QFile file(fileName);
     const bool existed = file.exists();
     if (!file.open(QIODevice::ReadWrite))
         Fail(existed ? "Cannot open file" : "Cannot create file", fileName, file);
     const qint64 originalSize = file.size();
-    QByteArray block = ExportBlock(sourceName, lines);
+    QByteArray block = LinesBlock(lines);
     if (!EndsWithLineBreak(file))
         block.prepend(kLineEnd);
     if (!file.seek(originalSize) || file.write(block) != block.size() || !file.flush()) {
@@ -50,5 +49,10 @@ QString DoToFile(const QString &fileName, const QString &sourceName, const QStri
         throw CoreError("Cannot write file " + fileName.toStdString() + ": " +
                         reason.toStdString());
     }
+}
+
+QString DoToFile(const QString &fileName, const QString &sourceName, const QStringList &lines) {
+    AppendLinesToFile(
+        fileName, QStringList{QStringLiteral("/* ") + sourceName + QStringLiteral(" */")} + lines);
     return QFileInfo(fileName).fileName();
 }
