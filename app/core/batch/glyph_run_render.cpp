@@ -36,9 +36,7 @@ bool IsPlain(const QFont &font, const QColor &color) {
 GlyphRunRenderer::GlyphRunRenderer(const RenderSettings &settings)
     : settings_(settings), font_(RenderingFont(settings.font)), raw_(QRawFont::fromFont(font_)),
       plainFont_(IsPlain(font_, settings.color)) {
-    const QFontMetrics metrics(font_);
-    ascent_ = metrics.ascent();
-    lineHeight_ = metrics.ascent() + metrics.descent();
+    ascent_ = QFontMetrics(font_).ascent();
 }
 
 bool GlyphRunRenderer::TakesGlyphRun(const QString &character, bool monochromePicture) const {
@@ -51,14 +49,9 @@ bool GlyphRunRenderer::TakesGlyphRun(const QString &character, bool monochromePi
 
 const QImage &GlyphRunRenderer::DrawCanvas(QChar character) {
     const QVector<quint32> glyphs = raw_.glyphIndexesForString(QString(character));
-    // The size RenderText chooses for a non-empty text.
-    int width = kCellRange.Clamp(settings_.width);
-    int height = kCellRange.Clamp(settings_.height);
-    if (settings_.autoSize) {
-        width = kCellRange.Clamp(MeasureTextWidth(QString(character), font_) +
-                                 kOffsetRange.Clamp(settings_.adjustWidth));
-        height = kCellRange.Clamp(lineHeight_ + kOffsetRange.Clamp(settings_.adjustHeight));
-    }
+    const RenderedSize size = TextCellSize(QString(character), settings_);
+    const int width = size.width;
+    const int height = size.height;
     if (width == 0 || height == 0) {
         canvas_ = QImage();
         return canvas_;

@@ -37,6 +37,5 @@ class GlyphRunRenderer {
     QRawFont raw_;   // the same font engine as font_, for glyph lookups
     bool plainFont_; // black, no decoration or spacing that a glyph run would miss
     int ascent_;
-    int lineHeight_;
     QImage canvas_; // reused while the size stays the same
 };

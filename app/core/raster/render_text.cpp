@@ -119,9 +119,10 @@ int LineHeight(const QFont &chosen) {
     return metrics.ascent() + metrics.descent();
 }
 
-RenderedSize RenderText(const QString &text, const RenderSettings &settings, WorkPicture &picture) {
-    const QFont &font = CachedRenderingFont(settings.font);
-    const QFontMetrics metrics(font);
+namespace {
+
+RenderedSize CellSize(const QString &text, const RenderSettings &settings,
+                      const QFontMetrics &metrics) {
     RenderedSize size;
     if (text.isEmpty()) {
         // nothing to draw: the picture and both size values become 0
@@ -134,6 +135,19 @@ RenderedSize RenderText(const QString &text, const RenderSettings &settings, Wor
         size.width = kCellRange.Clamp(settings.width);
         size.height = kCellRange.Clamp(settings.height);
     }
+    return size;
+}
+
+} // namespace
+
+RenderedSize TextCellSize(const QString &text, const RenderSettings &settings) {
+    return CellSize(text, settings, QFontMetrics(CachedRenderingFont(settings.font)));
+}
+
+RenderedSize RenderText(const QString &text, const RenderSettings &settings, WorkPicture &picture) {
+    const QFont &font = CachedRenderingFont(settings.font);
+    const QFontMetrics metrics(font);
+    const RenderedSize size = CellSize(text, settings, metrics);
     const QSize cell(size.width, size.height);
     if (picture.Form() == PictureForm::Monochrome && !cell.isEmpty()) {
         // The usual case, kept quick: every keystroke renders.

@@ -50,6 +50,9 @@ int MeasureTextWidth(const QString &text, const QFont &chosen);
 /// The font's line height in pixels: ascent + descent, whatever the characters.
 int LineHeight(const QFont &chosen);
 
+/// The picture size RenderText chooses for the text, without drawing it.
+RenderedSize TextCellSize(const QString &text, const RenderSettings &settings);
+
 /// `RenderText`: empties the picture, sizes it (measured width + adjustWidth by line
 /// height + adjustHeight under autoSize, else width x height; each kept in 0..1000),
 /// makes it white and draws the text with the left edge of its first character at
