@@ -144,14 +144,14 @@ void TForm1::BuildToolPanel(QGroupBox *panel) {
     CheckBox1 = Named(new QCheckBox(panel), "CheckBox1");
     CheckBox1->setGeometry(8, 17, 60, 17);
     CheckBox1->setChecked(true);
-    for (const ToolButtonSpec &spec : kToolButtons) {
-        auto *button = Named(new QToolButton(panel), spec.name);
-        button->setGeometry(spec.left, spec.top, spec.width, spec.height);
+    for (const ToolButtonSpec &tool : kToolButtons) {
+        auto *button = Named(new QToolButton(panel), tool.name);
+        button->setGeometry(tool.left, tool.top, tool.width, tool.height);
         button->setAutoRaise(true);
-        button->setIcon(ArtIcon(QString::fromLatin1(spec.icon)));
-        button->setIconSize(QSize(spec.width - 4, spec.height - 4));
+        button->setIcon(ArtIcon(QString::fromLatin1(tool.icon)));
+        button->setIconSize(QSize(tool.width - 4, tool.height - 4));
         button->setFocusPolicy(Qt::NoFocus);
-        this->*spec.member = button;
+        this->*tool.member = button;
     }
 }
 

@@ -38,15 +38,15 @@ const QString &DateTimeFormat() {
 // (or the millisecond when the format shows it) and daylight-saving time, which decides
 // the zone's name.
 QString DateTimeText(const QDateTime &now) {
-    const Qt::TimeSpec spec = now.timeSpec();
-    if (spec != Qt::LocalTime && spec != Qt::UTC)
+    const Qt::TimeSpec timeSpec = now.timeSpec();
+    if (timeSpec != Qt::LocalTime && timeSpec != Qt::UTC)
         return QLocale::system().toString(now, DateTimeFormat());
     static const bool showsMilliseconds = DateTimeFormat().contains(QLatin1Char('z'));
     struct Last {
         bool filled = false;
         QDate date;
         QTime time;
-        Qt::TimeSpec spec = Qt::LocalTime;
+        Qt::TimeSpec timeSpec = Qt::LocalTime;
         bool daylight = false;
         QString text;
     };
@@ -56,12 +56,12 @@ QString DateTimeText(const QDateTime &now) {
                             ? time
                             : QTime(time.hour(), time.minute(), time.second());
     const bool daylight = now.isDaylightTime();
-    if (!last.filled || last.date != now.date() || last.time != shown || last.spec != spec ||
-        last.daylight != daylight) {
+    if (!last.filled || last.date != now.date() || last.time != shown ||
+        last.timeSpec != timeSpec || last.daylight != daylight) {
         last.text = QLocale::system().toString(now, DateTimeFormat());
         last.date = now.date();
         last.time = shown;
-        last.spec = spec;
+        last.timeSpec = timeSpec;
         last.daylight = daylight;
         last.filled = true;
     }
