@@ -220,68 +220,61 @@ int Refused(LibRunRefusal refusal) {
 } // namespace
 
 int RunLibCommand(const QStringList &args) {
-    try {
-        LanguageAll texts;
-        MakeOptions options = ParseMakeOptions(args, texts);
-        const LibRequest request = ParseRequest(options.rest);
-        if (request.help) {
-            PrintLines(Help());
-            return 0;
-        }
-        const QString list = LoadList(request);
-
-        LibRun run;
-        run.format = request.txtPath.isEmpty() ? LibFormat::Bin : LibFormat::Txt;
-        run.settings = options.settings;
-        run.state.NameOfKerno = options.settings.NameOfKerno;
-        run.fontFileName = request.txtPath;
-        run.binPath = request.binPath;
-        const LibRunRefusal refusal =
-            CheckLibRun(run.format, run.settings.KernoFormat, GetCharCount(list), run.fontFileName);
-        if (refusal != LibRunRefusal::None)
-            return Refused(refusal);
-
-        bool autoSize = true;
-        run.cell = CellSettings(options, request, autoSize);
-        WorkPicture picture;
-        picture.ToMonochrome();
-        const LibDialogView view = AutoShowFont(list, run.cell, autoSize,
-                                                {run.settings, run.state, texts, run.now}, picture);
-        run.cell.cellWidth = view.cellWidth;
-        run.cell.cellHeight = view.cellHeight;
-        run.header = {GetCharCount(list),
-                      view.fontLine,
-                      view.cellWidth,
-                      view.cellHeight,
-                      view.minDocument.state.DataSize,
-                      request.align};
-
-        LibProgress progress;
-        LibRunHooks hooks;
-        hooks.list = [&list] { return list; };
-        hooks.progress = [&progress](int done, int total) { progress.Update(done, total); };
-        hooks.stopMake = &gStopMake;
-        gStopMake = false;
-        InterruptStops interruptStops;
-        const LibRunResult result = MakeFontLib(run, hooks, picture, texts);
-        progress.Finish();
-
-        if (options.save) {
-            options.settings.NameOfKerno = result.state.NameOfKerno;
-            SaveSettings(options.settingsPath, options.settings);
-        }
-        if (result.stopped)
-            return ReportError(kWhat,
-                               QStringLiteral("stopped after %1 of %2 entries; the library "
-                                              "holds them")
-                                   .arg(result.entriesDone)
-                                   .arg(GetCharCount(list)),
-                               kExitInterrupted);
+    LanguageAll texts;
+    MakeOptions options = ParseMakeOptions(args, texts);
+    const LibRequest request = ParseRequest(options.rest);
+    if (request.help) {
+        PrintLines(Help());
         return 0;
-    } catch (const UsageError &e) {
-        return ReportError(e.what, QString::fromStdString(e.std::runtime_error::what()),
-                           kExitUsage);
-    } catch (const std::exception &e) {
-        return ReportError(kWhat, QString::fromStdString(e.what()), kExitFailure);
     }
+    const QString list = LoadList(request);
+
+    LibRun run;
+    run.format = request.txtPath.isEmpty() ? LibFormat::Bin : LibFormat::Txt;
+    run.settings = options.settings;
+    run.state.NameOfKerno = options.settings.NameOfKerno;
+    run.fontFileName = request.txtPath;
+    run.binPath = request.binPath;
+    const LibRunRefusal refusal =
+        CheckLibRun(run.format, run.settings.KernoFormat, GetCharCount(list), run.fontFileName);
+    if (refusal != LibRunRefusal::None)
+        return Refused(refusal);
+
+    bool autoSize = true;
+    run.cell = CellSettings(options, request, autoSize);
+    WorkPicture picture;
+    picture.ToMonochrome();
+    const LibDialogView view =
+        AutoShowFont(list, run.cell, autoSize, {run.settings, run.state, texts, run.now}, picture);
+    run.cell.cellWidth = view.cellWidth;
+    run.cell.cellHeight = view.cellHeight;
+    run.header = {GetCharCount(list),
+                  view.fontLine,
+                  view.cellWidth,
+                  view.cellHeight,
+                  view.minDocument.state.DataSize,
+                  request.align};
+
+    LibProgress progress;
+    LibRunHooks hooks;
+    hooks.list = [&list] { return list; };
+    hooks.progress = [&progress](int done, int total) { progress.Update(done, total); };
+    hooks.stopMake = &gStopMake;
+    gStopMake = false;
+    InterruptStops interruptStops;
+    const LibRunResult result = MakeFontLib(run, hooks, picture, texts);
+    progress.Finish();
+
+    if (options.save) {
+        options.settings.NameOfKerno = result.state.NameOfKerno;
+        SaveSettings(options.settingsPath, options.settings);
+    }
+    if (result.stopped)
+        return ReportError(kWhat,
+                           QStringLiteral("stopped after %1 of %2 entries; the library "
+                                          "holds them")
+                               .arg(result.entriesDone)
+                               .arg(GetCharCount(list)),
+                           kExitInterrupted);
+    return 0;
 }

@@ -8,5 +8,5 @@
 ///             [--cell WxH | --auto] [--align center|top-left|...|none] [make options]
 /// Draws a progress bar on stderr when it is a terminal; Ctrl+C stops the run after
 /// the entry in progress, keeping the finished records or blocks (exit status 130).
-/// Returns the exit status.
+/// Returns the exit status; throws UsageError or CoreError, which kerno reports.
 int RunLibCommand(const QStringList &args);

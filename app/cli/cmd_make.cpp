@@ -107,32 +107,25 @@ void Deliver(const MakeRequest &request, const FontDocument &doc) {
 } // namespace
 
 int RunMakeCommand(const QStringList &args) {
-    try {
-        LanguageAll texts;
-        MakeOptions options = ParseMakeOptions(args, texts);
-        const MakeRequest request = ParseRequest(options.rest);
-        if (request.help) {
-            PrintLines(Help());
-            return 0;
-        }
-        WorkPicture picture;
-        const OutputState state = TakePicture(request, options, picture);
-        if (picture.Width() == 0 && picture.Height() == 0)
-            return ReportError(kWhat, QStringLiteral("the picture is empty (0 x 0)"), kExitFailure);
-        const FontDocument doc =
-            OutputFont({options.settings, state, texts, QDateTime::currentDateTime()}, picture);
-        if (!doc.error.isEmpty())
-            return ReportError(kWhat, doc.error, kExitFailure);
-        Deliver(request, doc);
-        if (options.save) {
-            options.settings.NameOfKerno = doc.state.NameOfKerno;
-            SaveSettings(options.settingsPath, options.settings);
-        }
+    LanguageAll texts;
+    MakeOptions options = ParseMakeOptions(args, texts);
+    const MakeRequest request = ParseRequest(options.rest);
+    if (request.help) {
+        PrintLines(Help());
         return 0;
-    } catch (const UsageError &e) {
-        return ReportError(e.what, QString::fromStdString(e.std::runtime_error::what()),
-                           kExitUsage);
-    } catch (const std::exception &e) {
-        return ReportError(kWhat, QString::fromStdString(e.what()), kExitFailure);
     }
+    WorkPicture picture;
+    const OutputState state = TakePicture(request, options, picture);
+    if (picture.Width() == 0 && picture.Height() == 0)
+        return ReportError(kWhat, QStringLiteral("the picture is empty (0 x 0)"), kExitFailure);
+    const FontDocument doc =
+        OutputFont({options.settings, state, texts, QDateTime::currentDateTime()}, picture);
+    if (!doc.error.isEmpty())
+        return ReportError(kWhat, doc.error, kExitFailure);
+    Deliver(request, doc);
+    if (options.save) {
+        options.settings.NameOfKerno = doc.state.NameOfKerno;
+        SaveSettings(options.settingsPath, options.settings);
+    }
+    return 0;
 }

@@ -56,33 +56,23 @@ PcbRequest ParseRequest(const QStringList &args) {
 } // namespace
 
 int RunPcbCommand(const QStringList &args) {
-    try {
-        const PcbRequest request = ParseRequest(args);
-        if (request.help) {
-            PrintLines(Help());
-            return 0;
-        }
-        WorkPicture picture;
-        LoadBmpFile(picture, request.picturePath, 0);
-        const std::vector<uint8_t> packed = picture.ExportPacked();
-        CPicToPCB tracer;
-        if (!tracer.ExtractData(static_cast<uint32_t>(picture.Width()),
-                                static_cast<uint32_t>(picture.Height()),
-                                static_cast<uint32_t>(packed.size()), packed.data()))
-            return ReportError(kWhat, QStringLiteral("the tracer refused the picture"),
-                               kExitFailure);
-        if (!tracer.WritePcbFile(request.outputPath.toLocal8Bit().constData()))
-            return ReportError(kWhat,
-                               QStringLiteral("Cannot create file %1").arg(request.outputPath),
-                               kExitFailure);
-        PrintLines({QStringLiteral("%1: %2 tracks")
-                        .arg(request.outputPath)
-                        .arg(tracer.GetLinesNum() / 4)});
+    const PcbRequest request = ParseRequest(args);
+    if (request.help) {
+        PrintLines(Help());
         return 0;
-    } catch (const UsageError &e) {
-        return ReportError(e.what, QString::fromStdString(e.std::runtime_error::what()),
-                           kExitUsage);
-    } catch (const std::exception &e) {
-        return ReportError(kWhat, QString::fromStdString(e.what()), kExitFailure);
     }
+    WorkPicture picture;
+    LoadBmpFile(picture, request.picturePath, 0);
+    const std::vector<uint8_t> packed = picture.ExportPacked();
+    CPicToPCB tracer;
+    if (!tracer.ExtractData(static_cast<uint32_t>(picture.Width()),
+                            static_cast<uint32_t>(picture.Height()),
+                            static_cast<uint32_t>(packed.size()), packed.data()))
+        return ReportError(kWhat, QStringLiteral("the tracer refused the picture"), kExitFailure);
+    if (!tracer.WritePcbFile(request.outputPath.toLocal8Bit().constData()))
+        return ReportError(kWhat, QStringLiteral("Cannot create file %1").arg(request.outputPath),
+                           kExitFailure);
+    PrintLines(
+        {QStringLiteral("%1: %2 tracks").arg(request.outputPath).arg(tracer.GetLinesNum() / 4)});
+    return 0;
 }

@@ -3,5 +3,6 @@
 #include <QStringList>
 
 /// `kerno pcb FILE.bmp [-o FILE]`: the PCB tracer on a picture; writes the PCB text
-/// file (POS.TXT in the current folder unless -o). Returns the exit status.
+/// file (POS.TXT in the current folder unless -o). Returns the exit status; throws UsageError or
+/// CoreError, which kerno reports.
 int RunPcbCommand(const QStringList &args);

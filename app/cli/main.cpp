@@ -17,7 +17,7 @@ namespace {
 
 struct Subcommand {
     const char *name;
-    int (*run)(const QStringList &args);
+    int (*run)(const QStringList &args); ///< may throw UsageError or another exception
     const char *summary;
 };
 
@@ -26,6 +26,20 @@ const Subcommand kSubcommands[] = {
     {"lib", RunLibCommand, "a font library of a whole character set"},
     {"pcb", RunPcbCommand, "PCB tracks of the black pixels of a picture"},
 };
+
+// One place maps what a subcommand throws to its exit status: usage errors to 2,
+// every other failure (a file that cannot be read or written, say) to 1.
+int RunGuarded(const Subcommand &command, const QStringList &args) {
+    try {
+        return command.run(args);
+    } catch (const UsageError &e) {
+        return ReportError(e.what, QString::fromStdString(e.std::runtime_error::what()),
+                           kExitUsage);
+    } catch (const std::exception &e) {
+        return ReportError(QLatin1String(command.name), QString::fromStdString(e.what()),
+                           kExitFailure);
+    }
+}
 
 QStringList Help() {
     QStringList lines{QStringLiteral("usage: kerno <command> [arguments]"),
@@ -71,6 +85,6 @@ int main(int argc, char **argv) {
     }
     for (const Subcommand &c : kSubcommands)
         if (command == QLatin1String(c.name))
-            return c.run(args);
+            return RunGuarded(c, args);
     return ReportError(command, QStringLiteral("unknown command; try kerno --help"), kExitUsage);
 }
