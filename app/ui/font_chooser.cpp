@@ -16,57 +16,30 @@
 
 namespace {
 
-struct NamedColor {
-    QRgb rgb;
-    const char *english;
-    const char *chinese;
-};
-
-// The sixteen colours a font colour is chosen from.
-constexpr std::array<NamedColor, 16> kColors{{
-    {0x000000, "Black", "黑色"},
-    {0x800000, "Maroon", "褐红"},
-    {0x008000, "Green", "绿色"},
-    {0x808000, "Olive", "橄榄色"},
-    {0x000080, "Navy", "深蓝"},
-    {0x800080, "Purple", "紫色"},
-    {0x008080, "Teal", "深青"},
-    {0x808080, "Gray", "灰色"},
-    {0xC0C0C0, "Silver", "银色"},
-    {0xFF0000, "Red", "红色"},
-    {0x00FF00, "Lime", "亮绿"},
-    {0xFFFF00, "Yellow", "黄色"},
-    {0x0000FF, "Blue", "蓝色"},
-    {0xFF00FF, "Fuchsia", "紫红"},
-    {0x00FFFF, "Aqua", "青色"},
-    {0xFFFFFF, "White", "白色"},
+// The sixteen colours a font colour is chosen from; their names are the rows of
+// "FontColorBox.Items" in the main window's text table, in this order.
+constexpr std::array<QRgb, 16> kColors{{
+    0x000000,
+    0x800000,
+    0x008000,
+    0x808000,
+    0x000080,
+    0x800080,
+    0x008080,
+    0x808080,
+    0xC0C0C0,
+    0xFF0000,
+    0x00FF00,
+    0xFFFF00,
+    0x0000FF,
+    0xFF00FF,
+    0x00FFFF,
+    0xFFFFFF,
 }};
-
-struct DialogText {
-    const char *english;
-    const char *chinese;
-};
-
-constexpr DialogText kCaption{"Font", "字体"};
-constexpr DialogText kFamily{"&Font:", "字体(&F):"};
-constexpr DialogText kStyle{"Font st&yle:", "字形(&Y):"};
-constexpr DialogText kSize{"&Size:", "大小(&S):"};
-constexpr DialogText kEffects{"Effects", "效果"};
-constexpr DialogText kStrikeOut{"Stri&keout", "删除线(&K)"};
-constexpr DialogText kUnderline{"&Underline", "下划线(&U)"};
-constexpr DialogText kColor{"&Color:", "颜色(&C):"};
-constexpr DialogText kSample{"Sample", "示例"};
-constexpr DialogText kOk{"OK", "确定"};
-constexpr DialogText kCancel{"Cancel", "取消"};
-constexpr DialogText kApply{"&Apply", "应用(&A)"};
 
 // Names families give their plain upright style.
 const QStringList kPlainStyles{QStringLiteral("Regular"), QStringLiteral("Book"),
                                QStringLiteral("Normal"), QStringLiteral("Roman")};
-
-QString Pick(const DialogText &text, int language) {
-    return QString::fromUtf8(language == 1 ? text.chinese : text.english);
-}
 
 } // namespace
 
@@ -79,10 +52,10 @@ FontChooser::FontChooser(QWidget *parent) : QDialog(parent) {
     underline_ = new QCheckBox(this);
     strikeOut_ = new QCheckBox(this);
     color_ = new QComboBox(this);
-    for (const NamedColor &named : kColors) {
+    for (const QRgb rgb : kColors) {
         QPixmap swatch(16, 12);
-        swatch.fill(QColor(named.rgb));
-        color_->addItem(QIcon(swatch), QString(), QColor(named.rgb));
+        swatch.fill(QColor(rgb));
+        color_->addItem(QIcon(swatch), QString(), QColor(rgb));
     }
     familyLabel_ = new QLabel(this);
     styleLabel_ = new QLabel(this);
@@ -136,7 +109,7 @@ FontChooser::FontChooser(QWidget *parent) : QDialog(parent) {
     connect(color_, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &FontChooser::UpdateSample);
     FillStyles();
-    SetLanguage(2);
+    NameControls();
 }
 
 QString FontChooser::InstalledFamily() const {
@@ -193,22 +166,25 @@ void FontChooser::SetCurrentFont(const QFont &font, const QColor &color) {
     UpdateSample();
 }
 
-void FontChooser::SetLanguage(int language) {
-    setWindowTitle(Pick(kCaption, language));
-    familyLabel_->setText(Pick(kFamily, language));
-    styleLabel_->setText(Pick(kStyle, language));
-    sizeLabel_->setText(Pick(kSize, language));
-    effects_->setTitle(Pick(kEffects, language));
-    strikeOut_->setText(Pick(kStrikeOut, language));
-    underline_->setText(Pick(kUnderline, language));
-    colorLabel_->setText(Pick(kColor, language));
-    sampleBox_->setTitle(Pick(kSample, language));
-    buttons_->button(QDialogButtonBox::Ok)->setText(Pick(kOk, language));
-    buttons_->button(QDialogButtonBox::Cancel)->setText(Pick(kCancel, language));
-    buttons_->button(QDialogButtonBox::Apply)->setText(Pick(kApply, language));
-    for (int i = 0; i < int(kColors.size()); ++i)
-        color_->setItemText(i, QString::fromUtf8(language == 1 ? kColors[size_t(i)].chinese
-                                                               : kColors[size_t(i)].english));
+void FontChooser::NameControls() {
+    // The main window's text table reaches these by name, at creation and at every
+    // language switch, as it reaches the window's own controls.
+    const std::pair<QObject *, const char *> names[] = {
+        {familyLabel_, "FontFamilyLabel"},
+        {styleLabel_, "FontStyleLabel"},
+        {sizeLabel_, "FontSizeLabel"},
+        {effects_, "FontEffectsGroup"},
+        {strikeOut_, "FontStrikeOutBox"},
+        {underline_, "FontUnderlineBox"},
+        {colorLabel_, "FontColorLabel"},
+        {color_, "FontColorBox"},
+        {sampleBox_, "FontSampleGroup"},
+        {buttons_->button(QDialogButtonBox::Ok), "FontOkButton"},
+        {buttons_->button(QDialogButtonBox::Cancel), "FontCancelButton"},
+        {buttons_->button(QDialogButtonBox::Apply), "FontApplyButton"},
+    };
+    for (const auto &[control, name] : names)
+        control->setObjectName(QLatin1String(name));
 }
 
 void FontChooser::FillStyles() {

@@ -25,14 +25,13 @@ class FontChooser : public QDialog {
     QColor CurrentColor() const;
     void SetCurrentFont(const QFont &font, const QColor &color);
 
-    // Dialog texts in language 1 (Simplified Chinese) or 2 (English).
-    void SetLanguage(int language);
-
   signals:
     // The Apply button: the current choice is to be published now.
     void applied();
 
   private:
+    // Object names by which the main window's text table sets the dialog's texts.
+    void NameControls();
     // The installed family that draws the chosen face.
     QString InstalledFamily() const;
     bool StyleIsItalic(const QString &style) const;

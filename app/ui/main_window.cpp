@@ -203,7 +203,6 @@ void TForm1::ApplyLanguage(int language, bool atCreation) {
     MakeFontPageButton->setText(
         texts.Table(QStringLiteral("TForm1"))
             .Text(TextSection::Caption, QStringLiteral("MakeFontButton"), language));
-    FontDialog1->SetLanguage(language);
 }
 
 void TForm1::showEvent(QShowEvent *event) {

@@ -62,6 +62,12 @@ void SetFace(QObject *target, const QString &face) {
 // Item lists keep the selected position where the new list still has it.
 void SetItems(QObject *target, const QStringList &items) {
     if (auto *combo = qobject_cast<QComboBox *>(target)) {
+        if (combo->count() == items.size()) {
+            // Same length: rename in place, keeping each item's data and icon.
+            for (int i = 0; i < items.size(); ++i)
+                combo->setItemText(i, items[i]);
+            return;
+        }
         const int index = combo->currentIndex();
         const QSignalBlocker block(combo);
         combo->clear();

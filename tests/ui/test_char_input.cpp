@@ -1,6 +1,7 @@
 // The "Character input" page: history, offsets, Reset, Auto Set, the font chooser.
 #include "ui_fixture.h"
 
+#include "data_module.h"
 #include "font_chooser.h"
 #include "up_down.h"
 
@@ -37,6 +38,7 @@ class CharInputTest : public QObject {
     void autoSetMeasuresAndFixedSizeIsTyped();
     void applyPublishesTheFontWhileTheDialogStaysOpen();
     void okWithoutChangesKeepsTheFont();
+    void fontDialogTextsFollowTheLanguage();
 };
 
 void CharInputTest::startsWithTheFirstCharacterRendered() {
@@ -195,6 +197,24 @@ void CharInputTest::okWithoutChangesKeepsTheFont() {
     QCOMPARE(ui.form().RenderFont.pointSize(), 11);
     QVERIFY(!ui.form().RenderFont.italic());
     QCOMPARE(ui.picture().Image(), before);
+}
+
+// The dialog's texts come from the main window's table; renaming the colour list must
+// keep the colour each entry stands for.
+void CharInputTest::fontDialogTextsFollowTheLanguage() {
+    UiFixture ui;
+    FontChooser *dialog = ui.form().FontDialog1;
+    auto *colors = dialog->findChild<QComboBox *>(QStringLiteral("FontColorBox"));
+    QVERIFY(colors);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Font"));
+    QCOMPARE(colors->itemText(15), QStringLiteral("White"));
+    DM()->LanguageAll->SetActiveLanguage(kChinese);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("字体"));
+    QCOMPARE(colors->itemText(15), QStringLiteral("白色"));
+    QCOMPARE(colors->count(), 16);
+    QCOMPARE(colors->itemData(15).value<QColor>(), QColor(Qt::white));
+    DM()->LanguageAll->SetActiveLanguage(kEnglish);
+    QCOMPARE(colors->itemText(0), QStringLiteral("Black"));
 }
 
 QTEST_MAIN(CharInputTest)
