@@ -91,10 +91,10 @@ TEST_F(KernoMake, SaveAdvancesTheCounterAcrossRuns) {
     const QString bmp = Bmp("g.bmp", 8, 8, {{0, 0}});
     ASSERT_EQ(Run({"make", "--picture", bmp, "--name", "unsigned char x999", "--save"}).exitCode,
               0);
-    EXPECT_TRUE(Read(settings).contains("NameOfKerno=unsigned char x1000"));
+    EXPECT_TRUE(FileBytes(settings).contains("NameOfKerno=unsigned char x1000"));
     const KernoRun next = Run({"make", "--picture", bmp, "--save"});
     EXPECT_EQ(next.lines()[0], "unsigned char x1001[]=");
-    EXPECT_TRUE(Read(settings).contains("NameOfKerno=unsigned char x1001"));
+    EXPECT_TRUE(FileBytes(settings).contains("NameOfKerno=unsigned char x1001"));
 }
 
 TEST_F(KernoMake, ExportAppendsAndOutputFileIsWholeOrAbsent) {
@@ -103,10 +103,10 @@ TEST_F(KernoMake, ExportAppendsAndOutputFileIsWholeOrAbsent) {
     const KernoRun first = Run({"make", "A", "-o", out, "--export", exportFile});
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     EXPECT_TRUE(first.out.isEmpty());
-    const QByteArray document = Read(out);
+    const QByteArray document = FileBytes(out);
     EXPECT_TRUE(document.startsWith("unsigned char code Bmp001[]=\n{\n"));
     Run({"make", "A", "--export", exportFile});
-    const QByteArray exported = Read(exportFile);
+    const QByteArray exported = FileBytes(exportFile);
     EXPECT_EQ(exported.count("/*  */\r\nunsigned char code Bmp001[]=\r\n"), 2);
     EXPECT_EQ(exported.count("\n"), exported.count("\r\n"));
 

@@ -5,10 +5,10 @@
 #include "kerno_windows.h"
 #include "picture/work_picture.h"
 #include "raster/font_info.h"
+#include "support/file_bytes.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -23,11 +23,8 @@ struct UiFixture {
         static const bool substituted = (InstallFontSubstitutions(), true);
         Q_UNUSED(substituted);
         settingsPath = folder.filePath(QStringLiteral("KernoIII.INI"));
-        if (!iniText.isEmpty()) {
-            QFile file(settingsPath);
-            file.open(QIODevice::WriteOnly);
-            file.write(iniText);
-        }
+        if (!iniText.isEmpty() && !WriteFileBytes(settingsPath, iniText))
+            qWarning("settings file not written");
         windows = std::make_unique<KernoWindows>(settingsPath);
         form().show();
         form().activateWindow();
