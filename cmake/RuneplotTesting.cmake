@@ -1,10 +1,6 @@
 # Test helpers shared by every tests/ subfolder.
 find_package(GTest REQUIRED)
 
-# Headers every test may include as "support/<name>.h".
-add_library(runeplot_test_support INTERFACE)
-target_include_directories(runeplot_test_support INTERFACE ${PROJECT_SOURCE_DIR}/tests)
-
 # runeplot_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest executable, registered with CTest under <name>.
 function(runeplot_add_gtest name)
