@@ -1,6 +1,7 @@
 #include "output/conversion.h"
 
 #include "core_error.h"
+#include "output/formats.h"
 #include "output/gba_bitmap.h"
 #include "output/hex_lines.h"
 #include "output/notes.h"
@@ -9,7 +10,6 @@
 
 #include <bitweave/Matrix.h>
 
-#include <iterator>
 #include <optional>
 
 namespace {
@@ -23,7 +23,7 @@ const OutputTexts &TextsOf(const ConversionContext &context, std::optional<Outpu
 }
 
 bool IsAssembler(const Settings &settings) {
-    return settings.TxtFormat == 1;
+    return settings.TxtFormat == kTextAssembler;
 }
 
 void ThrowEngineError(const char *what, const Matrix &matrix) {
@@ -68,7 +68,7 @@ QStringList MonoDataLines(const std::vector<uint8_t> &result, const Settings &s,
     }
     lines << (assembler ? HexLineAsm(result.data(), result.size())
                         : HexLineC(result.data(), result.size()));
-    if (s.AutoName && s.TxtFormat == 0 && s.Comment < 2)
+    if (s.AutoName && s.TxtFormat == kTextC && HasNotes(s.Comment))
         lines << QStringLiteral("};");
     return lines;
 }
@@ -204,37 +204,22 @@ FontDocument MakeBitmapData(const ConversionContext &context, WorkPicture &pictu
         Mode4Buffer(picture.Palette(), picture.Width(), picture.Height(), indices);
     Mode4Text text =
         context.settings.KernoCompress ? Mode4PackedLines(buffer) : Mode4WordLines(buffer);
-    if (context.settings.Comment < 2)
+    if (HasNotes(context.settings.Comment))
         text.lines << QStringLiteral("};");
     std::optional<OutputTexts> fetched;
     return Document(HeaderFor(context, TextsOf(context, fetched), picture, text.size), text.lines);
 }
 
 FontDocument OutputFont(const ConversionContext &context, WorkPicture &picture) {
-    // KernoFormat -> conversion path.
-    enum class Path { Mono, Tiles, Bitmap };
-    struct Route {
-        Path path;
-        uint8_t scan;  // monochrome: 0 horizontal, 1 vertical
-        uint8_t order; // monochrome: 0 as scanned, 1 reversed
-        bool sixteen;  // tiles: 16 colours
-    };
-    static constexpr Route kRoutes[] = {
-        {Path::Mono, 0, 0, false},   {Path::Mono, 0, 1, false},  {Path::Mono, 1, 0, false},
-        {Path::Mono, 1, 1, false},   {Path::Tiles, 0, 0, false}, {Path::Tiles, 0, 0, true},
-        {Path::Bitmap, 0, 0, false},
-    };
-    const int format = context.settings.KernoFormat;
-    const bool known = format >= 0 && format < static_cast<int>(std::size(kRoutes));
-    if (!known || (picture.Width() == 0 && picture.Height() == 0))
+    const FormatInfo *format = FindFormat(context.settings.KernoFormat);
+    if (!format || (picture.Width() == 0 && picture.Height() == 0))
         return {QStringList(), context.state, QString()};
-    const Route &route = kRoutes[format];
-    switch (route.path) {
-    case Path::Mono:
-        return MakeMonoData(route.scan, route.order, context, picture);
-    case Path::Tiles:
-        return MakeTileData(route.sixteen, context, picture);
-    case Path::Bitmap:
+    switch (format->kind) {
+    case FormatKind::Mono:
+        return MakeMonoData(format->scan, format->order, context, picture);
+    case FormatKind::Tiles:
+        return MakeTileData(format->sixteen, context, picture);
+    case FormatKind::Bitmap:
         break;
     }
     return MakeBitmapData(context, picture);
