@@ -38,7 +38,7 @@ void RunEntries(const LibRunHooks &hooks, LibRunResult &result, MakeEntry makeEn
 
 void RunTxt(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
             const LanguageAll &texts, LibRunResult &result) {
-    WriteLibHeader(run.fontFileName, LibHeaderLines(run.header, texts));
+    WriteLibHeader(run.fontFileName, LibHeaderLines(run.header, run.settings.TxtFormat, texts));
     GlyphRunRenderer renderer(run.cell.render);
     const OutputTexts documentTexts(texts); // fetched once, not per document
     QStringList libLines;

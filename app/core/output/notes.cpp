@@ -1,6 +1,7 @@
 #include "output/notes.h"
 
 #include "output/formats.h"
+#include "output/source_text.h"
 
 #include <QLocale>
 #include <QStringBuilder>
@@ -94,7 +95,8 @@ AdvancedName AdvanceName(const QString &name, bool newSource) {
 
 QStringList NoteLines(const Settings &settings, const OutputState &state,
                       const NotesRequest &request, const OutputTexts &texts) {
-    const QString source = texts.sourceNote % state.SourceName % state.InputText;
+    const QString source = texts.sourceNote %
+                           CommentSafe(state.SourceName % state.InputText, settings.TxtFormat);
     const QString size = texts.sizeNote % QString::number(request.width) % QLatin1Char('X') %
                          QString::number(request.height);
     if (settings.Comment == kNotesShort)
@@ -141,7 +143,7 @@ Notes BuildNotes(const Settings &settings, const OutputState &state, const Notes
         if (settings.TxtFormat == kTextC)
             lines << out.NameOfKerno % QLatin1String("[]=") << QStringLiteral("{");
         else if (settings.TxtFormat == kTextAssembler)
-            lines << out.NameOfKerno % QLatin1Char(':');
+            lines << AssemblerLabel(out.NameOfKerno) % QLatin1Char(':');
     }
     const Banners &banners = BannersOf(settings.TxtFormat);
     if (!banners.opening.isEmpty())
