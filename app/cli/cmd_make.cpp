@@ -8,7 +8,6 @@
 #include "output/export_file.h"
 #include "picture/bmp_file.h"
 #include "picture/work_picture.h"
-#include "raster/font_info.h"
 #include "texts/language_all.h"
 
 namespace {
@@ -91,9 +90,7 @@ OutputState TakePicture(const MakeRequest &request, const MakeOptions &options,
         state.SourceName = request.picturePath;
         state.NewSource = true;
     } else {
-        const QString substituted = FontSubstitutionWarning(options.render.font);
-        if (!substituted.isEmpty())
-            ReportError(kWhat, QStringLiteral("warning: ") + substituted, 0);
+        WarnOfSubstitutedFont(options, kWhat);
         // After start-up the window's picture is monochrome; renderings keep that form.
         QImage mono(1, 1, QImage::Format_Mono);
         mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});

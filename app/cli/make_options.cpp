@@ -2,6 +2,7 @@
 
 #include "cli_errors.h"
 #include "output/formats.h"
+#include "raster/font_info.h"
 #include "texts/language_all.h"
 
 #include <string_view>
@@ -205,4 +206,10 @@ MakeOptions ParseMakeOptions(const QStringList &args, LanguageAll &texts) {
     options.render.font = QFont(options.settings.FontName);
     options.render.font.setPointSize(options.settings.FontSize);
     return options;
+}
+
+void WarnOfSubstitutedFont(const MakeOptions &options, const QString &what) {
+    const QString substituted = FontSubstitutionWarning(options.render.font);
+    if (!substituted.isEmpty())
+        ReportError(what, QStringLiteral("warning: ") + substituted, 0);
 }
