@@ -128,7 +128,12 @@ int RunMakeCommand(const QStringList &args) {
     if (!doc.error.isEmpty())
         return ReportError(kWhat, doc.error, kExitFailure);
     for (const QString &warning : doc.warnings)
-        ReportError(kWhat, QStringLiteral("warning: ") + warning, 0);
+        ReportError(kWhat,
+                    QStringLiteral("warning: ") + warning +
+                        (warning.startsWith(QLatin1String("the W&H line"))
+                             ? QStringLiteral("; --no-wh leaves the line out")
+                             : QString()),
+                    0);
     Deliver(request, doc, options.settings.TxtFormat);
     if (options.save) {
         options.settings.NameOfKerno = doc.state.NameOfKerno;

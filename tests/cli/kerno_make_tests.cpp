@@ -70,7 +70,7 @@ TEST_F(KernoMake, WidthAndHeightLineOfAWidePicture) {
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.lines()[0], "0x2C,0x02,0x26,//Width pixels,Height pixels,Width bytes");
     EXPECT_EQ(run.err, "kerno: make: warning: the W&H line holds the width 300 as 0x2C: it does "
-                       "not fit its byte field (at most 255)\n");
+                       "not fit its byte field (at most 255); --no-wh leaves the line out\n");
     // Compressed, the size line would hold 0x12C: refused.
     const QString high = Bmp("high.bmp", 8, 300, {});
     const KernoRun refused = Run({"make", "--picture", high, "--compress", "-o", dir.filePath("x.c")});

@@ -172,7 +172,7 @@ struct DocumentsFixture : ::testing::Test {
         state.NameOfKerno = QStringLiteral("unsigned char code D%1_001").arg(index);
         // Quoted values that would end a comment or start a line of code.
         state.SourceName = QStringLiteral("/tmp/a*/b\n0x55,");
-        state.InputText = QStringLiteral("A */ 0x55, /*");
+        state.InputText = QStringLiteral("A */ 0x55, /* ?\?/");
         const QString path = dir.filePath(QStringLiteral("export%1.txt").arg(index));
         QFile::remove(path); // the previous picture's
         for (int i = 0; i < 2; ++i) {

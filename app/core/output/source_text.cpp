@@ -32,6 +32,9 @@ QString CommentSafe(const QString &text, int txtFormat) {
             if (closes || opens)
                 safe.insert(++i, u' ');
         }
+        // "??/" is a backslash to a C99 compiler: at a line's end it would join the next
+        // line to this one (and -Wall warns of it).
+        safe.replace(QStringLiteral("?\?/"), QStringLiteral("?? /"));
     }
     return safe;
 }

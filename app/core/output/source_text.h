@@ -8,7 +8,8 @@
 /// `text` made safe inside a comment of the text form `txtFormat` (C or assembler):
 /// line breaks and other control characters become spaces; in C, "*/" becomes "* /"
 /// and "/*" becomes "/ *" (a nested opening is a warning), so the comment cannot end
-/// early. Assembler comments run to the line end, so only line breaks matter there.
+/// early, and the trigraph "??/" becomes "?? /" (it would splice lines). Assembler
+/// comments run to the line end, so only line breaks matter there.
 QString CommentSafe(const QString &text, int txtFormat);
 
 /// A whole comment line quoting `text`: "/* <text> */" in C, "; <text>" in assembler.

@@ -18,6 +18,7 @@ TEST(SourceText, QuotedValuesCannotLeaveTheirComment) {
         {"a\r\nb\tc", "a  b\tc", "a  b\tc"},
         {"nul\x01", "nul ", "nul "},
         {"字模", "字模", "字模"},
+        {"what?\?/", "what?? /", "what?\?/"},
     };
     for (const Case &k : cases) {
         const QString text = QString::fromUtf8(k.text);
