@@ -70,4 +70,25 @@ TEST(LibraryDocuments, EveryTxtLibraryIsValidSourceOfItsForm) {
     }
 }
 
+// A family that is not installed is drawn with another: kerno says which, and the
+// library's font line names the one used.
+TEST(LibraryDocuments, SubstitutedFontIsNamed) {
+    QTemporaryDir dir;
+    const QString library = dir.filePath("lib.txt");
+    QProcess kerno;
+    kerno.start(KERNO_PATH, {"lib", "--settings", dir.filePath("KernoIII.INI"), "--chars", "A",
+                             "--txt", library, "--cell", "8x8", "--font", "NoSuchFont"});
+    ASSERT_TRUE(kerno.waitForFinished(60000));
+    EXPECT_EQ(kerno.exitCode(), 0);
+    const QString err = QString::fromUtf8(kerno.readAllStandardError());
+    const QString prefix = "kerno: lib: warning: font 'NoSuchFont' is not installed; using '";
+    ASSERT_TRUE(err.startsWith(prefix)) << err.toStdString();
+    const QString used = err.mid(prefix.size()).section('\'', 0, 0);
+    QFile file(library);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
+    ASSERT_GT(lines.size(), 3);
+    EXPECT_TRUE(lines[3].startsWith("Font source :  " + used + " ")) << lines[3].toStdString();
+}
+
 } // namespace
