@@ -73,7 +73,8 @@ TEST_F(KernoMake, WidthAndHeightLineOfAWidePicture) {
                        "not fit its byte field (at most 255); --no-wh leaves the line out\n");
     // Compressed, the size line would hold 0x12C: refused.
     const QString high = Bmp("high.bmp", 8, 300, {});
-    const KernoRun refused = Run({"make", "--picture", high, "--compress", "-o", dir.filePath("x.c")});
+    const KernoRun refused =
+        Run({"make", "--picture", high, "--compress", "-o", dir.filePath("x.c")});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains("the height 300 does not fit")) << refused.err.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("x.c")));
