@@ -127,13 +127,7 @@ int RunMakeCommand(const QStringList &args) {
         OutputFont({options.settings, state, texts, QDateTime::currentDateTime()}, picture);
     if (!doc.error.isEmpty())
         return ReportError(kWhat, doc.error, kExitFailure);
-    for (const QString &warning : doc.warnings)
-        ReportError(kWhat,
-                    QStringLiteral("warning: ") + warning +
-                        (warning.startsWith(QLatin1String("the W&H line"))
-                             ? QStringLiteral("; --no-wh leaves the line out")
-                             : QString()),
-                    0);
+    WarnOfShortenedValues(doc.warnings, kWhat);
     Deliver(request, doc, options.settings.TxtFormat);
     if (options.save) {
         options.settings.NameOfKerno = doc.state.NameOfKerno;

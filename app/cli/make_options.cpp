@@ -214,3 +214,13 @@ void WarnOfSubstitutedFont(const MakeOptions &options, const QString &what) {
     if (!substituted.isEmpty())
         ReportError(what, QStringLiteral("warning: ") + substituted, 0);
 }
+
+void WarnOfShortenedValues(const QStringList &warnings, const QString &what) {
+    for (const QString &warning : warnings) {
+        const bool sizeRecord = warning.startsWith(QLatin1String("the W&H line"));
+        ReportError(what,
+                    QStringLiteral("warning: ") + warning +
+                        (sizeRecord ? QStringLiteral("; --no-wh leaves the line out") : QString()),
+                    0);
+    }
+}
