@@ -150,7 +150,7 @@ TEST_F(KernoMake, SavedRunsExportDocumentsThatCompileTogether) {
     const QString exportFile = dir.filePath("font.c");
     for (int i = 0; i < 2; ++i)
         ASSERT_EQ(Run({"make", "A", "--save", "--export", exportFile}).exitCode, 0);
-    const QByteArray exported = Read(exportFile);
+    const QByteArray exported = FileBytes(exportFile);
     EXPECT_TRUE(exported.contains("Bmp002[]=") && exported.contains("Bmp003[]="));
     EXPECT_EQ(CompileErrors(dir.filePath("check.c"), exported), QString());
 }
