@@ -2,6 +2,7 @@
 
 #include "cli_errors.h"
 #include "cli_io.h"
+#include "files/write_file.h"
 #include "make_options.h"
 
 #include "batch/char_list.h"
@@ -227,6 +228,13 @@ int RunLibCommand(const QStringList &args) {
         PrintLines(Help());
         return 0;
     }
+    for (const QString &library : {request.txtPath, request.binPath})
+        if (IsSameFile(request.listFile, library))
+            throw UsageError(request.txtPath.isEmpty() ? QStringLiteral("--bin")
+                                                       : QStringLiteral("--txt"),
+                             QStringLiteral("'%1' is the list file; the library would "
+                                            "overwrite it")
+                                 .arg(library));
     const QString list = LoadList(request);
 
     LibRun run;

@@ -92,6 +92,13 @@ QString SystemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+bool IsSameFile(const QString &first, const QString &second) {
+    struct stat a, b;
+    return !first.isEmpty() && !second.isEmpty() && stat(Native(first).constData(), &a) == 0 &&
+           stat(Native(second).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
 ReplacedFile::ReplacedFile(const QString &path, const char *action)
     : path_(path), action_(action) {
     if (path.isEmpty())

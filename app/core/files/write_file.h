@@ -56,5 +56,9 @@ void ReplaceFile(const QString &path, const QByteArray &bytes, const char *actio
 /// call created is removed again. Throws CoreError like ReplacedFile.
 void AppendToFile(const QString &path, const QByteArray &block, const QByteArray &lineBreak = {});
 
+/// True when both paths name one existing file (through links, other spellings or hard
+/// links), as when a library would be written over the list it is made from.
+bool IsSameFile(const QString &first, const QString &second);
+
 /// The system's text for an errno value ("No space left on device").
 QString SystemReason(int error);
