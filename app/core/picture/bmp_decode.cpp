@@ -60,6 +60,11 @@ bool HoldsMasks(uint32_t headerSize) {
     return headerSize == 52 || headerSize == 56 || headerSize == 108 || headerSize == 124;
 }
 
+std::string OffsetFault(uint64_t offset, uint64_t headersEnd) {
+    return "pixel data offset " + Text(offset) +
+           " points into the header or colour table (which end at " + Text(headersEnd) + ")";
+}
+
 std::string ReadLayout(const Bytes &file, Layout &layout) {
     if (file.Size() < 2 || file.At(0) != 'B' || file.At(1) != 'M')
         return "not a BMP file";
@@ -72,6 +77,8 @@ std::string ReadLayout(const Bytes &file, Layout &layout) {
         return "not a BMP file";
     if (!KnownHeaderSize(layout.headerSize))
         return "unknown header size " + Text(layout.headerSize);
+    if (layout.dataOffset < kFileHeaderSize + uint64_t(layout.headerSize))
+        return OffsetFault(layout.dataOffset, kFileHeaderSize + uint64_t(layout.headerSize));
     if (file.Size() < kFileHeaderSize + layout.headerSize)
         return "file is truncated";
     uint32_t coloursUsed = 0;
@@ -137,8 +144,7 @@ std::string ReadLayout(const Bytes &file, Layout &layout) {
     if (tableEnd > file.Size())
         return "file is truncated";
     if (layout.dataOffset < tableEnd)
-        return "pixel data offset " + Text(layout.dataOffset) +
-               " points into the header or colour table (which end at " + Text(tableEnd) + ")";
+        return OffsetFault(layout.dataOffset, tableEnd);
     if (layout.dataOffset > file.Size())
         return "file is truncated";
     return {};
