@@ -53,7 +53,7 @@ QStringList Help() {
             "record per character (BIN, monochrome formats 0 to 3). Each UTF-16 code unit"),
         QStringLiteral("of the list is one entry; a line break is two (CR and LF)."),
         QStringLiteral(""),
-        QStringLiteral("  --list FILE         the list: UTF-16 with a byte-order mark, else UTF-8"),
+        QStringLiteral("  --list FILE         the list: UTF-8, GB18030 or UTF-16 (mark or not)"),
         QStringLiteral("  --gb2312            the GB2312 list: 8,178 entries, code (hi,lo) at"),
         QStringLiteral("                      record (hi-0xA1)*94 + (lo-0xA1)"),
         QStringLiteral("  --chars TEXT        the list given on the command line"),

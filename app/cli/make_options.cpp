@@ -139,9 +139,9 @@ void CheckNameCounter(const MakeOptions &options, const std::vector<Given> &give
     });
     const QString &name = options.settings.NameOfKerno;
     const QString counter = name.right(3);
-    const bool digits = name.size() >= 3 && std::all_of(counter.begin(), counter.end(), [](QChar c) {
-                            return c >= u'0' && c <= u'9';
-                        });
+    const bool digits =
+        name.size() >= 3 &&
+        std::all_of(counter.begin(), counter.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     if (typed && options.settings.AutoName && !digits)
         throw UsageError(QStringLiteral("--name"),
                          QStringLiteral("'%1' must end in three digits, the array counter "

@@ -37,9 +37,24 @@ void CheckIndices(const QImage &image) {
     }
 }
 
+// Pictures of many millions of pixels take seconds each under the sanitizers and take the
+// same paths as small ones; the size limit itself is checked by the unit tests.
+bool DeclaresHugePicture(const uint8_t *data, size_t size) {
+    if (size < 26 || data[14] == 12)
+        return false;
+    const auto field = [data](size_t at) {
+        return static_cast<int32_t>(uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 |
+                                    uint32_t(data[at + 2]) << 16 | uint32_t(data[at + 3]) << 24);
+    };
+    const long long width = field(18), height = field(22);
+    return std::llabs(width) * std::llabs(height) > (1LL << 20);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (DeclaresHugePicture(data, size))
+        return 0;
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     std::string firstFault, secondFault;
     const QImage first = DecodeBmp(bytes, firstFault);

@@ -10,7 +10,8 @@ namespace {
 // The folder of a path the user names is never made; only the default Font.dat's may be,
 // as it lies in the user's data folder that may not exist yet.
 const QString &WithFolderWhenDefault(const QString &path) {
-    if (QCoreApplication::instance() && QFileInfo(path) == QFileInfo(DefaultFontDatPath()))
+    if (QCoreApplication::instance() &&
+        QFileInfo(path).absoluteFilePath() == QFileInfo(DefaultFontDatPath()).absoluteFilePath())
         QDir().mkpath(QFileInfo(path).absolutePath());
     return path;
 }

@@ -20,8 +20,7 @@ QByteArray Native(const QString &path) {
     return QFile::encodeName(path);
 }
 
-std::string Message(const char *action, bool creating, const QString &path,
-                    const QString &reason) {
+std::string Message(const char *action, bool creating, const QString &path, const QString &reason) {
     if (action)
         return QStringLiteral("%1 \"%2\": %3")
             .arg(QLatin1String(action), path, reason)
@@ -99,8 +98,7 @@ bool IsSameFile(const QString &first, const QString &second) {
            a.st_ino == b.st_ino;
 }
 
-ReplacedFile::ReplacedFile(const QString &path, const char *action)
-    : path_(path), action_(action) {
+ReplacedFile::ReplacedFile(const QString &path, const char *action) : path_(path), action_(action) {
     if (path.isEmpty())
         throw CoreError(Message(action_, true, path, QStringLiteral("no file name")));
     target_ = FinalTarget(Native(path));
@@ -118,9 +116,9 @@ ReplacedFile::ReplacedFile(const QString &path, const char *action)
     const QByteArray folder = FolderOf(target_);
     struct stat folderInfo;
     if (stat(folder.constData(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode))
-        throw CoreError(Message(action_, true, path,
-                                QStringLiteral("the folder %1 does not exist")
-                                    .arg(QFile::decodeName(folder))));
+        throw CoreError(
+            Message(action_, true, path,
+                    QStringLiteral("the folder %1 does not exist").arg(QFile::decodeName(folder))));
     // An existing file that may not be written stays so, as the system would refuse it.
     if (exists && access(target_.constData(), W_OK) != 0)
         Fail(true, errno);
@@ -223,12 +221,11 @@ void AppendToFile(const QString &path, const QByteArray &block, const QByteArray
     const QByteArray folder = FolderOf(FinalTarget(native));
     struct stat folderInfo;
     if (stat(folder.constData(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode))
-        throw CoreError(Message(nullptr, true, path,
-                                QStringLiteral("the folder %1 does not exist")
-                                    .arg(QFile::decodeName(folder))));
+        throw CoreError(
+            Message(nullptr, true, path,
+                    QStringLiteral("the folder %1 does not exist").arg(QFile::decodeName(folder))));
     bool created = true;
-    int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC,
-                    0666);
+    int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) {
         created = false;
         fd = ::open(native.constData(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY);

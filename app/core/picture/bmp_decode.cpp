@@ -20,7 +20,7 @@ struct Layout {
     bool topDown = false;
     uint32_t depth = 0;
     uint32_t compression = kRgb;
-    uint32_t colours = 0;   // entries of the colour table that are used (0 for true colour)
+    uint32_t colours = 0; // entries of the colour table that are used (0 for true colour)
     uint32_t entryBytes = 4;
     uint64_t tableStart = 0;
     uint32_t masks[3] = {0, 0, 0};
@@ -72,8 +72,8 @@ std::string ReadLayout(const Bytes &file, Layout &layout) {
         return "file is truncated";
     layout.dataOffset = file.LE(10, 4);
     layout.headerSize = file.LE(kFileHeaderSize, 4);
-    if (layout.headerSize < kCoreHeaderSize || (layout.headerSize > kCoreHeaderSize &&
-                                                layout.headerSize < 16))
+    if (layout.headerSize < kCoreHeaderSize ||
+        (layout.headerSize > kCoreHeaderSize && layout.headerSize < 16))
         return "not a BMP file";
     if (!KnownHeaderSize(layout.headerSize))
         return "unknown header size " + Text(layout.headerSize);
@@ -113,14 +113,12 @@ std::string ReadLayout(const Bytes &file, Layout &layout) {
         depth != 32)
         return "unsupported depth of " + Text(depth) + " bits per pixel";
     const uint32_t comp = layout.compression;
-    const bool sound = comp == kRgb || (comp == kRle8 && depth == 8) ||
-                       (comp == kRle4 && depth == 4) ||
-                       ((comp == kBitFields || comp == kAlphaBitFields) &&
-                        (depth == 16 || depth == 32) &&
-                        (layout.headerSize == kInfoHeaderSize || HoldsMasks(layout.headerSize)));
+    const bool sound =
+        comp == kRgb || (comp == kRle8 && depth == 8) || (comp == kRle4 && depth == 4) ||
+        ((comp == kBitFields || comp == kAlphaBitFields) && (depth == 16 || depth == 32) &&
+         (layout.headerSize == kInfoHeaderSize || HoldsMasks(layout.headerSize)));
     if (!sound)
-        return "unsupported compression " + Text(comp) + " for " + Text(depth) +
-               " bits per pixel";
+        return "unsupported compression " + Text(comp) + " for " + Text(depth) + " bits per pixel";
 
     layout.tableStart = kFileHeaderSize + uint64_t(layout.headerSize);
     if (comp == kBitFields || comp == kAlphaBitFields) {
@@ -213,8 +211,8 @@ std::string ReadRunIndices(const Bytes &file, const Layout &layout, IndexGrid &g
                 return pastRow;
             uint8_t *row = grid.Row(y);
             for (uint32_t i = 0; i < first; ++i)
-                row[x + i] = four ? static_cast<uint8_t>(i % 2 ? second & 0x0F : second >> 4)
-                                  : second;
+                row[x + i] =
+                    four ? static_cast<uint8_t>(i % 2 ? second & 0x0F : second >> 4) : second;
             x += first;
             continue;
         }

@@ -9,8 +9,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QStringEncoder>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QVector>
 
 #include <algorithm>
@@ -205,8 +205,8 @@ QByteArray UpdatedText(const QByteArray &original, const IniValues &values,
         }
         return text.toUtf8();
     };
-    const QByteArray lineEnd = original.contains("\r\n") ? QByteArrayLiteral("\r\n")
-                                                          : QByteArrayLiteral("\n");
+    const QByteArray lineEnd =
+        original.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
     const QList<QByteArray> lines = SplitLines(original);
 
     // Where each key is last given (the one that counts) and where each section ends.
@@ -273,10 +273,9 @@ QByteArray UpdatedText(const QByteArray &original, const IniValues &values,
         if (!sectionsSeen.contains(s) && !newSections.contains(s))
             newSections.append(s);
     }
-    std::stable_sort(newSections.begin(), newSections.end(),
-                     [](const QString &a, const QString &b) {
-                         return SectionRank(a) < SectionRank(b);
-                     });
+    std::stable_sort(
+        newSections.begin(), newSections.end(),
+        [](const QString &a, const QString &b) { return SectionRank(a) < SectionRank(b); });
     for (const QString &s : newSections) {
         if (!out.isEmpty() && !out.endsWith('\n'))
             out += lineEnd;

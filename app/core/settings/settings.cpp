@@ -136,7 +136,8 @@ void SaveSettings(const QString &path, const Settings &settings) {
                 QStringLiteral("the value of %1 holds a line break").arg(QLatin1String(field.key)));
     }
     // Only the program's own settings folder may be made; a path the user names is not.
-    if (QCoreApplication::instance() && QFileInfo(path) == QFileInfo(DefaultSettingsPath()))
+    if (QCoreApplication::instance() &&
+        QFileInfo(path).absoluteFilePath() == QFileInfo(DefaultSettingsPath()).absoluteFilePath())
         QDir().mkpath(QFileInfo(path).absolutePath());
 
     // Every line the program does not change (comments, other sections, MRU10) stays.
@@ -179,8 +180,9 @@ QString SettingsReadPathFor(const QString &programDir, const QString &userConfig
 }
 
 QString DefaultSettingsReadPath() {
-    return SettingsReadPathFor(QCoreApplication::applicationDirPath(),
-                               QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    return SettingsReadPathFor(
+        QCoreApplication::applicationDirPath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 QString DefaultSettingsPath() {

@@ -69,8 +69,8 @@ struct FilesTest : ::testing::Test {
     QTemporaryDir dir;
     QString Path(const QString &name) const { return dir.filePath(name); }
     QStringList Entries() const {
-        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                          QDir::NoDotAndDotDot);
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 };
 
@@ -220,8 +220,8 @@ TEST_F(FilesTest, ConcurrentAppendsLoseAndTearNothing) {
     while (!rest.isEmpty()) {
         const int writer = rest.startsWith("/* writer 0 ") ? 0 : 1;
         const QByteArray block = blockOf(writer, next[writer]);
-        ASSERT_TRUE(rest.startsWith(block)) << "torn or lost block near: "
-                                            << rest.left(40).toStdString();
+        ASSERT_TRUE(rest.startsWith(block))
+            << "torn or lost block near: " << rest.left(40).toStdString();
         rest.remove(0, block.size());
         ++next[writer];
     }
@@ -238,9 +238,9 @@ TEST_F(FilesTest, ReadingStopsAtTheStatedLimit) {
                   "\": the file is larger than 2047 bytes, the limit for it");
     // A device that never ends is refused at once when it does not start as it should.
     EXPECT_EQ(ReadFileUpTo("/dev/zero", 1 << 30, "Cannot open", "BM").size(), 1 << 20);
-    EXPECT_NE(ErrorOf([&] { ReadFileUpTo("/dev/zero", 4096, "Cannot open"); })
-                  .find("larger than 4 KiB"),
-              std::string::npos);
+    EXPECT_NE(
+        ErrorOf([&] { ReadFileUpTo("/dev/zero", 4096, "Cannot open"); }).find("larger than 4 KiB"),
+        std::string::npos);
     EXPECT_NE(ErrorOf([&] { ReadFileUpTo(Path("none"), 10, "Cannot open"); }).find("no such file"),
               std::string::npos);
 }

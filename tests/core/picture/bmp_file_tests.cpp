@@ -217,8 +217,8 @@ struct RawBmp {
                 PutLE(header, field, 4);
             PutLE(header, 1, 2);
             PutLE(header, depth, 2);
-            for (uint32_t field : {compression, uint32_t(data.size()), 2835u, 2835u,
-                                   uint32_t(palette.size()), 0u})
+            for (uint32_t field :
+                 {compression, uint32_t(data.size()), 2835u, 2835u, uint32_t(palette.size()), 0u})
                 PutLE(header, field, 4);
             header.resize(std::max<size_t>(header.size(), headerSize), '\0');
             if (headerSize > 40 && !masks.empty())
@@ -307,7 +307,8 @@ TEST_F(BmpFileTest, BrokenStreamsAndLyingHeadersAreRefusedSayingWhy) {
          "33554432 pixels in all)"},
         {"index beyond the table", beyond.Bytes(),
          "colour index 5 is beyond the colour table of 3 entries"},
-        {"unknown compression", unknownCompression.Bytes(), "unsupported compression 4 for 8 bits per pixel"},
+        {"unknown compression", unknownCompression.Bytes(),
+         "unsupported compression 4 for 8 bits per pixel"},
         {"odd depth", oddDepth.Bytes(), "unsupported depth of 7 bits per pixel"},
     };
     for (const Case &c : cases) {
@@ -345,9 +346,9 @@ TEST_F(BmpFileTest, OtherLayoutsLoadExactly) {
         std::vector<std::vector<QRgb>> rows;
     } const cases[] = {
         {"rle8 runs, literal, move, early ends",
-         Rle8(4, 3, Of({2, 2, 0, 2, 1, 0, 0, 0,      // row 0 (bottom): red red, move to x 3
-                        1, 1, 0, 0,                  // row 1: white, rest skipped
-                        0, 3, 1, 2, 1, 0, 0, 1}))    // row 2: literal white red white
+         Rle8(4, 3, Of({2, 2, 0, 2, 1, 0, 0, 0,   // row 0 (bottom): red red, move to x 3
+                        1, 1, 0, 0,               // row 1: white, rest skipped
+                        0, 3, 1, 2, 1, 0, 0, 1})) // row 2: literal white red white
              .Bytes(),
          {{w, r, w, k}, {w, k, k, k}, {r, r, k, k}}},
         {"rle4 odd literal", Rle4(3, 1, Of({0, 3, 0x12, 0x10, 0, 1})).Bytes(), {{w, r, w}}},
@@ -376,16 +377,15 @@ TEST_F(BmpFileTest, EndlessDevicesAndFoldersAreRefused) {
             ReadBmpFile(c.path);
             ADD_FAILURE() << c.path.toStdString() << " loaded";
         } catch (const CoreError &error) {
-            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos)
-                << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
         }
     }
 }
 
 TEST_F(BmpFileTest, IndexedPictureWithFewColoursReopensInTheSameForm) {
     const QVector<QRgb> three = {qRgb(10, 20, 30), qRgb(200, 100, 0), qRgb(255, 255, 255)};
-    const QString source =
-        Write("three.bmp", BmpBytes(5, 2, 8, three, [](int x, int y) { return uint32_t((x + y) % 3); }));
+    const QString source = Write(
+        "three.bmp", BmpBytes(5, 2, 8, three, [](int x, int y) { return uint32_t((x + y) % 3); }));
     WorkPicture picture;
     LoadBmpFile(picture, source, 6);
     ASSERT_EQ(picture.Form(), PictureForm::Indexed);

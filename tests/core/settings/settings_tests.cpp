@@ -275,7 +275,8 @@ TEST_F(SettingsFile, ChineseWindowsFileStaysGb18030) {
     QStringEncoder again("GB18030");
     const QByteArray after = Read();
     EXPECT_TRUE(after.startsWith("; " + name + "\r\n[Font]\r\n")) << after.toStdString();
-    EXPECT_TRUE(after.contains("Name=" + QByteArray(again.encode(QStringLiteral("黑体"))) + "\r\n"));
+    EXPECT_TRUE(
+        after.contains("Name=" + QByteArray(again.encode(QStringLiteral("黑体"))) + "\r\n"));
     EXPECT_EQ(LoadSettings(Path()).FontName, QStringLiteral("黑体"));
 }
 
