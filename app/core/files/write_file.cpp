@@ -123,6 +123,10 @@ ReplacedFile::ReplacedFile(const QString &path, const char *action) : path_(path
     if (exists && access(target_.constData(), W_OK) != 0)
         Fail(true, errno);
     mode_ = exists ? (info.st_mode & 07777) : NewFileMode();
+    if (exists) {
+        owner_ = info.st_uid;
+        group_ = info.st_gid;
+    }
     const qsizetype slash = target_.lastIndexOf('/');
     temp_ = folder + '/' + '.' + target_.mid(slash + 1) + ".XXXXXX";
     fd_ = mkostemp(temp_.data(), O_CLOEXEC);
@@ -168,6 +172,9 @@ void ReplacedFile::Commit() {
             throw CoreError(Message(action_, false, path_, SystemReason(errno)));
         return;
     }
+    // Root replacing someone else's file gives it back to them (best effort otherwise).
+    if (owner_ != kNoOwner && geteuid() == 0)
+        (void)!fchown(fd_, owner_, group_);
     if (fchmod(fd_, mode_) != 0 || fsync(fd_) != 0)
         Fail(false, errno);
     const int fd = fd_;
@@ -210,8 +217,9 @@ class LockedAppend {
 };
 
 bool EndsWithLineBreak(int fd, off_t size) {
+    // A file that cannot be read back is taken as ending where it should.
     char last = 0;
-    return size == 0 || (pread(fd, &last, 1, size - 1) == 1 && (last == '\n' || last == '\r'));
+    return size == 0 || pread(fd, &last, 1, size - 1) != 1 || last == '\n' || last == '\r';
 }
 
 } // namespace
@@ -224,13 +232,22 @@ void AppendToFile(const QString &path, const QByteArray &block, const QByteArray
         throw CoreError(
             Message(nullptr, true, path,
                     QStringLiteral("the folder %1 does not exist").arg(QFile::decodeName(folder))));
-    bool created = true;
-    int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) {
-        created = false;
-        fd = ::open(native.constData(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY);
-        if (fd < 0 && (errno == EACCES || errno == EINVAL)) // FIFOs and devices may be write-only
-            fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+    // A FIFO or device is opened for writing only: opened for reading too, a FIFO would
+    // take the block without a reader and lose it.
+    struct stat existing;
+    const bool special = stat(native.constData(), &existing) == 0 && !S_ISREG(existing.st_mode);
+    bool created = false;
+    int fd = -1;
+    if (special) {
+        fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+    } else {
+        fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        created = fd >= 0;
+        if (fd < 0 && errno == EEXIST) {
+            fd = ::open(native.constData(), O_RDWR | O_APPEND | O_CLOEXEC | O_NOCTTY);
+            if (fd < 0 && errno == EACCES) // a file that may be written but not read
+                fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+        }
     }
     if (fd < 0)
         throw CoreError(Message(nullptr, true, path, SystemReason(errno)));

@@ -42,6 +42,9 @@ class ReplacedFile {
     QByteArray temp_;   // empty when writing in place
     int fd_ = -1;
     unsigned mode_ = 0;
+    static constexpr unsigned kNoOwner = ~0u;
+    unsigned owner_ = kNoOwner;
+    unsigned group_ = kNoOwner;
 };
 
 /// Replaces the file at `path` with `bytes` through a ReplacedFile.

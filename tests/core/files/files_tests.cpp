@@ -125,20 +125,26 @@ TEST_F(FilesTest, FifoIsWrittenInPlace) {
     const QString fifo = Path("pipe");
     const QByteArray native = QFile::encodeName(fifo);
     ASSERT_EQ(mkfifo(native.constData(), 0600), 0);
-    QByteArray received;
-    std::thread reader([&] {
-        const int fd = ::open(native.constData(), O_RDONLY);
-        char buffer[256];
-        for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-            received.append(buffer, n);
-        ::close(fd);
-    });
-    ReplaceFile(fifo, "through the pipe");
-    reader.join();
-    EXPECT_EQ(received, "through the pipe");
-    struct stat info;
-    ASSERT_EQ(lstat(native.constData(), &info), 0);
-    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    const std::function<void()> writes[] = {
+        [&] { ReplaceFile(fifo, "through the pipe"); },
+        [&] { AppendToFile(fifo, "through the pipe", "\r\n"); },
+    };
+    for (const auto &write : writes) {
+        QByteArray received;
+        std::thread reader([&] {
+            const int fd = ::open(native.constData(), O_RDONLY);
+            char buffer[256];
+            for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+                received.append(buffer, n);
+            ::close(fd);
+        });
+        write();
+        reader.join();
+        EXPECT_EQ(received, "through the pipe");
+        struct stat info;
+        ASSERT_EQ(lstat(native.constData(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    }
 }
 
 // A private copy of /dev/null: as root a replacement would have been possible.
