@@ -2,12 +2,15 @@
 
 #include "cli_errors.h"
 #include "core_error.h"
+#include "files/write_file.h"
 
-#include <QSaveFile>
-
+#include <cerrno>
 #include <cstdio>
 
 namespace {
+
+// The first failure writing to stdout; reported once, when the program ends.
+int stdoutError = 0;
 
 QByteArray Joined(const QStringList &lines) {
     QByteArray text;
@@ -27,14 +30,28 @@ int ReportError(const QString &what, const QString &reason, int status) {
 
 void PrintLines(const QStringList &lines) {
     const QByteArray text = Joined(lines);
-    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout);
-    std::fflush(stdout);
+    errno = 0;
+    if (std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout) !=
+            static_cast<size_t>(text.size()) ||
+        std::fflush(stdout) != 0) {
+        if (stdoutError == 0)
+            stdoutError = errno != 0 ? errno : EIO;
+    }
+}
+
+int CloseStdout(int status) {
+    errno = 0;
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && stdoutError == 0)
+        stdoutError = errno != 0 ? errno : EIO;
+    errno = 0;
+    if (std::fclose(stdout) != 0 && stdoutError == 0)
+        stdoutError = errno != 0 ? errno : EIO;
+    if (stdoutError == 0)
+        return status;
+    ReportError(QStringLiteral("standard output"), SystemReason(stdoutError), kExitFailure);
+    return status == 0 ? kExitFailure : status;
 }
 
 void WriteLinesToFile(const QString &path, const QStringList &lines) {
-    QSaveFile file(path);
-    const QByteArray text = Joined(lines);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw CoreError("Cannot create file " + path.toStdString() + ": " +
-                        file.errorString().toStdString());
+    ReplaceFile(path, Joined(lines));
 }

@@ -2,6 +2,7 @@
 
 #include "cli_errors.h"
 #include "cli_io.h"
+#include "files/write_file.h"
 #include "make_options.h"
 
 #include "batch/char_list.h"
@@ -52,7 +53,7 @@ QStringList Help() {
             "record per character (BIN, monochrome formats 0 to 3). Each UTF-16 code unit"),
         QStringLiteral("of the list is one entry; a line break is two (CR and LF)."),
         QStringLiteral(""),
-        QStringLiteral("  --list FILE         the list: UTF-16 with a byte-order mark, else UTF-8"),
+        QStringLiteral("  --list FILE         the list: UTF-8, GB18030 or UTF-16 (mark or not)"),
         QStringLiteral("  --gb2312            the GB2312 list: 8,178 entries, code (hi,lo) at"),
         QStringLiteral("                      record (hi-0xA1)*94 + (lo-0xA1)"),
         QStringLiteral("  --chars TEXT        the list given on the command line"),
@@ -228,6 +229,13 @@ int RunLibCommand(const QStringList &args) {
         return 0;
     }
     WarnOfSubstitutedFont(options, kWhat);
+    for (const QString &library : {request.txtPath, request.binPath})
+        if (IsSameFile(request.listFile, library))
+            throw UsageError(request.txtPath.isEmpty() ? QStringLiteral("--bin")
+                                                       : QStringLiteral("--txt"),
+                             QStringLiteral("'%1' is the list file; the library would "
+                                            "overwrite it")
+                                 .arg(library));
     const QString list = LoadList(request);
 
     LibRun run;

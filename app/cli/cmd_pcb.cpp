@@ -2,11 +2,17 @@
 
 #include "cli_errors.h"
 #include "cli_io.h"
+#include "core_error.h"
+#include "files/write_file.h"
 #include "picture/bmp_file.h"
 #include "picture/work_picture.h"
 
 #include <padtrace/CPicToPCB.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -53,6 +59,26 @@ PcbRequest ParseRequest(const QStringList &args) {
     return request;
 }
 
+// The tracer writes its text to a private file; the target is then replaced like every
+// other output (a device or FIFO written in place, a symlink kept, the old file kept on
+// failure, the system's reason in the message).
+QByteArray PcbText(const CPicToPCB &tracer, const QString &outputPath) {
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("tracks.txt"));
+    errno = 0;
+    if (!scratch.isValid() || !tracer.WritePcbFile(QFile::encodeName(path).constData()))
+        throw CoreError(QStringLiteral("Cannot create file %1: %2")
+                            .arg(outputPath, errno != 0 ? SystemReason(errno)
+                                                        : QStringLiteral("the tracer failed"))
+                            .toStdString());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CoreError(QStringLiteral("Cannot create file %1: %2")
+                            .arg(outputPath, file.errorString())
+                            .toStdString());
+    return file.readAll();
+}
+
 } // namespace
 
 int RunPcbCommand(const QStringList &args) {
@@ -69,9 +95,7 @@ int RunPcbCommand(const QStringList &args) {
                             static_cast<uint32_t>(picture.Height()),
                             static_cast<uint32_t>(packed.size()), packed.data()))
         return ReportError(kWhat, QStringLiteral("the tracer refused the picture"), kExitFailure);
-    if (!tracer.WritePcbFile(request.outputPath.toLocal8Bit().constData()))
-        return ReportError(kWhat, QStringLiteral("Cannot create file %1").arg(request.outputPath),
-                           kExitFailure);
+    ReplaceFile(request.outputPath, PcbText(tracer, request.outputPath));
     PrintLines(
         {QStringLiteral("%1: %2 tracks").arg(request.outputPath).arg(tracer.GetLinesNum() / 4)});
     return 0;

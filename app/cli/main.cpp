@@ -60,17 +60,8 @@ void QuietMessages(QtMsgType type, const QMessageLogContext &, const QString &me
         std::fprintf(stderr, "kerno: qt: %s\n", message.toUtf8().constData());
 }
 
-} // namespace
-
-int main(int argc, char **argv) {
-    // Headless unless the caller chose a platform: no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(QuietMessages);
-    QGuiApplication app(argc, argv);
-    InstallFontSubstitutions();
-
-    QStringList args = app.arguments().mid(1);
+int RunKerno(const QStringList &arguments) {
+    QStringList args = arguments;
     if (args.isEmpty())
         return ReportError(QStringLiteral("usage"), QStringLiteral("no command; try kerno --help"),
                            kExitUsage);
@@ -87,4 +78,18 @@ int main(int argc, char **argv) {
         if (command == QLatin1String(c.name))
             return RunGuarded(c, args);
     return ReportError(command, QStringLiteral("unknown command; try kerno --help"), kExitUsage);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // Headless unless the caller chose a platform: no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(QuietMessages);
+    QGuiApplication app(argc, argv);
+    InstallFontSubstitutions();
+
+    // Whatever the command did, output that could not be written is a failure.
+    return CloseStdout(RunKerno(app.arguments().mid(1)));
 }

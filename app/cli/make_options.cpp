@@ -5,6 +5,8 @@
 #include "raster/font_info.h"
 #include "texts/language_all.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace {
@@ -150,6 +152,24 @@ struct Given {
     QString value;
 };
 
+// A typed array name whose counter cannot be read is a wrong command line, named as such,
+// not a failure of the conversion later on.
+void CheckNameCounter(const MakeOptions &options, const std::vector<Given> &given) {
+    const bool typed = std::any_of(given.begin(), given.end(), [](const Given &g) {
+        return g.option->name == QLatin1String("--name");
+    });
+    const QString &name = options.settings.NameOfKerno;
+    const QString counter = name.right(3);
+    const bool digits =
+        name.size() >= 3 &&
+        std::all_of(counter.begin(), counter.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (typed && options.settings.AutoName && !digits)
+        throw UsageError(QStringLiteral("--name"),
+                         QStringLiteral("'%1' must end in three digits, the array counter "
+                                        "('%2' is not a valid integer value)")
+                             .arg(name, counter));
+}
+
 } // namespace
 
 QStringList MakeOptionsHelp() {
@@ -203,6 +223,7 @@ MakeOptions ParseMakeOptions(const QStringList &args, LanguageAll &texts) {
     options.settings = LoadSettings(options.settingsPath, defaults);
     for (const Given &g : given)
         g.option->apply(options, g.value);
+    CheckNameCounter(options, given);
 
     options.render.font = QFont(options.settings.FontName);
     options.render.font.setPointSize(options.settings.FontSize);

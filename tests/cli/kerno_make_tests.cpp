@@ -211,7 +211,7 @@ TEST_F(KernoMake, ErrorsAndExitStatus) {
          "kerno: --offset: '30' is not an integer in -20..20"},
         {{"make", "A", "--notes"}, 2, "kerno: --notes: a value is missing"},
         {{"make"}, 2, "kerno: make: nothing to convert"},
-        {{"make", "A", "--name", "Bmp1x"}, 1, "kerno: make: 'p1x' is not a valid integer value"},
+        {{"make", "A", "--name", "Bmp1x"}, 2, "kerno: --name: 'Bmp1x' must end in three digits"},
         {{"make", "--picture", "missing.bmp"}, 1, "kerno: make: "},
         {{"frobnicate"}, 2, "kerno: frobnicate: unknown command"},
     };

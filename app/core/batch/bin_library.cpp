@@ -1,32 +1,32 @@
 #include "batch/bin_library.h"
 
-#include "batch/file_error.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
-BinLibraryFile::BinLibraryFile(const QString &path) : file_(path) {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw FileError("Cannot create", path, QStringLiteral("cannot make the folder"));
-    // No direct write: the old library must survive a failed run.
-    file_.setDirectWriteFallback(false);
-    if (!file_.open(QIODevice::WriteOnly))
-        throw FileError("Cannot create", path, file_.errorString());
+namespace {
+
+// The folder of a path the user names is never made; only the default Font.dat's may be,
+// as it lies in the user's data folder that may not exist yet.
+const QString &WithFolderWhenDefault(const QString &path) {
+    if (QCoreApplication::instance() &&
+        QFileInfo(path).absoluteFilePath() == QFileInfo(DefaultFontDatPath()).absoluteFilePath())
+        QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
 }
 
+} // namespace
+
+BinLibraryFile::BinLibraryFile(const QString &path) : file_(WithFolderWhenDefault(path)) {}
+
 void BinLibraryFile::WriteRecord(const std::vector<uint8_t> &record) {
-    const auto size = qint64(record.size());
-    if (size > 0 && file_.write(reinterpret_cast<const char *>(record.data()), size) != size)
-        throw FileError("Cannot write", file_.fileName(), file_.errorString());
+    file_.Write(reinterpret_cast<const char *>(record.data()), qint64(record.size()));
     ++records_;
 }
 
 void BinLibraryFile::Commit() {
-    if (!file_.commit())
-        throw FileError("Cannot write", file_.fileName(), file_.errorString());
+    file_.Commit();
 }
 
 QString FontDatPathFor(const QString &programDir, const QString &userDataDir) {

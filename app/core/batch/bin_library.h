@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QSaveFile>
+#include "files/write_file.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -9,13 +10,15 @@
 /// A BIN font library being written: the records one after the other in list
 /// order, no header, no index, no separators.
 ///
-/// Records go to a temporary file beside the target; Commit renames it over the
-/// target. A run that fails or crashes therefore never leaves a half-written
-/// library over a good one: without Commit the target stays as it was.
+/// Records go through a ReplacedFile: a temporary file beside the target that Commit
+/// renames over it (a device or FIFO is written in place, a symlink stays a link).
+/// A run that fails or crashes therefore never leaves a half-written library over a
+/// good one: without Commit the target stays as it was.
 class BinLibraryFile {
   public:
-    /// Creates the temporary file for the library at `path`, making its folder
-    /// when needed. Throws CoreError naming `path` when it cannot be created.
+    /// Creates the temporary file for the library at `path`. A missing folder is an
+    /// error, except the folder of the default Font.dat, which is made.
+    /// Throws CoreError naming `path` and the reason when it cannot be created.
     explicit BinLibraryFile(const QString &path);
 
     /// Appends one record. Throws CoreError when it cannot be written.
@@ -29,10 +32,10 @@ class BinLibraryFile {
     int RecordCount() const { return records_; }
 
     /// The library's path.
-    QString Path() const { return file_.fileName(); }
+    QString Path() const { return file_.Path(); }
 
   private:
-    QSaveFile file_;
+    ReplacedFile file_;
     int records_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "batch/char_list.h"
 
 #include "batch/file_error.h"
+#include "files/read_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -28,16 +29,51 @@ QString DecodeUtf16(const QByteArray &data, bool bigEndian, const QString &fileN
     return text;
 }
 
+// A list file holds no NUL characters, so NUL bytes mean UTF-16 written without a mark.
+// Its byte order is the one in which line breaks (or, without any, NUL high bytes of
+// ASCII characters) turn up; a file that fits neither is refused.
+enum class Utf16Order { None, Little, Big, Unclear };
+
+Utf16Order GuessUtf16Order(const QByteArray &data) {
+    if (!data.contains('\0'))
+        return Utf16Order::None;
+    if (data.size() % 2 != 0)
+        return Utf16Order::Unclear;
+    qsizetype breaksLittle = 0, breaksBig = 0, zerosHigh = 0, zerosLow = 0;
+    for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
+        const char first = data[i], second = data[i + 1];
+        if (second == '\0' && (first == '\n' || first == '\r'))
+            ++breaksLittle;
+        if (first == '\0' && (second == '\n' || second == '\r'))
+            ++breaksBig;
+        zerosHigh += second == '\0';
+        zerosLow += first == '\0';
+    }
+    if (breaksLittle != breaksBig)
+        return breaksLittle > breaksBig ? Utf16Order::Little : Utf16Order::Big;
+    if (zerosHigh != zerosLow)
+        return zerosHigh > zerosLow ? Utf16Order::Little : Utf16Order::Big;
+    return Utf16Order::Unclear;
+}
+
+// UTF-8, the system encoding; else GB18030 (a superset of GB2312, what a Chinese system
+// writes); else refused, as reading it anyway would fill the library with wrong characters.
 QString DecodeUtf8(QByteArray data, const QString &fileName) {
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(data);
-    if (decoder.hasError())
-        throw FileError("Cannot read", fileName,
-                        QStringLiteral("not UTF-8 text (save the list as UTF-8, or as UTF-16 "
-                                       "with a byte-order mark)"));
-    return text;
+    if (!decoder.hasError())
+        return text;
+    QStringDecoder gb("GB18030", QStringDecoder::Flag::Stateless);
+    if (gb.isValid()) {
+        text = gb(data);
+        if (!gb.hasError())
+            return text;
+    }
+    throw FileError("Cannot read", fileName,
+                    QStringLiteral("neither UTF-8 nor GB18030 text (save the list as UTF-8, or "
+                                   "as UTF-16 with a byte-order mark)"));
 }
 
 } // namespace
@@ -74,19 +110,29 @@ QString DecodeCharList(const QByteArray &bytes, const QString &fileName) {
         text = DecodeUtf16(bytes.mid(2), false, fileName);
     else if (bytes.startsWith("\xFE\xFF"))
         text = DecodeUtf16(bytes.mid(2), true, fileName);
-    else
-        text = DecodeUtf8(bytes, fileName);
+    else {
+        switch (GuessUtf16Order(bytes)) {
+        case Utf16Order::None:
+            text = DecodeUtf8(bytes, fileName);
+            break;
+        case Utf16Order::Little:
+            text = DecodeUtf16(bytes, false, fileName);
+            break;
+        case Utf16Order::Big:
+            text = DecodeUtf16(bytes, true, fileName);
+            break;
+        case Utf16Order::Unclear:
+            throw FileError("Cannot read", fileName,
+                            QStringLiteral("holds NUL bytes but is no UTF-16 text either (save "
+                                           "the list as UTF-8, or as UTF-16 with a byte-order "
+                                           "mark)"));
+        }
+    }
     return NormalizeLineBreaks(text);
 }
 
 QString LoadCharListFile(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError("Cannot read", path, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw FileError("Cannot read", path, file.errorString());
-    return DecodeCharList(bytes, path);
+    return DecodeCharList(ReadFileUpTo(path, kMaxCharListBytes, "Cannot read"), path);
 }
 
 QString Gb2312ListPath() {

@@ -13,18 +13,26 @@ int GetCharCount(const QString &list);
 /// A position before 1 or beyond the end gives the empty text.
 QString CharListEntry(const QString &list, int i);
 
+/// The largest list file read: 16 MiB (every Unicode character fits in a fifth of it).
+constexpr qint64 kMaxCharListBytes = 16LL << 20;
+
 /// The list text held in the bytes of a list file:
 ///  - FF FE first: the rest is UTF-16 little-endian;
 ///  - FE FF first: the rest is UTF-16 big-endian;
-///  - otherwise UTF-8, the system encoding (a leading UTF-8 mark EF BB BF is dropped).
+///  - NUL bytes without a mark: UTF-16 in the byte order in which its line breaks (else
+///    the NUL high bytes of ASCII characters) appear;
+///  - otherwise UTF-8, the system encoding (a leading UTF-8 mark EF BB BF is dropped),
+///    and text that is not valid UTF-8 as GB18030 (which holds GB2312).
 /// Line breaks of any form (CR, LF, CR LF) become CR LF; nothing else changes and
 /// no line break is added at the end.
-/// Throws CoreError naming `fileName` when UTF-16 data has an odd byte count or
-/// the text is not valid UTF-8 (such a file would give wrong characters).
+/// Throws CoreError naming `fileName` when UTF-16 data has an odd byte count, NUL bytes
+/// fit no UTF-16 order, or the text is neither UTF-8 nor GB18030 (such a file would
+/// give wrong characters).
 QString DecodeCharList(const QByteArray &bytes, const QString &fileName);
 
-/// Reads the list file at `path` with DecodeCharList.
-/// Throws CoreError naming the file when it cannot be read or decoded.
+/// Reads the list file at `path` (at most kMaxCharListBytes) with DecodeCharList.
+/// Throws CoreError naming the file when it cannot be read, is too large or cannot be
+/// decoded.
 QString LoadCharListFile(const QString &path);
 
 /// Every line break of `text` (CR, LF or CR LF) as CR LF.

@@ -9,7 +9,8 @@
 /// Appends `lines` to the end of a text file, each ended by CR LF, in UTF-8. The
 /// bytes already in the file stay exactly as they were; when the file does not end
 /// with a line break, CR LF is written first. A missing file is created. Either every
-/// line is appended or the file is left as it was: throws CoreError naming the file
+/// line is appended or the file is left as it was (AppendToFile: one write in append
+/// mode, so concurrent writers never tear each other's blocks): throws CoreError naming the file
 /// and the reason.
 void AppendLinesToFile(const QString &fileName, const QStringList &lines);
 

@@ -1,130 +1,79 @@
 #include "picture/bmp_file.h"
 
 #include "core_error.h"
+#include "files/read_file.h"
+#include "files/write_file.h"
 #include "output/formats.h"
+#include "picture/bmp_decode.h"
 #include "picture/work_picture.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
 
-constexpr int kFileHeaderSize = 14;
-constexpr int kCoreHeaderSize = 12;    // OS/2 1.x: 16-bit width and height
-constexpr int kMinInfoHeaderSize = 16; // the shortest header holding width, height and depth
+// A true-colour picture of the largest size, with its headers, fits well below this.
+constexpr qint64 kMaxBmpFileBytes = 256LL << 20;
 
 [[noreturn]] void Fail(const char *verb, const QString &path, const std::string &reason) {
     throw CoreError(std::string(verb) + " \"" + path.toStdString() + "\": " + reason);
 }
 
-unsigned int ReadLE(const QByteArray &bytes, int offset, int size) {
-    unsigned int value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | static_cast<uint8_t>(bytes[offset + i]);
-    return value;
+void PutLE(QByteArray &out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-// Qt reads a BMP whose pixel data stops short and fills the rest with garbage, so the
-// header is checked against the file size first. Returns an empty text when it is sound.
-std::string HeaderFault(const QByteArray &file) {
-    if (file.size() < 2 || file[0] != 'B' || file[1] != 'M')
-        return "not a BMP file";
-    if (file.size() < kFileHeaderSize + 4)
-        return "file is truncated";
-    unsigned int dataOffset = ReadLE(file, 10, 4);
-    unsigned int headerSize = ReadLE(file, kFileHeaderSize, 4);
-    if (headerSize != kCoreHeaderSize && headerSize < kMinInfoHeaderSize)
-        return "not a BMP file";
-    if (file.size() < kFileHeaderSize + static_cast<qint64>(qMin(headerSize, 40u)))
-        return "file is truncated";
-    long long width, height;
-    unsigned int depth, compression = 0;
-    if (headerSize == kCoreHeaderSize) {
-        width = ReadLE(file, 18, 2);
-        height = ReadLE(file, 20, 2);
-        depth = ReadLE(file, 24, 2);
-    } else {
-        width = static_cast<int32_t>(ReadLE(file, 18, 4));
-        height = static_cast<int32_t>(ReadLE(file, 22, 4));
-        depth = ReadLE(file, 28, 2);
-        if (headerSize >= 20)
-            compression = ReadLE(file, 30, 4);
+// An 8-bit file holding exactly the picture's colour table. Qt would write a table of 16
+// colours or fewer as a 4-bit file, which reads back in the colour form.
+QByteArray IndexedBmpBytes(const QImage &image) {
+    const uint32_t width = uint32_t(image.width()), height = uint32_t(image.height());
+    const uint32_t rowBytes = (width + 3) / 4 * 4;
+    const uint32_t colours = uint32_t(image.colorCount());
+    const uint32_t dataOffset = 14 + 40 + 4 * colours;
+    QByteArray out = "BM";
+    PutLE(out, dataOffset + rowBytes * height, 4);
+    PutLE(out, 0, 4);
+    PutLE(out, dataOffset, 4);
+    for (uint32_t field : {40u, width, height})
+        PutLE(out, field, 4);
+    PutLE(out, 1, 2);
+    PutLE(out, 8, 2);
+    for (uint32_t field : {0u, rowBytes * height, uint32_t(image.dotsPerMeterX()),
+                           uint32_t(image.dotsPerMeterY()), colours, 0u})
+        PutLE(out, field, 4);
+    for (QRgb c : image.colorTable())
+        PutLE(out, uint32_t(qBlue(c) | qGreen(c) << 8 | qRed(c) << 16), 4);
+    for (int y = int(height) - 1; y >= 0; --y) {
+        out.append(reinterpret_cast<const char *>(image.constScanLine(y)), qsizetype(width));
+        out.append(qsizetype(rowBytes - width), '\0');
     }
-    if (dataOffset > static_cast<unsigned long long>(file.size()))
-        return "file is truncated";
-    // Uncompressed rows (plain or bit fields) have a fixed size: rows padded to 4 bytes.
-    bool uncompressed = compression == 0 || compression == 3 || compression == 6;
-    if (uncompressed && width > 0 && depth > 0 && depth <= 32) {
-        unsigned long long rowBytes =
-            ((static_cast<unsigned long long>(width) * depth + 31) / 32) * 4;
-        unsigned long long needed =
-            dataOffset + rowBytes * static_cast<unsigned long long>(std::llabs(height));
-        if (needed > static_cast<unsigned long long>(file.size()))
-            return "file is truncated";
-    }
-    return {};
+    return out;
 }
 
-// Bits per pixel of a file whose header HeaderFault found sound.
-unsigned int FileDepth(const QByteArray &file) {
-    unsigned int headerSize = ReadLE(file, kFileHeaderSize, 4);
-    return headerSize == kCoreHeaderSize ? ReadLE(file, 24, 2) : ReadLE(file, 28, 2);
-}
-
-// Qt hands a black and white 1-bit file over with its table possibly swapped and the bits
-// inverted; bring it to the monochrome form (index 0 black) with the same colours.
-QImage NormalisedBlackWhite(QImage image) {
-    if (image.depth() != 1 || image.colorCount() != 2)
-        return image;
-    QRgb first = image.color(0) & 0xFFFFFF;
-    QRgb second = image.color(1) & 0xFFFFFF;
-    bool blackWhite = first == 0 && second == 0xFFFFFF;
-    bool whiteBlack = first == 0xFFFFFF && second == 0;
-    if (!blackWhite && !whiteBlack)
-        return image;
-    if (image.format() != QImage::Format_Mono)
-        image = image.convertToFormat(QImage::Format_Mono);
-    if (whiteBlack)
-        image.invertPixels();
-    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    return image;
+QByteArray BmpBytes(const QImage &image, const QString &path) {
+    if (image.format() == QImage::Format_Indexed8 && image.colorCount() <= 16)
+        return IndexedBmpBytes(image);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "bmp");
+    if (!writer.write(image))
+        Fail("Cannot save", path, writer.errorString().toStdString());
+    return bytes;
 }
 
 } // namespace
 
 QImage ReadBmpFile(const QString &path) {
-    QFile file(path);
-    if (!file.exists())
-        Fail("Cannot open", path, "no such file");
-    if (!file.open(QIODevice::ReadOnly))
-        Fail("Cannot open", path, file.errorString().toStdString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        Fail("Cannot open", path, file.errorString().toStdString());
-    std::string fault = HeaderFault(bytes);
-    if (!fault.empty())
-        Fail("Cannot open", path, fault);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "bmp");
-    reader.setDecideFormatFromContent(false);
-    QImage image = reader.read();
+    const QByteArray bytes = ReadFileUpTo(path, kMaxBmpFileBytes, "Cannot open", "BM");
+    std::string fault;
+    QImage image = DecodeBmp(bytes, fault);
     if (image.isNull())
-        Fail("Cannot open", path, "invalid BMP data (" + reader.errorString().toStdString() + ")");
-    // Qt widens 2- and 4-bit files to 8 bits; such a picture is in the colour form, which
-    // ToIndexed maps to the halftone palette, not an indexed one that keeps its few entries.
-    if (image.format() == QImage::Format_Indexed8 && FileDepth(bytes) < 8) {
-        image = image.convertToFormat(QImage::Format_RGB32);
-        if (image.isNull())
-            Fail("Cannot open", path, "not enough memory");
-    }
-    return NormalisedBlackWhite(image);
+        Fail("Cannot open", path, fault);
+    return image;
 }
 
 void LoadBmpFile(WorkPicture &picture, const QString &path, int kernoFormat) {
@@ -137,14 +86,5 @@ void LoadBmpFile(WorkPicture &picture, const QString &path, int kernoFormat) {
 void SaveBmpFile(const WorkPicture &picture, const QString &path) {
     if (picture.IsEmpty())
         Fail("Cannot save", path, "the picture is empty");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        Fail("Cannot save", path, file.errorString().toStdString());
-    QImageWriter writer(&file, "bmp");
-    if (!writer.write(picture.Image())) {
-        file.cancelWriting();
-        Fail("Cannot save", path, writer.errorString().toStdString());
-    }
-    if (!file.commit())
-        Fail("Cannot save", path, file.errorString().toStdString());
+    ReplaceFile(path, BmpBytes(picture.Image(), path), "Cannot save");
 }

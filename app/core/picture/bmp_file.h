@@ -5,7 +5,7 @@
 
 class WorkPicture;
 
-/// Reads a BMP file (1, 4, 8, 24 or 32 bits, OS/2 or Windows headers, RLE too) keeping its
+/// Reads a BMP file (see DecodeBmp; at most 256 MiB) keeping its
 /// size and colours: an 8-bit file keeps its palette, a 1-bit black and white file comes back
 /// in the monochrome form (Format_Mono, table {black, white}), other 1-bit files keep their
 /// two colours, and a 2- or 4-bit file comes back as true colour (the colour form).

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 /// The keys of an INI file as "Section/Key" -> value.
 using IniValues = QMap<QString, QString>;
@@ -13,15 +14,20 @@ using IniValues = QMap<QString, QString>;
 /// are comments, lines without '=' are skipped, a repeated key keeps its last
 /// value. Sections and keys the program knows are matched without regard to
 /// case. A file that is not valid UTF-8 is read as GB18030 (an old Chinese
-/// Windows file). A missing or unreadable file gives no values.
+/// Windows file). A missing or unreadable file, or one larger than 1 MiB, gives no values.
 IniValues ReadIniFile(const QString &path);
 
-/// Writes all values as a UTF-8 INI file, replacing the file as a whole or
-/// not at all: the program's sections and keys first in the program's order,
-/// then any others. A value with spaces at either end, or enclosed in
-/// quotes, is written in quotes so that it reads back the same. Returns an
-/// empty text on success, else the reason.
-QString WriteIniFile(const QString &path, const IniValues &values);
+/// Writes `values` ("Section/Key" -> value) into the INI file at `path` and drops the keys
+/// in `removed`, changing nothing else: comment lines, unknown keys, blank lines, line ends
+/// and bytes that are not text stay byte for byte; a key whose value is unchanged keeps its
+/// line as it was; a key that is missing is added after the last key of its section, or in
+/// a new section at the end (in the program's order). An existing file keeps its encoding
+/// (UTF-8, or GB18030 for an old Chinese Windows file); a new one is UTF-8. A value with
+/// spaces at either end, or enclosed in quotes, is written in quotes so that it reads back
+/// the same. The file is replaced with ReplaceFile, as a whole or not at all. Throws
+/// CoreError naming the file and the reason (also when the existing file cannot be read,
+/// or is larger than 1 MiB, so that it is never replaced by a file without its lines).
+void UpdateIniFile(const QString &path, const IniValues &values, const QStringList &removed);
 
 /// True when `value` can be stored on one line (holds no line break).
 bool IniValueStorable(const QString &value);

@@ -28,18 +28,18 @@ const std::vector<SettingField> &SettingFields() {
         {"Form", "Left", &Settings::Left, -32768, 32767},
         {"Form", "InitMax", &Settings::InitMax},
         {"Bmp", "GZoom", &Settings::GZoom, 1, 24},
-        {"Option", "Comment", &Settings::Comment, kNotesShort, kNotesNone},
+        {"Option", "Comment", &Settings::Comment, kNotesShort, kNotesNone, true},
         {"Option", "AutoName", &Settings::AutoName},
         {"Option", "NameOfKerno", &Settings::NameOfKerno},
-        {"Option", "KernoFormat", &Settings::KernoFormat, kFirstFormat, kLastFormat},
-        {"Option", "TxtFormat", &Settings::TxtFormat, kTextC, kTextAssembler},
+        {"Option", "KernoFormat", &Settings::KernoFormat, kFirstFormat, kLastFormat, true},
+        {"Option", "TxtFormat", &Settings::TxtFormat, kTextC, kTextAssembler, true},
         {"Option", "KernoCompress", &Settings::KernoCompress},
         {"Option", "FontFileName", &Settings::FontFileName},
         {"Option", "CheckWidth", &Settings::CheckWidth},
-        {"Font", "Charset", &Settings::FontCharset, 0, 255},
+        {"Font", "Charset", &Settings::FontCharset, 0, 255, true},
         {"Font", "Height", &Settings::FontHeight, -32768, 32767},
         {"Font", "Name", &Settings::FontName},
-        {"Font", "Size", &Settings::FontSize, 1, 1638},
+        {"Font", "Size", &Settings::FontSize, 1, 1638, true},
     };
     return fields;
 }
@@ -85,8 +85,11 @@ void LoadField(const IniValues &file, const SettingField &field, Settings &setti
     const QString &text = *stored;
     if (auto member = std::get_if<int Settings::*>(&field.member)) {
         int value = 0;
-        if (ParseInteger(text, field.min, field.max, &value))
-            settings.*(*member) = value;
+        if (!ParseInteger(text, kIntMin, kIntMax, &value))
+            return;
+        if (field.defaultOutside && (value < field.min || value > field.max))
+            return;
+        settings.*(*member) = std::clamp(value, field.min, field.max);
     } else if (auto member = std::get_if<bool Settings::*>(&field.member)) {
         int value = 0;
         if (ParseInteger(text, kIntMin, kIntMax, &value))
@@ -112,7 +115,9 @@ QString FieldValue(const SettingField &field, const Settings &settings) {
 
 Settings LoadSettings(const QString &path, const Settings &defaults) {
     Settings settings = defaults;
-    const IniValues file = ReadIniFile(path);
+    // The program's own file may be an installed read-only one beside it.
+    const bool own = QCoreApplication::instance() && path == DefaultSettingsPath();
+    const IniValues file = ReadIniFile(own ? DefaultSettingsReadPath() : path);
     for (const SettingField &field : SettingFields())
         LoadField(file, field, settings);
     settings.MRU.clear();
@@ -131,14 +136,15 @@ void SaveSettings(const QString &path, const Settings &settings) {
                 path,
                 QStringLiteral("the value of %1 holds a line break").arg(QLatin1String(field.key)));
     }
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        ThrowSaveError(path, QStringLiteral("cannot create the folder %1").arg(folder));
+    // Only the program's own settings folder may be made; a path the user names is not.
+    if (QCoreApplication::instance() &&
+        QFileInfo(path).absoluteFilePath() == QFileInfo(DefaultSettingsPath()).absoluteFilePath())
+        QDir().mkpath(QFileInfo(path).absolutePath());
 
-    // Keys the program does not know (another section, MRU10) stay in the file.
-    IniValues file = ReadIniFile(path);
+    // Every line the program does not change (comments, other sections, MRU10) stays.
+    IniValues values;
     for (const SettingField &field : SettingFields())
-        file.insert(FieldKey(field), FieldValue(field, settings));
+        values.insert(FieldKey(field), FieldValue(field, settings));
     // A file name may hold a line break on Linux. Such a name cannot be
     // stored on one line; it is left out of the list rather than failing the
     // save of every other setting.
@@ -147,15 +153,14 @@ void SaveSettings(const QString &path, const Settings &settings) {
         if (IniValueStorable(entry) && recent.size() < kMaxRecentFiles)
             recent.append(entry);
     }
+    QStringList removed;
     for (int position = 1; position <= kMaxRecentFiles; ++position) {
         if (position <= recent.size())
-            file.insert(RecentKey(position), recent.at(position - 1));
+            values.insert(RecentKey(position), recent.at(position - 1));
         else
-            file.remove(RecentKey(position));
+            removed.append(RecentKey(position));
     }
-    const QString failure = WriteIniFile(path, file);
-    if (!failure.isEmpty())
-        ThrowSaveError(path, failure);
+    UpdateIniFile(path, values, removed);
 }
 
 QString SettingsPathFor(const QString &programDir, const QString &userConfigDir) {
@@ -165,6 +170,20 @@ QString SettingsPathFor(const QString &programDir, const QString &userConfigDir)
     if (usable)
         return beside.filePath();
     return QDir(userConfigDir).filePath(QStringLiteral("Runeplot/") + name);
+}
+
+QString SettingsReadPathFor(const QString &programDir, const QString &userConfigDir) {
+    const QString path = SettingsPathFor(programDir, userConfigDir);
+    const QString beside = QDir(programDir).filePath(QStringLiteral("KernoIII.INI"));
+    if (path != beside && !QFileInfo::exists(path) && QFileInfo(beside).isReadable())
+        return beside;
+    return path;
+}
+
+QString DefaultSettingsReadPath() {
+    return SettingsReadPathFor(
+        QCoreApplication::applicationDirPath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
 QString DefaultSettingsPath() {

@@ -35,14 +35,18 @@ constexpr int kMaxRecentFiles = 9;
 
 /// Reads the settings file at `path`. A missing, unreadable or empty file
 /// gives `defaults`; so does a missing key or an integer key that holds no
-/// integer. Values outside their ranges (a hand-edited file) become the
+/// integer. A value the program cannot use (a format, notes mode, text form,
+/// charset or font size outside its range, a font size of 0) gives its
+/// default; the window position, zoom and font height are brought to the
 /// nearest valid value. Texts are taken literally: commas, semicolons,
 /// backslashes and quotes inside a value are part of it.
 Settings LoadSettings(const QString &path, const Settings &defaults = Settings());
 
-/// Writes every setting into the file at `path`, keeping the other sections
-/// and keys it holds (comment lines are not kept), and creates the folder
-/// when needed. The file is replaced as a whole or not at all. A recent file
+/// Writes every setting into the file at `path` with UpdateIniFile: lines the
+/// program does not change (comments, other sections and keys, bytes that
+/// are not text) stay byte for byte. Only the folder of the default settings
+/// file is made when missing; a missing folder of another path is an error.
+/// The file is replaced as a whole or not at all. A recent file
 /// whose name holds a line break is left out of the list; any other value
 /// holding one is refused before anything is written. Throws CoreError
 /// naming the file and the reason when it cannot be written.
@@ -55,6 +59,15 @@ QString DefaultSettingsPath();
 
 /// The same rule for a given program folder and user config folder.
 QString SettingsPathFor(const QString &programDir, const QString &userConfigDir);
+
+/// The settings file to read: the one SettingsPathFor gives, except that a settings file
+/// beside the program that cannot be written (installed read-only) is read as long as the
+/// user has no file of their own yet.
+QString SettingsReadPathFor(const QString &programDir, const QString &userConfigDir);
+
+/// SettingsReadPathFor with the program's folder and the user's config folder.
+/// Needs a QCoreApplication.
+QString DefaultSettingsReadPath();
 
 /// Puts `path` at the top of a recent-file list, removing an equal entry
 /// and dropping the oldest beyond kMaxRecentFiles.

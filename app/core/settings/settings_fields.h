@@ -12,6 +12,9 @@ struct SettingField {
     std::variant<int Settings::*, bool Settings::*, QString Settings::*> member;
     int min = 0; ///< integers only: the valid range
     int max = 0;
+    /// integers only: a value outside the range is unusable and the default serves
+    /// (a format number, a font size of 0); otherwise it is brought into the range
+    bool defaultOutside = false;
 };
 
 /// Every key in the order the file is written. The recent-file list

@@ -43,8 +43,14 @@ TEST(CharList, DecodingFollowsTheByteOrderMarkElseUtf8) {
     const DecodeCase cases[] = {
         {"little-endian mark", Bytes({0xFF, 0xFE, 0x41, 0x00, 0x42, 0x00}), QStringLiteral("AB")},
         {"big-endian mark", Bytes({0xFE, 0xFF, 0x00, 0x41, 0x00, 0x42}), QStringLiteral("AB")},
-        // The same bytes without the mark are 8-bit text: A, NUL, B, NUL.
-        {"no mark", Bytes({0x41, 0x00, 0x42, 0x00}), QString::fromUtf16(u"A\0B\0", 4)},
+        // Without a mark the NUL bytes tell UTF-16 and its order.
+        {"no mark, little-endian", Bytes({0x41, 0x00, 0x42, 0x00}), QStringLiteral("AB")},
+        {"no mark, big-endian", Bytes({0x00, 0x41, 0x00, 0x42}), QStringLiteral("AB")},
+        // 一 (U+4E00) has a NUL low byte; the line break still gives the order away.
+        {"no mark, line break decides", Bytes({0x00, 0x4E, 0x0D, 0x00, 0x0A, 0x00}),
+         QString::fromUtf16(u"\u4E00\r\n")},
+        {"GB2312 bytes read as GB18030", QByteArray("A\xB0\xA1\r\n"),
+         QString::fromUtf16(u"A\u554A\r\n")},
         {"utf-8",
          QByteArray("\xE5\x95\x8A"
                     "A"),
@@ -78,10 +84,11 @@ TEST(CharList, EveryLineBreakBecomesCrLf) {
 }
 
 TEST(CharList, TextThatWouldGiveWrongCharactersIsRefused) {
-    // GB2312 bytes of 啊 are no UTF-8; reading them anyway would fill the library
-    // with replacement characters.
-    EXPECT_THROW(DecodeCharList(QByteArray("A\xB0\xA1"), "gb.txt"), CoreError);
+    // Neither UTF-8 nor GB18030: reading it anyway would fill the library with
+    // replacement characters.
+    EXPECT_THROW(DecodeCharList(QByteArray("A\xFF\xFF"), "bad.txt"), CoreError);
     EXPECT_THROW(DecodeCharList(Bytes({0xFF, 0xFE, 0x41, 0x00, 0x42}), "odd.txt"), CoreError);
+    EXPECT_THROW(DecodeCharList(Bytes({0x41, 0x00, 0x42}), "nul.txt"), CoreError);
     try {
         DecodeCharList(QByteArray("\xC3"), "cut.txt");
         FAIL() << "no error for a cut UTF-8 sequence";

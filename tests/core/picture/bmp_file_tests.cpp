@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -182,6 +183,214 @@ TEST_F(BmpFileTest, BadFilesFailNamingFileAndReasonAndChangeNothing) {
         }
         EXPECT_EQ(ArtOf(picture), (Art{"#."})) << c.name.toStdString();
     }
+}
+
+// Any BMP layout: the headers as given, then the table, then `data` at `dataOffset`
+// (right after the table when 0).
+struct RawBmp {
+    uint32_t headerSize = 40;
+    int32_t width = 4;
+    int32_t height = 1;
+    uint16_t depth = 8;
+    uint32_t compression = 0;
+    QVector<QRgb> palette = {qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(255, 0, 0)};
+    std::string masks;
+    std::string data;
+    uint32_t dataOffset = 0;
+
+    std::string Bytes() const {
+        std::string header;
+        if (headerSize == 12) {
+            PutLE(header, 12, 4);
+            PutLE(header, uint32_t(width), 2);
+            PutLE(header, uint32_t(height), 2);
+            PutLE(header, 1, 2);
+            PutLE(header, depth, 2);
+        } else {
+            for (uint32_t field : {headerSize, uint32_t(width), uint32_t(height)})
+                PutLE(header, field, 4);
+            PutLE(header, 1, 2);
+            PutLE(header, depth, 2);
+            for (uint32_t field :
+                 {compression, uint32_t(data.size()), 2835u, 2835u, uint32_t(palette.size()), 0u})
+                PutLE(header, field, 4);
+            header.resize(std::max<size_t>(header.size(), headerSize), '\0');
+            if (headerSize > 40 && !masks.empty())
+                header.replace(40, masks.size(), masks);
+        }
+        std::string table = headerSize == 40 ? masks : std::string();
+        for (QRgb c : palette) {
+            PutLE(table, uint32_t(qBlue(c) | qGreen(c) << 8 | qRed(c) << 16),
+                  headerSize == 12 ? 3 : 4);
+        }
+        const uint32_t offset =
+            dataOffset ? dataOffset : uint32_t(14 + header.size() + table.size());
+        std::string out = "BM";
+        PutLE(out, uint32_t(offset + data.size()), 4);
+        PutLE(out, 0, 4);
+        PutLE(out, offset, 4);
+        out += header + table;
+        if (out.size() < offset)
+            out.resize(offset, '\0');
+        return out.substr(0, offset) + data;
+    }
+};
+
+std::string Of(std::initializer_list<int> bytes) {
+    std::string out;
+    for (int b : bytes)
+        out += char(b);
+    return out;
+}
+
+RawBmp Rle8(int width, int height, std::string stream) {
+    RawBmp bmp;
+    bmp.width = width, bmp.height = height, bmp.compression = 1, bmp.data = std::move(stream);
+    return bmp;
+}
+
+RawBmp Rle4(int width, int height, std::string stream) {
+    RawBmp bmp = Rle8(width, height, std::move(stream));
+    bmp.depth = 4, bmp.compression = 2;
+    return bmp;
+}
+
+// Broken and hostile files: no pixel may be made up, every refusal says what is wrong.
+TEST_F(BmpFileTest, BrokenStreamsAndLyingHeadersAreRefusedSayingWhy) {
+    RawBmp lyingHeader;
+    lyingHeader.depth = 24, lyingHeader.palette = {}, lyingHeader.data = std::string(12, '\x10');
+    std::string lying = lyingHeader.Bytes();
+    lying[14] = char(124); // a 40-byte header that claims 124 bytes
+    RawBmp intoPalette;
+    intoPalette.palette = QVector<QRgb>(256, qRgb(1, 2, 3));
+    intoPalette.data = std::string(4, '\0');
+    std::string offsetInPalette = intoPalette.Bytes();
+    offsetInPalette[10] = char(70); // 16 bytes into the 1024-byte table
+    offsetInPalette[11] = 0;
+    RawBmp huge;
+    huge.width = 5793, huge.height = 5793, huge.depth = 24, huge.palette = {};
+    RawBmp beyond;
+    beyond.data = Of({0, 1, 2, 5});
+    RawBmp unknownCompression = Rle8(4, 1, Of({0, 1}));
+    unknownCompression.compression = 4;
+    RawBmp oddDepth;
+    oddDepth.depth = 7;
+    struct Case {
+        const char *name;
+        std::string bytes;
+        std::string reason;
+    } const cases[] = {
+        {"rle8 cut short", Rle8(4, 2, Of({2, 1, 0, 0, 4})).Bytes(), "RLE data ends early"},
+        {"rle8 without an end", Rle8(4, 2, Of({4, 1, 0, 0})).Bytes(), "RLE data ends early"},
+        {"rle8 run past the row", Rle8(4, 1, Of({5, 1, 0, 1})).Bytes(),
+         "RLE data runs past the end of a row"},
+        {"rle8 literal past the row", Rle8(4, 1, Of({0, 6, 1, 1, 1, 1, 1, 1, 0, 1})).Bytes(),
+         "RLE data runs past the end of a row"},
+        {"rle8 literal cut", Rle8(4, 1, Of({0, 4, 1, 1})).Bytes(), "RLE data ends early"},
+        {"rle8 past the last row", Rle8(4, 1, Of({0, 0, 0, 0, 1, 1, 0, 1})).Bytes(),
+         "RLE data runs past the last row"},
+        {"rle8 move out", Rle8(4, 2, Of({0, 2, 9, 0, 0, 1})).Bytes(),
+         "RLE move leaves the picture"},
+        {"rle4 literal cut", Rle4(6, 1, Of({0, 5, 0x12})).Bytes(), "RLE data ends early"},
+        {"header size lies", lying,
+         "pixel data offset 54 points into the header or colour table (which end at 138)"},
+        {"data offset inside the palette", offsetInPalette,
+         "pixel data offset 70 points into the header or colour table (which end at 1078)"},
+        {"too large", huge.Bytes(),
+         "picture is too large (5793 x 5793 pixels; the limit is 32768 pixels a side and "
+         "33554432 pixels in all)"},
+        {"index beyond the table", beyond.Bytes(),
+         "colour index 5 is beyond the colour table of 3 entries"},
+        {"unknown compression", unknownCompression.Bytes(),
+         "unsupported compression 4 for 8 bits per pixel"},
+        {"odd depth", oddDepth.Bytes(), "unsupported depth of 7 bits per pixel"},
+    };
+    for (const Case &c : cases) {
+        const QString path = Write("hostile.bmp", c.bytes);
+        WorkPicture picture = PictureFromArt({"#."});
+        try {
+            LoadBmpFile(picture, path, 6);
+            ADD_FAILURE() << c.name << " loaded";
+        } catch (const CoreError &error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Cannot open \"" + path.toStdString() + "\": " + c.reason)
+                << c.name;
+        }
+        EXPECT_EQ(ArtOf(picture), (Art{"#."})) << c.name;
+    }
+}
+
+// Run-length data, top-down rows, bit fields and the OS/2 header load exactly; pixels an
+// RLE stream skips (a move, an early end of line or of the picture) take colour index 0.
+TEST_F(BmpFileTest, OtherLayoutsLoadExactly) {
+    const QRgb k = qRgb(0, 0, 0), w = qRgb(255, 255, 255), r = qRgb(255, 0, 0);
+    RawBmp topDown;
+    topDown.depth = 24, topDown.height = -2, topDown.width = 1, topDown.palette = {};
+    topDown.data = Of({0, 0, 255, 0, 255, 255, 255, 0}); // red over white, rows padded
+    RawBmp sixteen;
+    sixteen.depth = 16, sixteen.width = 2, sixteen.compression = 3, sixteen.palette = {};
+    sixteen.masks = Of({0, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0});
+    sixteen.data = Of({0x00, 0xF8, 0x1F, 0x00}); // 5-6-5: red, blue
+    RawBmp os2;
+    os2.headerSize = 12, os2.depth = 1, os2.width = 3, os2.palette = {w, k};
+    os2.data = Of({0xA0, 0, 0, 0}); // bits 1 0 1: black white black
+    struct Case {
+        const char *name;
+        std::string bytes;
+        std::vector<std::vector<QRgb>> rows;
+    } const cases[] = {
+        {"rle8 runs, literal, move, early ends",
+         Rle8(4, 3, Of({2, 2, 0, 2, 1, 0, 0, 0,   // row 0 (bottom): red red, move to x 3
+                        1, 1, 0, 0,               // row 1: white, rest skipped
+                        0, 3, 1, 2, 1, 0, 0, 1})) // row 2: literal white red white
+             .Bytes(),
+         {{w, r, w, k}, {w, k, k, k}, {r, r, k, k}}},
+        {"rle4 odd literal", Rle4(3, 1, Of({0, 3, 0x12, 0x10, 0, 1})).Bytes(), {{w, r, w}}},
+        {"top-down true colour", topDown.Bytes(), {{r}, {w}}},
+        {"16-bit fields", sixteen.Bytes(), {{r, qRgb(0, 0, 255)}}},
+        {"OS/2 header", os2.Bytes(), {{k, w, k}}},
+    };
+    for (const Case &c : cases) {
+        const QImage image = ReadBmpFile(Write("layout.bmp", c.bytes));
+        ASSERT_EQ(image.height(), int(c.rows.size())) << c.name;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                EXPECT_EQ(image.pixel(x, y) & 0xFFFFFF, c.rows[size_t(y)][size_t(x)] & 0xFFFFFF)
+                    << c.name << " at " << x << "," << y;
+    }
+}
+
+// A device that never ends, or a folder, is refused at once.
+TEST_F(BmpFileTest, EndlessDevicesAndFoldersAreRefused) {
+    const struct {
+        QString path;
+        std::string reason;
+    } cases[] = {{"/dev/zero", "not a BMP file"}, {dir.path(), "is a folder"}};
+    for (const auto &c : cases) {
+        try {
+            ReadBmpFile(c.path);
+            ADD_FAILURE() << c.path.toStdString() << " loaded";
+        } catch (const CoreError &error) {
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST_F(BmpFileTest, IndexedPictureWithFewColoursReopensInTheSameForm) {
+    const QVector<QRgb> three = {qRgb(10, 20, 30), qRgb(200, 100, 0), qRgb(255, 255, 255)};
+    const QString source = Write(
+        "three.bmp", BmpBytes(5, 2, 8, three, [](int x, int y) { return uint32_t((x + y) % 3); }));
+    WorkPicture picture;
+    LoadBmpFile(picture, source, 6);
+    ASSERT_EQ(picture.Form(), PictureForm::Indexed);
+    const QString saved = dir.filePath("saved.bmp");
+    SaveBmpFile(picture, saved);
+    EXPECT_EQ(Read(saved)[28], 8) << "bits per pixel";
+    WorkPicture reopened;
+    LoadBmpFile(reopened, saved, 6);
+    EXPECT_EQ(reopened.Form(), PictureForm::Indexed);
+    EXPECT_EQ(reopened.Palette(), picture.Palette());
+    EXPECT_EQ(reopened.ExportIndexed(), picture.ExportIndexed());
 }
 
 TEST_F(BmpFileTest, MonochromeSavesAsOneBitWithBlackWhitePalette) {

@@ -5,12 +5,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -138,20 +141,24 @@ struct RangeCase {
     int expected;
 };
 
-TEST_F(SettingsFile, OutOfRangeIntegersBecomeTheNearestValidValue) {
+// The zoom and the window's place are brought into range; a number that names nothing
+// (a format, a notes mode, a font size of 0) is unusable and gives the default.
+TEST_F(SettingsFile, OutOfRangeIntegersAreClampedOrGiveTheDefault) {
     const RangeCase cases[] = {
         {"[Bmp]\nGZoom=30", &Settings::GZoom, 24},
         {"[Bmp]\nGZoom=0", &Settings::GZoom, 1},
         {"[Bmp]\nGZoom=abc", &Settings::GZoom, 7},
         {"[Bmp]\nGZoom=12abc", &Settings::GZoom, 7},
         {"[Bmp]\nGZoom= 12 ", &Settings::GZoom, 12},
-        {"[Option]\nComment=-5", &Settings::Comment, 0},
-        {"[Option]\nComment=9", &Settings::Comment, 2},
-        {"[Option]\nKernoFormat=99", &Settings::KernoFormat, 6},
-        {"[Option]\nTxtFormat=2", &Settings::TxtFormat, 1},
+        {"[Option]\nComment=-5", &Settings::Comment, 1},
+        {"[Option]\nComment=9", &Settings::Comment, 1},
+        {"[Option]\nKernoFormat=99", &Settings::KernoFormat, 0},
+        {"[Option]\nKernoFormat=6", &Settings::KernoFormat, 6},
+        {"[Option]\nTxtFormat=2", &Settings::TxtFormat, 0},
         {"[Option]\nTxtFormat=0x1", &Settings::TxtFormat, 0},
-        {"[Font]\nCharset=300", &Settings::FontCharset, 255},
-        {"[Font]\nSize=0", &Settings::FontSize, 1},
+        {"[Font]\nCharset=300", &Settings::FontCharset, 1},
+        {"[Font]\nSize=0", &Settings::FontSize, 11},
+        {"[Font]\nSize=1638", &Settings::FontSize, 1638},
         {"[Font]\nHeight=-4294967296", &Settings::FontHeight, -32768},
         {"[Form]\nTop=99999999999999999999999999", &Settings::Top, 32767},
     };
@@ -206,6 +213,65 @@ TEST_F(SettingsFile, FailedSaveNamesTheFileAndChangesNothing) {
     // The folder cannot be created below a plain file.
     const QString blocked = dir_.filePath("KernoIII.INI/sub/KernoIII.INI");
     EXPECT_THROW(SaveSettings(blocked, Settings()), CoreError);
+    // A folder the user names is never made.
+    const QString missing = dir_.filePath("nowhere/KernoIII.INI");
+    EXPECT_THROW(SaveSettings(missing, Settings()), CoreError);
+    EXPECT_FALSE(QFileInfo::exists(dir_.filePath("nowhere")));
+}
+
+// Comments, unknown keys, odd line ends and bytes that are no text survive a save;
+// only the lines of changed keys are rewritten and new keys join their sections.
+TEST_F(SettingsFile, SaveKeepsEveryLineItDoesNotChange) {
+    const QByteArray before = "; made by hand \xFF\xFE\r\n"
+                              "[Form]\r\n"
+                              "Top = 100\r\n"
+                              "# left as it was\r\n"
+                              "Left=5\r\n"
+                              "\r\n"
+                              "[Private]\r\n"
+                              "Blob=\x80\x81 raw\r\n"
+                              "[Bmp]\r\n"
+                              "GZoom=7";
+    Write(before);
+    Settings s = LoadSettings(Path());
+    s.Left = 40;
+    s.GZoom = 9;
+    SaveSettings(Path(), s);
+    const QByteArray after = Read();
+    EXPECT_TRUE(after.startsWith("; made by hand \xFF\xFE\r\n"
+                                 "[Form]\r\n"
+                                 "Top = 100\r\n"
+                                 "# left as it was\r\n"
+                                 "Left=40\r\n"
+                                 "InitMax=0\r\n"
+                                 "\r\n"
+                                 "[Private]\r\n"
+                                 "Blob=\x80\x81 raw\r\n"
+                                 "[Bmp]\r\n"
+                                 "GZoom=9\r\n"))
+        << after.toStdString();
+    EXPECT_TRUE(after.contains("\r\n[Option]\r\nComment=1\r\n")) << after.toStdString();
+    ExpectSame(LoadSettings(Path()), s);
+    // Saving what was loaded changes no byte.
+    SaveSettings(Path(), LoadSettings(Path()));
+    EXPECT_EQ(Read(), after);
+}
+
+TEST_F(SettingsFile, ChineseWindowsFileStaysGb18030) {
+    QStringEncoder gb("GB18030");
+    if (!gb.isValid())
+        GTEST_SKIP() << "no GB18030 codec in this Qt";
+    const QByteArray name = gb.encode(QStringLiteral("宋体"));
+    Write("; " + name + "\r\n[Font]\r\nName=" + name + "\r\n");
+    Settings s = LoadSettings(Path());
+    s.FontName = QStringLiteral("黑体");
+    SaveSettings(Path(), s);
+    QStringEncoder again("GB18030");
+    const QByteArray after = Read();
+    EXPECT_TRUE(after.startsWith("; " + name + "\r\n[Font]\r\n")) << after.toStdString();
+    EXPECT_TRUE(
+        after.contains("Name=" + QByteArray(again.encode(QStringLiteral("黑体"))) + "\r\n"));
+    EXPECT_EQ(LoadSettings(Path()).FontName, QStringLiteral("黑体"));
 }
 
 TEST_F(SettingsFile, RecentFileNameWithALineBreakIsLeftOutAndTheRestSaved) {
@@ -224,6 +290,29 @@ TEST(SettingsPath, BesideTheProgramWhenWritableElseUserConfig) {
     EXPECT_EQ(SettingsPathFor(program.path(), "/home/u/.config"), program.filePath("KernoIII.INI"));
     EXPECT_EQ(SettingsPathFor(program.filePath("missing"), "/home/u/.config"),
               "/home/u/.config/Runeplot/KernoIII.INI");
+}
+
+// An installed read-only file beside the program is read until the user has a file of
+// their own, which is where saving goes.
+TEST(SettingsPath, ReadOnlyFileBesideTheProgramIsStillRead) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    QTemporaryDir program, config;
+    const QString beside = program.filePath("KernoIII.INI");
+    QFile file(beside);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Bmp]\nGZoom=5\n");
+    file.close();
+    QFile::setPermissions(beside, QFile::ReadOwner);
+    QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner);
+    const QString own = config.filePath("Runeplot/KernoIII.INI");
+    EXPECT_EQ(SettingsPathFor(program.path(), config.path()), own);
+    EXPECT_EQ(SettingsReadPathFor(program.path(), config.path()), beside);
+    EXPECT_EQ(LoadSettings(SettingsReadPathFor(program.path(), config.path())).GZoom, 5);
+    QDir().mkpath(config.filePath("Runeplot"));
+    SaveSettings(own, Settings());
+    EXPECT_EQ(SettingsReadPathFor(program.path(), config.path()), own);
+    QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST(RecentFiles, NewPathGoesOnTopAndTheOldestFallsOff) {
