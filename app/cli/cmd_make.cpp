@@ -6,7 +6,7 @@
 #include "make_options.h"
 #include "output/conversion.h"
 #include "output/export_file.h"
-#include "picture/bmp_file.h"
+#include "picture/picture_file.h"
 #include "picture/work_picture.h"
 #include "texts/language_all.h"
 
@@ -31,7 +31,7 @@ QStringList Help() {
         QStringLiteral("Renders TEXT (or takes the picture) and prints its font data document."),
         QStringLiteral("Options override the settings file, which is only read unless --save."),
         QStringLiteral(""),
-        QStringLiteral("  --picture FILE      convert this BMP file; TEXT is then only quoted"),
+        QStringLiteral("  --picture FILE      convert this picture (BMP, PNG, GIF, JPEG, ...); TEXT is then only quoted"),
         QStringLiteral("  -o FILE             write the document to FILE instead of stdout"),
         QStringLiteral("  --export FILE       also append it to FILE, as Export does (CR LF)"),
     };
@@ -82,7 +82,7 @@ OutputState TakePicture(const MakeRequest &request, const MakeOptions &options,
     state.NameOfKerno = options.settings.NameOfKerno;
     state.InputText = request.text;
     if (!request.picturePath.isEmpty()) {
-        LoadBmpFile(picture, request.picturePath, options.settings.KernoFormat);
+        LoadPictureFile(picture, request.picturePath, options.settings.KernoFormat);
         state.SourceName = request.picturePath;
         state.NewSource = true;
     } else {

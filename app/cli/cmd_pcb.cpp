@@ -2,7 +2,7 @@
 
 #include "cli_errors.h"
 #include "cli_io.h"
-#include "picture/bmp_file.h"
+#include "picture/picture_file.h"
 #include "picture/work_picture.h"
 
 #include <padtrace/CPicToPCB.h>
@@ -62,7 +62,7 @@ int RunPcbCommand(const QStringList &args) {
         return 0;
     }
     WorkPicture picture;
-    LoadBmpFile(picture, request.picturePath, 0);
+    LoadPictureFile(picture, request.picturePath, 0);
     const std::vector<uint8_t> packed = picture.ExportPacked();
     CPicToPCB tracer;
     if (!tracer.ExtractData(static_cast<uint32_t>(picture.Width()),

@@ -20,6 +20,10 @@ namespace {
 
 // The input box and the list box show the rendering face at this pixel height.
 constexpr int kInputFontPixels = 12;
+// Undo merges the renderings of a run of typing, and the resizes of a run of
+// size edits, each into one step.
+constexpr int kTypingStep = 1;
+constexpr int kSizeStep = 2;
 
 } // namespace
 
@@ -41,6 +45,7 @@ void TForm1::TBItem14Click() {
     const QString text = ComboBox1->currentText();
     if (text.isEmpty() || !WorkBmp)
         return;
+    const WorkPicture before = *WorkBmp;
     const RenderSettings settings = ReadRenderSettings();
     const RenderedSize size = RenderText(text, settings, *WorkBmp);
     if (settings.autoSize) {
@@ -48,15 +53,19 @@ void TForm1::TBItem14Click() {
         AutoFontHeight->SetPosition(size.height);
     }
     PBoxPaint();
+    RecordPictureChange(before, kTypingStep);
 }
 
 void TForm1::ComboBox1Change() {
     if (ComboBox1->currentText().isEmpty()) {
-        if (WorkBmp)
-            WorkBmp->Resize(0, 0);
+        if (!WorkBmp)
+            return;
+        const WorkPicture before = *WorkBmp;
+        WorkBmp->Resize(0, 0);
         AutoFontWidth->SetPosition(0);
         AutoFontHeight->SetPosition(0);
         PBoxPaint();
+        RecordPictureChange(before, kTypingStep);
         return;
     }
     Output.SourceName.clear();
@@ -83,8 +92,7 @@ void TForm1::Edit3KeyPress(QLineEdit *sender) {
         bool ok = false;
         const int value = sender->text().trimmed().toInt(&ok);
         if (!ok) {
-            QMessageBox::warning(this, Text(QStringLiteral("IDS_106")),
-                                 Text(QStringLiteral("IDS_105")));
+            QMessageBox::warning(this, m_texts.inputError, m_texts.offsetRange);
             return;
         }
         upDown->SetPosition(value);
@@ -109,15 +117,19 @@ void TForm1::AutoFontsizeClick() {
 void TForm1::Edit6Change() {
     if (!WorkBmp)
         return;
+    const WorkPicture before = *WorkBmp;
     WorkBmp->Resize(AutoFontWidth->Position(), WorkBmp->Height());
     PBoxPaint();
+    RecordPictureChange(before, kSizeStep);
 }
 
 void TForm1::Edit7Change() {
     if (!WorkBmp)
         return;
+    const WorkPicture before = *WorkBmp;
     WorkBmp->Resize(WorkBmp->Width(), AutoFontHeight->Position());
     PBoxPaint();
+    RecordPictureChange(before, kSizeStep);
 }
 
 void TForm1::TBIte15Click(QObject *sender) {

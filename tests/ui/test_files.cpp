@@ -75,7 +75,7 @@ void WaitTicks(TForm1 &form, int ticks) {
 
 QStringList RecentMenuTexts(TForm1 &form) {
     QStringList texts;
-    for (QAction *action : FileWatch(form).RecentActions)
+    for (QAction *action : form.FileWatch().RecentActions)
         texts << action->text();
     return texts;
 }
@@ -146,7 +146,7 @@ void FilesTest::recentListDropsItsOldestOfNine() {
         ini += "MRU" + QByteArray::number(i) + "=/old/picture" + QByteArray::number(i) + ".bmp\n";
     UiFixture ui(ini);
     QCOMPARE(ui.form().Options.MRU.size(), 9);
-    RebuildRecentFileMenu(ui.form());
+    ui.form().RebuildRecentFileMenu();
     QCOMPARE(RecentMenuTexts(ui.form()).value(0), QStringLiteral("&1 /old/picture1.bmp"));
 
     const QString path = WriteColourBmp(ui.folder.filePath("new.bmp"), 4, 4);
@@ -167,7 +167,7 @@ void FilesTest::recentListDropsItsOldestOfNine() {
 
     // Choosing an entry from the menu opens it and moves it to the top.
     ui.form().TBMRUList1Click(WriteColourBmp(ui.folder.filePath("other.bmp"), 4, 4));
-    FileWatch(ui.form()).RecentActions.value(1)->trigger();
+    ui.form().FileWatch().RecentActions.value(1)->trigger();
     QCOMPARE(ui.form().Options.MRU.first(), path);
     QCOMPARE(ui.form().Output.SourceName, path);
 
@@ -184,11 +184,19 @@ void FilesTest::failedLoadChangesNothing() {
     const QString document = ui.form().RichEdit2->toPlainText();
 
     const QString gone = ui.folder.filePath("gone.bmp");
-    const QString icon = ui.folder.filePath("icon.bmp");
-    QImage(16, 16, QImage::Format_RGB32).save(icon, "ICO");
+    const QString junk = ui.folder.filePath("junk.png");
+    QFile text(junk);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("no picture in here\n");
+    text.close();
+    const QString cut = ui.folder.filePath("cut.bmp");
+    QFile header(cut);
+    QVERIFY(header.open(QIODevice::WriteOnly));
+    header.write("BM\x36\x01", 4);
+    header.close();
     ui.form().Options.MRU.prepend(gone);
     const QStringList mru = ui.form().Options.MRU;
-    for (const QString &bad : {gone, icon}) {
+    for (const QString &bad : {gone, junk, cut}) {
         QVERIFY_THROWS_EXCEPTION(CoreError, ui.form().TBMRUList1Click(bad));
         QCOMPARE(ui.picture().Width(), 6);
         QCOMPARE(ui.form().Output.SourceName, good);
@@ -203,7 +211,7 @@ void FilesTest::watchReloadsAfterWriteAndAfterRename() {
     ui.form().TBMRUList1Click(path);
     // The first tick sees a stamp it has not seen yet and loads once more.
     QVERIFY(WithinTicks(ui.form(), 2,
-                        [&] { return FileWatch(ui.form()).LastFileAge == FileAge(path); }));
+                        [&] { return ui.form().FileWatch().LastFileAge == FileAge(path); }));
     const QString name = ui.form().Output.NameOfKerno;
 
     WriteColourBmp(path, 12, 5);
@@ -234,7 +242,7 @@ void FilesTest::watchShowsAHalfWrittenFileOnce() {
     const QString path = WriteColourBmp(ui.folder.filePath("busy.bmp"), 8, 8);
     ui.form().TBMRUList1Click(path);
     QVERIFY(WithinTicks(ui.form(), 2,
-                        [&] { return FileWatch(ui.form()).LastFileAge == FileAge(path); }));
+                        [&] { return ui.form().FileWatch().LastFileAge == FileAge(path); }));
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));

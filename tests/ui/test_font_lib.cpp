@@ -35,9 +35,9 @@ QByteArray ReadAll(const QString &path) {
 struct LibFixture : UiFixture {
     explicit LibFixture(const QByteArray &ini = QByteArray()) : UiFixture(ini) {
         binPath = folder.filePath(QStringLiteral("Font.dat"));
-        FontLib(form()).BinFile = binPath;
+        form().FontLib().BinFile = binPath;
     }
-    TAutoFontSetup &dialog() { return *FontLib(form()).Dialog; }
+    TAutoFontSetup &dialog() { return *form().FontLib().Dialog; }
 
     // Clicks "Make FontLIB"; `inDialog` runs while the dialog is open, then
     // "Start" (or "Cancel") closes it.
@@ -90,10 +90,10 @@ void FontLibTest::fillButtonsReplaceTheList() {
 
     QApplication::clipboard()->setText(QStringLiteral("A\nB"));
     QTest::mouseClick(ui.form().Button3, Qt::LeftButton);
-    QCOMPARE(CharListText(ui.form()), QStringLiteral("A\r\nB"));
+    QCOMPARE(CharListText(*ui.form().RichEdit1), QStringLiteral("A\r\nB"));
 
     QTest::mouseClick(ui.form().Button4, Qt::LeftButton);
-    const QString gb2312 = CharListText(ui.form());
+    const QString gb2312 = CharListText(*ui.form().RichEdit1);
     QCOMPARE(gb2312.size(), 8178);
     QCOMPARE(gb2312.at((0xB0 - 0xA1) * 94 + (0xA1 - 0xA1)), QChar(0x554A)); // 啊 is B0A1
 
@@ -103,7 +103,7 @@ void FontLibTest::fillButtonsReplaceTheList() {
             dialog->close();
     });
     QTest::mouseClick(ui.form().Button2, Qt::LeftButton);
-    QVERIFY(CharListText(ui.form()).isEmpty());
+    QVERIFY(CharListText(*ui.form().RichEdit1).isEmpty());
 }
 
 void FontLibTest::emptyListIsRefused() {
@@ -241,7 +241,7 @@ void FontLibTest::binRunOfThreeCharacters() {
     // Back to idle.
     QVERIFY(ui.form().Button5->isEnabled());
     QVERIFY(!ui.form().Button6->isEnabled());
-    QVERIFY(!FontLib(ui.form()).Gauge->isVisible());
+    QVERIFY(!ui.form().FontLib().Gauge->isVisible());
     QVERIFY(ui.form().Timer1->isActive());
     QCOMPARE(ui.form().Options.GZoom, zoom);
 }
@@ -266,7 +266,7 @@ void FontLibTest::stopMakeKeepsTheFinishedEntries() {
     bool runningState = false;
     // "Stop make" clicked while the second character is made: the click is
     // handled when that character is finished.
-    QProgressBar *gauge = FontLib(ui.form()).Gauge;
+    QProgressBar *gauge = ui.form().FontLib().Gauge;
     QMetaObject::Connection stopper = connect(gauge, &QProgressBar::valueChanged, [&](int done) {
         if (done != 2)
             return;
@@ -311,7 +311,7 @@ void FontLibTest::nesFormatRefusesABinLibrary() {
 void FontLibTest::closingTheWindowEndsTheRun() {
     LibFixture ui;
     ui.form().RichEdit1->setPlainText(QString(100, u'A'));
-    connect(FontLib(ui.form()).Gauge, &QProgressBar::valueChanged, [&ui](int done) {
+    connect(ui.form().FontLib().Gauge, &QProgressBar::valueChanged, [&ui](int done) {
         if (done == 3)
             ui.form().close(); // the picture goes with the window's closing
     });
@@ -326,11 +326,11 @@ void FontLibTest::unwritableLibraryLeavesTheWindowIdle() {
     ui.form().RichEdit1->setPlainText(QStringLiteral("AB"));
     QFile blocker(ui.folder.filePath(QStringLiteral("file")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
-    FontLib(ui.form()).BinFile = blocker.fileName() + QStringLiteral("/Font.dat");
-    QVERIFY_THROWS_EXCEPTION(CoreError, RunFontLib(ui.form(), RenderSettings()));
+    ui.form().FontLib().BinFile = blocker.fileName() + QStringLiteral("/Font.dat");
+    QVERIFY_THROWS_EXCEPTION(CoreError, ui.form().RunFontLib(RenderSettings()));
     QVERIFY(ui.form().Button5->isEnabled());
     QVERIFY(!ui.form().Button6->isEnabled());
-    QVERIFY(!FontLib(ui.form()).Gauge->isVisible());
+    QVERIFY(!ui.form().FontLib().Gauge->isVisible());
     QVERIFY(ui.form().Timer1->isActive());
 }
 
