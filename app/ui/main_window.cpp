@@ -8,6 +8,7 @@
 #include "option_dialog.h"
 #include "picture/work_picture.h"
 #include "preview_window.h"
+#include "qt_translation.h"
 #include "text_applier.h"
 
 #include <QAction>
@@ -245,6 +246,7 @@ void TForm1::ApplyLanguage(int language, bool atCreation) {
     const ApplyMode mode = atCreation ? ApplyMode::Creation : ApplyMode::LanguageSwitch;
     const LanguageAll &texts = *DM()->LanguageAll;
     m_texts = MainWindowTexts(texts);
+    UseQtTranslation(language);
     ApplyTextTable(this, texts.Table(QStringLiteral("TForm1")), language, mode, true);
     if (Form2)
         ApplyTextTable(Form2, texts.Table(QStringLiteral("TForm2")), language, mode, false);

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -144,7 +145,11 @@ void TForm1::FontDialog1Apply(QObject *sender) {
         RenderFont = FontDialog1->CurrentFont();
         RenderColor = FontDialog1->CurrentColor();
     }
-    const QString line = FontInfoLine(RenderFont, *DM()->LanguageAll);
+    // The line names the face the font system draws with, which may stand in
+    // for the one asked for.
+    QFont used = RenderFont;
+    used.setFamily(QFontInfo(RenderFont).family());
+    const QString line = FontInfoLine(used, *DM()->LanguageAll);
     SetStatusText(0, line);
     QFont shown(RenderFont.family());
     shown.setPixelSize(kInputFontPixels);

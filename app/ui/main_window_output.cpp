@@ -56,7 +56,7 @@ void TForm1::DoToFile() {
         return;
     SetExportHint();
     const QString written = ::DoToFile(Options.FontFileName, Output.SourceName, m_documentLines);
-    SetStatusText(0, m_texts.exportedTo + written);
+    SetStatusText(0, m_texts.exportedTo.arg(written));
 }
 
 void TForm1::TabSet1Click() {

@@ -14,7 +14,7 @@ struct MainWindowTexts {
     QString defaultFontName;   ///< IDS_58  the rendering font of a first start
     QString exportTargetHint;  ///< IDS_94  Export's hint, before the export file
     QString setExportFileHint; ///< IDS_95  Export's hint without an export file
-    QString exportedTo;        ///< IDS_98  status after Export, before the file name
+    QString exportedTo;        ///< IDS_98  status after Export; %1 the file name
     QString feedbackAddress;   ///< IDS_100 the Feedback command's mail link
     QString offsetRange;       ///< IDS_105 an offset that is no number
     QString inputError;        ///< IDS_106 its title

@@ -114,6 +114,7 @@ QWidget *TOption2::BuildFormatPage() {
     FormatPicture->setFixedSize(kPictureSize);
     TxtFormatRadio = RadioGroup(page, "TxtFormatRadio", 2, TxtFormatButtons);
     CheckWidthBox = Named(new QCheckBox(page), "CheckWidthBox");
+    CompressCheck = Named(new QCheckBox(page), "CompressCheck");
 
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(FormatLabel);
@@ -122,6 +123,7 @@ QWidget *TOption2::BuildFormatPage() {
     layout->addWidget(FormatPicture, 0, Qt::AlignHCenter);
     layout->addWidget(TxtFormatRadio);
     layout->addWidget(CheckWidthBox);
+    layout->addWidget(CompressCheck);
     layout->addStretch();
     return page;
 }
@@ -197,6 +199,7 @@ void TOption2::Fill(const Settings &settings, QSize pictureSize) {
     }
     ExportFileEdit->setText(settings.FontFileName);
     CheckWidthBox->setChecked(settings.CheckWidth);
+    CompressCheck->setChecked(settings.KernoCompress);
 }
 
 void TOption2::Confirm(Settings &settings) {
@@ -208,7 +211,7 @@ void TOption2::Confirm(Settings &settings) {
         settings.KernoFormat = FormatList->currentIndex();
     if (TxtFormatButtons->checkedId() >= 0)
         settings.TxtFormat = TxtFormatButtons->checkedId();
-    settings.KernoCompress = false; // compression is set only in the settings file
+    settings.KernoCompress = CompressCheck->isChecked();
     settings.FontFileName = ExportFileEdit->text();
     const QSize size = RequestedSize();
     emit PictureResize(size.width(), size.height());
