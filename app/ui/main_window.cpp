@@ -266,8 +266,19 @@ void TForm1::showEvent(QShowEvent *event) {
 
 void TForm1::changeEvent(QEvent *event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    // Pages flip on the first activation and on returns from the program's
+    // own windows and dialogs, not when another program gives the focus back.
+    if (isActiveWindow()) {
+        if (m_activatedBefore && !m_leftForOwnWindow)
+            SetExportHint();
+        else
+            FormActivate();
+        m_activatedBefore = true;
+    } else {
+        m_leftForOwnWindow = QApplication::activeWindow() != nullptr;
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {

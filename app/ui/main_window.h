@@ -342,6 +342,10 @@ class TForm1 : public QMainWindow, private FontLibHost {
     // font library run started: what closing the window during it keeps.
     int m_zoomBeforeRun = 0;
     QString m_counterBeforeRun;
+    // Whether the window was active before, and whether it then lost the
+    // focus to another window of the program (rather than another program).
+    bool m_activatedBefore = false;
+    bool m_leftForOwnWindow = false;
     QWidget *m_splash = nullptr;
     bool m_shown = false;
 };
