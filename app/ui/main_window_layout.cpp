@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -75,7 +76,15 @@ QWidget *TForm1::BuildMiddleBand() {
     auto *layout = new QHBoxLayout(band);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
-    layout->addWidget(BuildToolColumn());
+    // The column scrolls when the output pane below is made tall.
+    auto *column = Named(new QScrollArea(band), "ToolColumnScroll");
+    column->setFrameShape(QFrame::NoFrame);
+    column->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->setWidgetResizable(true);
+    column->setWidget(BuildToolColumn());
+    column->setFixedWidth(column->widget()->width() + column->verticalScrollBar()->sizeHint().width());
+    column->setMinimumHeight(120);
+    layout->addWidget(column);
 
     ScrollBox1 = Named(new QScrollArea(band), "ScrollBox1");
     ScrollBox1->setBackgroundRole(QPalette::Dark);

@@ -17,6 +17,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
+#include <QUndoStack>
 #include <QUrl>
 
 namespace {
@@ -59,6 +60,8 @@ void TForm1::FormShow() {
     m_openPictureFilter = m_texts.openPictureFilter;
     WorkBmp->ToMonochrome();
     PBoxPaint();
+    // The picture the program starts with is no change to undo.
+    m_undo->clear();
     Timer1->start();
 }
 
