@@ -267,12 +267,15 @@ void FontLibTest::stopMakeKeepsTheFinishedEntries() {
     // "Stop make" clicked while the second character is made: the click is
     // handled when that character is finished.
     QProgressBar *gauge = ui.form().FontLib().Gauge;
+    ui.form().TBItem20->trigger(); // the run starts from the font library page
     QMetaObject::Connection stopper = connect(gauge, &QProgressBar::valueChanged, [&](int done) {
         if (done != 2)
             return;
         runningState = !ui.form().Button5->isEnabled() && ui.form().Button6->isEnabled() &&
                        gauge->isVisible() && !ui.form().Timer1->isActive() &&
-                       ui.form().Options.GZoom == 1 &&
+                       ui.form().Options.GZoom == 1 && ui.form().TrackBar1->value() == 23 &&
+                       ui.form().Edit5->text().contains(u'1') &&
+                       ui.form().Notebook1->currentIndex() == 2 &&
                        ui.form().RichEdit1->isReadOnly() == (format == int(LibFormat::Txt));
         QTimer::singleShot(0, [&ui] { QTest::mouseClick(ui.form().Button6, Qt::LeftButton); });
     });
@@ -303,7 +306,8 @@ void FontLibTest::nesFormatRefusesABinLibrary() {
         dialog.FormatButtons->button(int(LibFormat::Bin))->click();
         AnswerNextMessageBox(&warning);
     });
-    QCOMPARE(warning, QStringLiteral("Error"));
+    QCOMPARE(warning, QStringLiteral("A BIN library needs a monochrome format.\nFor the NES and GBA "
+                                     "formats, make a TXT library."));
     QVERIFY(!QFile::exists(ui.binPath));
     QVERIFY(ui.form().Button5->isEnabled());
 }
@@ -315,10 +319,16 @@ void FontLibTest::closingTheWindowEndsTheRun() {
         if (done == 3)
             ui.form().close(); // the picture goes with the window's closing
     });
+    const int zoom = ui.form().Options.GZoom;
+    const QString counter = ui.form().Output.NameOfKerno;
     ui.MakeFixedCells(LibFormat::Bin);
     QCOMPARE(ReadAll(ui.binPath).size(), 3 * 32);
     QVERIFY(!ui.form().WorkBmp);
     QVERIFY(!ui.form().Timer1->isActive());
+    // The settings keep the zoom and the counter of before the run.
+    const Settings saved = LoadSettings(ui.settingsPath);
+    QCOMPARE(saved.GZoom, zoom);
+    QCOMPARE(saved.NameOfKerno, counter);
 }
 
 void FontLibTest::unwritableLibraryLeavesTheWindowIdle() {
