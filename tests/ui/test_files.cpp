@@ -106,6 +106,7 @@ class FilesTest : public QObject {
     void failedLoadChangesNothing();
     void watchReloadsAfterWriteAndAfterRename();
     void watchShowsAHalfWrittenFileOnce();
+    void watchTriesAHalfWrittenFileAgainBeforeSayingSo();
     void clipboardCopyAndPaste();
     void saveWritesTheBmpInItsForm();
 };
@@ -260,6 +261,36 @@ void FilesTest::watchShowsAHalfWrittenFileOnce() {
     Touch(path, 20);
     QVERIFY(WithinTicks(ui.form(), 2, [&] { return ui.picture().Width() == 5; }));
     QCOMPARE(boxes.texts.size(), 1);
+}
+
+void FilesTest::watchTriesAHalfWrittenFileAgainBeforeSayingSo() {
+    UiFixture ui;
+    ui.form().Timer1->stop(); // the ticks are given by hand
+    const QString path = WriteColourBmp(ui.folder.filePath("slow.bmp"), 8, 8);
+    ui.form().TBMRUList1Click(path);
+    const QDateTime stamp = QDateTime::currentDateTime().addSecs(30);
+    const auto stampFile = [&] {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    };
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("BM\x36\x01", 4); // caught while the other program writes
+    file.close();
+    stampFile();
+    MessageBoxCounter boxes;
+    ui.form().Timer1Timer();
+    QTest::qWait(50);
+    QCOMPARE(boxes.texts.size(), 0);
+    QCOMPARE(ui.picture().Width(), 8);
+    // Finished within the same second: the next tick loads it, and nothing was said.
+    WriteColourBmp(path, 5, 5);
+    stampFile();
+    ui.form().Timer1Timer();
+    QCOMPARE(ui.picture().Width(), 5);
+    QTest::qWait(50);
+    QCOMPARE(boxes.texts.size(), 0);
 }
 
 void FilesTest::clipboardCopyAndPaste() {
