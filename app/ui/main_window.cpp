@@ -61,7 +61,7 @@ TForm1::TForm1(const QString &settingsPath, QWidget *parent)
     MainSplitter->setStretchFactor(0, 1);
     MainSplitter->setStretchFactor(1, 0);
     setCentralWidget(MainSplitter);
-    resize(820, 660);
+    resize(820, 680);
     setAcceptDrops(true);
     FontDialog1 = new FontChooser(this);
     m_fontLib = new FontLibState(*this, RichEdit1, statusBar(), this);
@@ -260,6 +260,10 @@ void TForm1::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
+        // The notebook starts as tall as its pages need; the canvas takes the rest.
+        const int total = MainSplitter->sizes().value(0) + MainSplitter->sizes().value(1);
+        const int notebook = MainSplitter->widget(1)->minimumSizeHint().height();
+        MainSplitter->setSizes({total - notebook, notebook});
         FormShow();
     }
 }

@@ -143,7 +143,7 @@ QWidget *TForm1::BuildToolColumn() {
     TrackBar1->setInvertedControls(true);   // so Up moves the handle up: a larger zoom
     TrackBar1->setTickPosition(QSlider::NoTicks);
     TrackBar1->setPageStep(1);
-    TrackBar1->setMinimumHeight(60);
+    TrackBar1->setMinimumHeight(48);
     layout->addWidget(TrackBar1, 1, Qt::AlignHCenter);
     return column;
 }
@@ -172,7 +172,7 @@ QWidget *TForm1::BuildNotebook() {
     Notebook1->addWidget(BuildOutputPage());
     Notebook1->addWidget(BuildCharInputPage());
     Notebook1->addWidget(BuildFontLibPage());
-    Notebook1->setMinimumHeight(150);
+    Notebook1->setMinimumHeight(176);
     TabSet1 = Named(new QTabBar(bottom), "TabSet1");
     TabSet1->setShape(QTabBar::RoundedSouth);
     TabSet1->setExpanding(false);

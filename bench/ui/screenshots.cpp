@@ -1,5 +1,6 @@
 // The screenshots of docs/: the main window in English and Chinese and the
-// preview window, each as the window draws itself.
+// preview window, each as the window draws itself, and the whole screen with
+// the window maximized (run it on a 1280 x 720 screen with a window manager).
 //
 // Run: xvfb-run -a ./kerno_screenshots <docs folder>
 #include "kerno_windows.h"
@@ -10,6 +11,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QThread>
@@ -52,5 +55,19 @@ int main(int argc, char **argv) {
     form.ComboBox1->setEditText(QStringLiteral("Ab"));
     form.PDemoMouseDown();
     saved = Save(&windows.Form2, docs, "preview-window.png") && saved;
+    form.PDemoMouseDown();
+
+    // The whole 1280 x 720 screen: the window as large as the window manager
+    // lets it be, the glyph zoomed to fit, its font data in the output pane.
+    form.ComboBox1->setEditText(QStringLiteral("R"));
+    form.showMaximized();
+    Settle();
+    form.MakeFontButton->trigger();
+    Settle();
+    form.FitZoomClick();
+    Settle();
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        saved = screen->grabWindow(0).save(docs.filePath(QStringLiteral("desktop-720p.png"))) &&
+                saved;
     return saved ? 0 : 1;
 }

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSlider>
 #include <QSplitter>
@@ -316,6 +317,13 @@ void WindowAdditionsTest::fitShowsTheWholePicture() {
 void WindowAdditionsTest::splitterGrowsThePaneAndTheWindowFits720p() {
     UiFixture ui;
     TForm1 &form = ui.form();
+    // As it opens, the window shows the whole tool column and the notebook.
+    QTest::qWait(0);
+    auto *column = form.findChild<QScrollArea *>(QStringLiteral("ToolColumnScroll"));
+    QVERIFY(column);
+    QCOMPARE(column->verticalScrollBar()->maximum(), 0);
+    QVERIFY(form.Notebook1->height() >= 176);
+    QVERIFY(form.height() <= 690);
     // A 1280 x 720 screen less a title bar and a panel.
     QVERIFY2(form.minimumSizeHint().width() <= 1280 && form.minimumSizeHint().height() <= 660,
              qPrintable(QStringLiteral("%1 x %2")
