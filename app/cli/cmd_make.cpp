@@ -18,7 +18,7 @@ const QString kWhat = QStringLiteral("make");
 struct MakeRequest {
     QString text; ///< the character input; rendered unless a picture is given
     bool hasText = false;
-    QString picturePath; ///< --picture FILE.bmp
+    QString picturePath; ///< --picture FILE
     QString outputPath;  ///< -o FILE, else stdout
     QString exportPath;  ///< --export FILE
     bool help = false;
@@ -26,7 +26,7 @@ struct MakeRequest {
 
 QStringList Help() {
     QStringList lines{
-        QStringLiteral("usage: kerno make [TEXT] [--picture FILE.bmp] [options]"),
+        QStringLiteral("usage: kerno make [TEXT] [--picture FILE] [options]"),
         QStringLiteral(""),
         QStringLiteral("Renders TEXT (or takes the picture) and prints its font data document."),
         QStringLiteral("Options override the settings file, which is only read unless --save."),
@@ -71,7 +71,7 @@ MakeRequest ParseRequest(const QStringList &rest) {
     }
     if (!request.help && !request.hasText && request.picturePath.isEmpty())
         throw UsageError(kWhat,
-                         QStringLiteral("nothing to convert: give a TEXT or --picture FILE.bmp"));
+                         QStringLiteral("nothing to convert: give a TEXT or --picture FILE"));
     return request;
 }
 

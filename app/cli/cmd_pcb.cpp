@@ -23,10 +23,11 @@ struct PcbRequest {
 
 QStringList Help() {
     return {
-        QStringLiteral("usage: kerno pcb FILE.bmp [-o FILE]"),
+        QStringLiteral("usage: kerno pcb FILE [-o FILE]"),
         QStringLiteral(""),
         QStringLiteral("Traces every horizontal run of black pixels of the picture as a PCB track"),
         QStringLiteral("and writes the PCB text file (default POS.TXT in the current folder)."),
+        QStringLiteral("FILE is a BMP, PNG, GIF, JPEG or other picture file."),
     };
 }
 
@@ -49,7 +50,7 @@ PcbRequest ParseRequest(const QStringList &args) {
         }
     }
     if (!request.help && request.picturePath.isEmpty())
-        throw UsageError(kWhat, QStringLiteral("no picture: give FILE.bmp"));
+        throw UsageError(kWhat, QStringLiteral("no picture: give FILE"));
     return request;
 }
 
