@@ -183,6 +183,7 @@ class TForm1 : public QMainWindow, private FontLibHost {
 
     // --- Tool panel (main_window_tools.cpp) ---
     // Any transformation button (sender): the transformation, one undo step.
+    // (Not the Paste menu item: that action is named TBItem13 but runs TBItem12Click.)
     void TBItem13Click(QObject *sender);
     // A move button pressed (sender) or released: the repetition by Timer2.
     void SpeedButton4MouseDown(QObject *sender);

@@ -43,7 +43,7 @@ int main(int argc, char **argv) {
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         qWarning("main window not exposed");
-    FontLib(form).BinFile = folder.filePath(QStringLiteral("Font.dat"));
+    form.FontLib().BinFile = folder.filePath(QStringLiteral("Font.dat"));
 
     form.TBItem20->trigger();
     form.Button4->click();
@@ -59,7 +59,7 @@ int main(int argc, char **argv) {
         dialog->grab().save(out + QStringLiteral("fontlib-dialog.png"));
         dialog->Button1->click();
     });
-    QObject::connect(FontLib(form).Gauge, &QProgressBar::valueChanged, [&](int done) {
+    QObject::connect(form.FontLib().Gauge, &QProgressBar::valueChanged, [&](int done) {
         if (done != kShownEntry)
             return;
         QTest::qWait(100);

@@ -49,7 +49,7 @@ void WindowRun(benchmark::State &state) {
         qWarning("main window not exposed");
     form.RenderFont = QFont(kFamily, kPoints);
     form.FontDialog1Apply(nullptr);
-    FontLib(form).BinFile = folder.filePath(QStringLiteral("Font.dat"));
+    form.FontLib().BinFile = folder.filePath(QStringLiteral("Font.dat"));
     form.TBItem20->trigger();
     form.Button4->click();
     for (auto _ : state) {
@@ -63,7 +63,7 @@ void WindowRun(benchmark::State &state) {
         });
         form.Button5->click();
     }
-    CheckLibrary(state, FontLib(form).BinFile);
+    CheckLibrary(state, form.FontLib().BinFile);
 }
 
 void KernoLibProcess(benchmark::State &state) {

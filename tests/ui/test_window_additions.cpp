@@ -10,6 +10,7 @@
 #include "kerno_application.h"
 #include "option_dialog.h"
 #include "paint_box.h"
+#include "texts/web_address.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -113,6 +114,7 @@ class WindowAdditionsTest : public QObject {
     void doubleClickOnAMoveButtonRepeats();
     void errorsOfFilesInTheProgramsLanguage();
     void longHintsWrap();
+    void helpWithoutABrowserGivesTheAddress();
 };
 
 // Each row makes one kind of change; undo gives the picture before, redo after.
@@ -474,6 +476,16 @@ void WindowAdditionsTest::longHintsWrap() {
     QVERIFY(Qt::mightBeRichText(wrapped));
     // Shown as typed.
     QVERIFY(wrapped.contains(QStringLiteral("W&amp;H 3 &lt; 4")));
+}
+
+void WindowAdditionsTest::helpWithoutABrowserGivesTheAddress() {
+    // The offscreen platform opens no browser, as a machine without one.
+    UiFixture ui;
+    QString text;
+    AnswerNextMessageBox(&text);
+    ui.form().HelpClick();
+    QVERIFY(text.startsWith(QStringLiteral("No browser could be opened. The address is: ")));
+    QVERIFY(text.endsWith(QString::fromLatin1(kHelpUrl)));
 }
 
 QTEST_MAIN(WindowAdditionsTest)
