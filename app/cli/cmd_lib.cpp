@@ -227,6 +227,7 @@ int RunLibCommand(const QStringList &args) {
         PrintLines(Help());
         return 0;
     }
+    WarnOfSubstitutedFont(options, kWhat);
     const QString list = LoadList(request);
 
     LibRun run;
@@ -248,6 +249,8 @@ int RunLibCommand(const QStringList &args) {
         AutoShowFont(list, run.cell, autoSize, {run.settings, run.state, texts, run.now}, picture);
     run.cell.cellWidth = view.cellWidth;
     run.cell.cellHeight = view.cellHeight;
+    if (run.format == LibFormat::Txt) // every entry's document has the cell's size
+        WarnOfShortenedValues(view.minDocument.warnings, kWhat);
     run.header = {GetCharCount(list),
                   view.fontLine,
                   view.cellWidth,

@@ -224,6 +224,8 @@ void TForm1::ShowDocument(const FontDocument &document) {
     SetStatusText(1, Output.StatusText);
     m_documentLines = document.lines;
     RichEdit2->setPlainText(m_documentLines.join(u'\n'));
+    if (!document.warnings.isEmpty()) // a value shortened to fit its field
+        SetStatusText(0, document.warnings.join(QStringLiteral("; ")));
     if (!document.error.isEmpty())
         throw std::runtime_error(document.error.toStdString());
 }

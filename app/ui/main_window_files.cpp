@@ -7,6 +7,7 @@
 #include "data_module.h"
 #include "file_watch.h"
 #include "option_dialog.h"
+#include "output/formats.h"
 #include "picture/picture_file.h"
 #include "picture/work_picture.h"
 
@@ -192,7 +193,7 @@ void TForm1::PastePicture(const QImage &image, const QString &sourceName) {
         return;
     const WorkPicture before = *WorkBmp;
     WorkBmp->SetImage(OnWhitePaper(image));
-    if (WorkBmp->Form() != PictureForm::Monochrome && Options.KernoFormat < 4)
+    if (WorkBmp->Form() != PictureForm::Monochrome && IsMonochromeFormat(Options.KernoFormat))
         WorkBmp->ReduceToMono();
     PBoxPaint();
     RecordPictureChange(before);

@@ -55,7 +55,8 @@ void TForm1::DoToFile() {
     if (Options.FontFileName.isEmpty())
         return;
     SetExportHint();
-    const QString written = ::DoToFile(Options.FontFileName, Output.SourceName, m_documentLines);
+    const QString written = ::DoToFile(Options.FontFileName, Output.SourceName, m_documentLines,
+                                       Options.TxtFormat);
     SetStatusText(0, m_texts.exportedTo.arg(written));
 }
 

@@ -3,9 +3,8 @@
 // the window maximized (run it on a 1280 x 720 screen with a window manager).
 //
 // Run: xvfb-run -a ./kerno_screenshots <docs folder>
-#include "kerno_windows.h"
 #include "preview_window.h"
-#include "raster/font_info.h"
+#include "support/shown_windows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,7 +13,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QThread>
 
 namespace {
@@ -35,12 +33,9 @@ bool Save(QWidget *window, const QDir &folder, const char *name) {
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
-    InstallFontSubstitutions();
     const QDir docs(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
-    QTemporaryDir settings;
-    KernoWindows windows(settings.filePath(QStringLiteral("KernoIII.INI")));
-    TForm1 &form = windows.Form1;
-    form.show();
+    ShownWindows shown;
+    TForm1 &form = shown.form();
     form.TabSet1->setCurrentIndex(1); // the page the window opens on
     form.ComboBox1->setEditText(QStringLiteral("A"));
     bool saved = Save(&form, docs, "main-window-en.png");
@@ -54,7 +49,7 @@ int main(int argc, char **argv) {
     emit form.LanguageSel->activated(1);
     form.ComboBox1->setEditText(QStringLiteral("Ab"));
     form.PDemoMouseDown();
-    saved = Save(&windows.Form2, docs, "preview-window.png") && saved;
+    saved = Save(&shown.windows->Form2, docs, "preview-window.png") && saved;
     form.PDemoMouseDown();
 
     // The whole 1280 x 720 screen: the window as large as the window manager

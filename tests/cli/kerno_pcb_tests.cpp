@@ -11,7 +11,7 @@ TEST_F(KernoPcb, TracksOfAPicture) {
     const QString out = dir.filePath("board.pcb");
     const KernoRun run = Run({"pcb", bmp, "-o", out});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(Read(out), "PCB FILE 6 VERSION 2.70\r\n0 1 0 0 0 0 0 0 0 0\r\n"
+    EXPECT_EQ(FileBytes(out), "PCB FILE 6 VERSION 2.70\r\n0 1 0 0 0 0 0 0 0 0\r\n"
                          "FT\r\n0 0 0 0 0 0 1 1 0 0\r\n 0 0 1\r\n"
                          "FT\r\n0 0 3 5 10 5 1 1 0 0\r\n 0 0 1\r\n\r\nENDPCB\r\n");
 }
@@ -24,7 +24,7 @@ TEST_F(KernoPcb, APngTracesAsItsBmpDoes) {
     ASSERT_EQ(Run({"pcb", bmp, "-o", dir.filePath("from-bmp.pcb")}).exitCode, 0);
     const KernoRun run = Run({"pcb", png, "-o", dir.filePath("from-png.pcb")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(Read(dir.filePath("from-png.pcb")), Read(dir.filePath("from-bmp.pcb")));
+    EXPECT_EQ(FileBytes(dir.filePath("from-png.pcb")), FileBytes(dir.filePath("from-bmp.pcb")));
 }
 
 TEST_F(KernoPcb, DefaultFileAndErrors) {

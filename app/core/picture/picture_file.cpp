@@ -1,6 +1,7 @@
 #include "picture/picture_file.h"
 
 #include "core_error.h"
+#include "output/formats.h"
 #include "picture/bmp_file.h"
 #include "picture/work_picture.h"
 
@@ -134,7 +135,7 @@ void LoadPictureFile(WorkPicture &picture, const QString &path, int kernoFormat)
         return;
     }
     WorkPicture loaded(ReadPictureFile(path));
-    if (loaded.Form() != PictureForm::Monochrome && kernoFormat < 4)
+    if (loaded.Form() != PictureForm::Monochrome && IsMonochromeFormat(kernoFormat))
         loaded.ReduceToMono();
     picture = std::move(loaded);
 }
