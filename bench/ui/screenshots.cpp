@@ -3,6 +3,7 @@
 // the window maximized (run it on a 1280 x 720 screen with a window manager).
 //
 // Run: xvfb-run -a ./kerno_screenshots <docs folder>
+#include "option_dialog.h"
 #include "preview_window.h"
 #include "support/shown_windows.h"
 
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -51,6 +53,16 @@ int main(int argc, char **argv) {
     form.PDemoMouseDown();
     saved = Save(&shown.windows->Form2, docs, "preview-window.png") && saved;
     form.PDemoMouseDown();
+
+    // The options dialog's "Format" page, with the compression box.
+    QTimer::singleShot(500, [&saved, &docs] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            saved = Save(dialog, docs, "options-format-en.png") && saved;
+            dialog->close();
+        }
+    });
+    form.Option2->ShowPage(TOption2::FormatPageIndex);
+    form.TBItem9Click();
 
     // The whole 1280 x 720 screen: the window as large as the window manager
     // lets it be, the glyph zoomed to fit, its font data in the output pane.
