@@ -2,7 +2,8 @@
 // preview window, each as the window draws itself, and the whole screen with
 // the window maximized (run it on a 1280 x 720 screen with a window manager).
 //
-// Run: xvfb-run -a ./kerno_screenshots <docs folder>
+// Run: on a 1280 x 720 X server with a window manager (Xvfb :N -screen 0 1280x720x24,
+// then openbox), DISPLAY=:N ./kerno_screenshots <docs folder>
 #include "option_dialog.h"
 #include "preview_window.h"
 #include "support/shown_windows.h"
