@@ -6,7 +6,7 @@
 #include "make_options.h"
 #include "output/conversion.h"
 #include "output/export_file.h"
-#include "picture/bmp_file.h"
+#include "picture/picture_file.h"
 #include "picture/work_picture.h"
 #include "texts/language_all.h"
 
@@ -18,7 +18,7 @@ const QString kWhat = QStringLiteral("make");
 struct MakeRequest {
     QString text; ///< the character input; rendered unless a picture is given
     bool hasText = false;
-    QString picturePath; ///< --picture FILE.bmp
+    QString picturePath; ///< --picture FILE
     QString outputPath;  ///< -o FILE, else stdout
     QString exportPath;  ///< --export FILE
     bool help = false;
@@ -26,12 +26,12 @@ struct MakeRequest {
 
 QStringList Help() {
     QStringList lines{
-        QStringLiteral("usage: kerno make [TEXT] [--picture FILE.bmp] [options]"),
+        QStringLiteral("usage: kerno make [TEXT] [--picture FILE] [options]"),
         QStringLiteral(""),
         QStringLiteral("Renders TEXT (or takes the picture) and prints its font data document."),
         QStringLiteral("Options override the settings file, which is only read unless --save."),
         QStringLiteral(""),
-        QStringLiteral("  --picture FILE      convert this BMP file; TEXT is then only quoted"),
+        QStringLiteral("  --picture FILE      convert this picture (BMP, PNG, GIF, JPEG, ...); TEXT is then only quoted"),
         QStringLiteral("  -o FILE             write the document to FILE instead of stdout"),
         QStringLiteral("  --export FILE       also append it to FILE, as Export does (CR LF)"),
     };
@@ -71,7 +71,7 @@ MakeRequest ParseRequest(const QStringList &rest) {
     }
     if (!request.help && !request.hasText && request.picturePath.isEmpty())
         throw UsageError(kWhat,
-                         QStringLiteral("nothing to convert: give a TEXT or --picture FILE.bmp"));
+                         QStringLiteral("nothing to convert: give a TEXT or --picture FILE"));
     return request;
 }
 
@@ -86,7 +86,7 @@ OutputState TakePicture(const MakeRequest &request, const MakeOptions &options,
     // keep unique names.
     state.NewSource = options.save;
     if (!request.picturePath.isEmpty()) {
-        LoadBmpFile(picture, request.picturePath, options.settings.KernoFormat);
+        LoadPictureFile(picture, request.picturePath, options.settings.KernoFormat);
         state.SourceName = request.picturePath;
         state.NewSource = true;
     } else {

@@ -4,7 +4,7 @@
 #include "cli_io.h"
 #include "core_error.h"
 #include "files/write_file.h"
-#include "picture/bmp_file.h"
+#include "picture/picture_file.h"
 #include "picture/work_picture.h"
 
 #include <padtrace/CPicToPCB.h>
@@ -29,10 +29,11 @@ struct PcbRequest {
 
 QStringList Help() {
     return {
-        QStringLiteral("usage: kerno pcb FILE.bmp [-o FILE]"),
+        QStringLiteral("usage: kerno pcb FILE [-o FILE]"),
         QStringLiteral(""),
         QStringLiteral("Traces every horizontal run of black pixels of the picture as a PCB track"),
         QStringLiteral("and writes the PCB text file (default POS.TXT in the current folder)."),
+        QStringLiteral("FILE is a BMP, PNG, GIF, JPEG or other picture file."),
     };
 }
 
@@ -55,7 +56,7 @@ PcbRequest ParseRequest(const QStringList &args) {
         }
     }
     if (!request.help && request.picturePath.isEmpty())
-        throw UsageError(kWhat, QStringLiteral("no picture: give FILE.bmp"));
+        throw UsageError(kWhat, QStringLiteral("no picture: give FILE"));
     return request;
 }
 
@@ -88,7 +89,7 @@ int RunPcbCommand(const QStringList &args) {
         return 0;
     }
     WorkPicture picture;
-    LoadBmpFile(picture, request.picturePath, 0);
+    LoadPictureFile(picture, request.picturePath, 0);
     const std::vector<uint8_t> packed = picture.ExportPacked();
     CPicToPCB tracer;
     if (!tracer.ExtractData(static_cast<uint32_t>(picture.Width()),

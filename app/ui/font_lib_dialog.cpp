@@ -2,17 +2,14 @@
 
 #include "batch/char_list.h"
 #include "data_module.h"
-#include "font_chooser.h"
-#include "font_lib_state.h"
-#include "main_window.h"
-#include "option_dialog.h"
+#include "font_lib_host.h"
 #include "picture/work_picture.h"
 #include "text_applier.h"
 #include "up_down.h"
+#include "widget_helpers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,21 +30,11 @@ const char kTable[] = "TAutoFontSetup";
 // Side of the square in which a preview is shown, enlarged by a whole factor.
 constexpr int kPreviewBox = 96;
 
-template <typename Widget> Widget *Named(Widget *widget, const char *name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QGroupBox *RadioGroup(QWidget *parent, const char *name, QButtonGroup *&buttons, int count) {
-    auto *group = Named(new QGroupBox(parent), name);
-    auto *layout = new QVBoxLayout(group);
+// A radio group of the dialog's tighter kind, the buttons kept at the top.
+QGroupBox *TightRadioGroup(QWidget *parent, const char *name, int count, QButtonGroup *&buttons) {
+    QGroupBox *group = RadioGroup(parent, name, count, buttons);
+    auto *layout = static_cast<QVBoxLayout *>(group->layout());
     layout->setSpacing(2);
-    buttons = new QButtonGroup(group);
-    for (int i = 0; i < count; ++i) {
-        auto *radio = new QRadioButton(group);
-        buttons->addButton(radio, i);
-        layout->addWidget(radio);
-    }
     layout->addStretch(1);
     return group;
 }
@@ -76,7 +63,8 @@ QPixmap Enlarged(const QImage &image) {
 
 } // namespace
 
-TAutoFontSetup::TAutoFontSetup(TForm1 *form) : QDialog(form), form_(form) {
+TAutoFontSetup::TAutoFontSetup(FontLibHost &host, QWidget *parent)
+    : QDialog(parent), m_host(host) {
     setObjectName(QStringLiteral("AutoFontSetup"));
     setModal(true);
     BuildControls();
@@ -91,9 +79,9 @@ void TAutoFontSetup::BuildControls() {
     auto *layout = new QVBoxLayout(this);
 
     auto *top = new QHBoxLayout;
-    RadioFontFile = RadioGroup(this, "RadioFontFile", FormatButtons, 2);
+    RadioFontFile = TightRadioGroup(this, "RadioFontFile", 2, FormatButtons);
     FormatButtons->button(int(LibFormat::Bin))->setChecked(true);
-    RadioGroup2 = RadioGroup(this, "RadioGroup2", AlignButtons, 6);
+    RadioGroup2 = TightRadioGroup(this, "RadioGroup2", 6, AlignButtons);
     AlignButtons->button(int(LibAlign::NoChange))->setChecked(true);
     auto *choices = new QVBoxLayout;
     choices->addWidget(RadioFontFile);
@@ -212,11 +200,11 @@ int TAutoFontSetup::CellHeight() {
 }
 
 LibHeaderValues TAutoFontSetup::HeaderValues() {
-    return {entryCount_, fontLine_, CellWidth(), CellHeight(), dataSize_, Align()};
+    return {m_entryCount, m_fontLine, CellWidth(), CellHeight(), m_dataSize, Align()};
 }
 
 QString TAutoFontSetup::ListText() const {
-    return FontLib(*form_).ListText();
+    return m_host.LibListText();
 }
 
 int TAutoFontSetup::GetCharCount() const {
@@ -225,25 +213,16 @@ int TAutoFontSetup::GetCharCount() const {
 
 LibCellSettings TAutoFontSetup::CellSettings() {
     LibCellSettings settings;
-    if (ReadRenderSettings)
-        settings.render = ReadRenderSettings();
+    settings.render = m_host.LibRenderSettings();
     settings.align = Align();
     settings.cellWidth = CellWidth();
     settings.cellHeight = CellHeight();
     return settings;
 }
 
-void TAutoFontSetup::ShowDocument(const FontDocument &document) {
-    form_->Output = document.state;
-    form_->StatusPanel[1]->setText(document.state.StatusText);
-    form_->RichEdit2->setPlainText(document.lines.join(u'\n'));
-    if (!document.error.isEmpty())
-        throw std::runtime_error(document.error.toStdString());
-}
-
 void TAutoFontSetup::ShowPreviews() {
-    Image2->setPixmap(Enlarged(previews_.max));
-    Image1->setPixmap(Enlarged(previews_.min));
+    Image2->setPixmap(Enlarged(m_previews.max));
+    Image1->setPixmap(Enlarged(m_previews.min));
 }
 
 void TAutoFontSetup::SetCellSize(int width, int height) {
@@ -266,68 +245,66 @@ void TAutoFontSetup::done(int result) {
 }
 
 void TAutoFontSetup::AutoShowFont() {
-    if (!form_->WorkBmp)
+    WorkPicture *picture = m_host.LibPicture();
+    if (!picture)
         return;
-    {
-        // The documents made here quote the character alone as their source.
-        const QSignalBlocker block(form_->ComboBox1);
-        form_->ComboBox1->setEditText(QString());
-    }
-    form_->Output.InputText.clear();
+    // The documents made here quote the character alone as their source.
+    m_host.ClearCharInput();
     RadioFontFileClick();
     const QString list = ListText();
-    entryCount_ = ::GetCharCount(list);
+    m_entryCount = ::GetCharCount(list);
     {
         const QSignalBlocker block(ScrollBar1);
-        ScrollBar1->setRange(1, std::max(1, entryCount_));
+        ScrollBar1->setRange(1, std::max(1, m_entryCount));
     }
-    const ConversionContext context{form_->Options, form_->Output, *DM()->LanguageAll,
+    const ConversionContext context{m_host.LibSettings(), m_host.LibOutput(), *DM()->LanguageAll,
                                     QDateTime::currentDateTime()};
     LibDialogView view = ::AutoShowFont(list, CellSettings(), AutoHeightCheck->isChecked(), context,
-                                        *form_->WorkBmp);
+                                        *picture);
     SetCellSize(view.cellWidth, view.cellHeight);
     MaxSampleChar = view.sample.maxChar;
     MinSampleChar = view.sample.minChar;
-    previews_ = view.previews;
-    dataSize_ = view.minDocument.state.DataSize;
-    fontLine_ = view.fontLine;
+    m_previews = view.previews;
+    m_dataSize = view.minDocument.state.DataSize;
+    m_fontLine = view.fontLine;
     Label1->setText(view.countLine);
     Label4->setText(view.sizeLine);
     Label2->setText(view.fontLine);
     ShowPreviews();
-    form_->PBoxPaint();
-    ShowDocument(view.minDocument);
+    m_host.RepaintPicture();
+    m_host.ShowDocument(view.minDocument);
 }
 
 void TAutoFontSetup::ChangeHeight() {
     const int width = CellWidth();
     const int height = CellHeight();
-    if (width == 0 || height == 0 || !form_->WorkBmp)
+    WorkPicture *picture = m_host.LibPicture();
+    if (width == 0 || height == 0 || !picture)
         return;
-    const ConversionContext context{form_->Options, form_->Output, *DM()->LanguageAll,
+    const ConversionContext context{m_host.LibSettings(), m_host.LibOutput(), *DM()->LanguageAll,
                                     QDateTime::currentDateTime()};
-    const FontDocument document =
-        ::ChangeHeight(width, height, previews_, context, *form_->WorkBmp);
-    dataSize_ = document.state.DataSize;
-    Label4->setText(LibSizeLine(entryCount_, dataSize_, *DM()->LanguageAll));
+    const FontDocument document = ::ChangeHeight(width, height, m_previews, context, *picture);
+    m_dataSize = document.state.DataSize;
+    Label4->setText(LibSizeLine(m_entryCount, m_dataSize, *DM()->LanguageAll));
     ShowPreviews();
-    form_->PBoxPaint();
-    ShowDocument(document);
+    m_host.RepaintPicture();
+    m_host.ShowDocument(document);
 }
 
 void TAutoFontSetup::RadioFontFileClick() {
     const LanguageAll &texts = *DM()->LanguageAll;
+    QString &exportFile = m_host.LibSettings().FontFileName;
     if (Format() == LibFormat::Txt) {
-        if (form_->Options.FontFileName.isEmpty())
-            form_->Options.FontFileName = AskExportFile(*form_);
-        if (form_->Options.FontFileName.isEmpty()) {
+        if (exportFile.isEmpty())
+            exportFile = m_host.AskExportFile();
+        if (exportFile.isEmpty()) {
             FormatButtons->button(int(LibFormat::Bin))->setChecked(true);
             RadioFontFileClick();
             return;
         }
     }
     Label3->setText(
-        LibTargetLine(Format(), form_->Options.FontFileName, FontLib(*form_).BinFile, texts));
+        LibTargetLine(Format(), exportFile, m_host.LibBinFile(), texts));
 }
 
 void TAutoFontSetup::RadioGroup2Click() {
@@ -347,11 +324,8 @@ void TAutoFontSetup::UpDown1MouseDown() {
 }
 
 void TAutoFontSetup::Button3Click() {
-    form_->FontDialog1->SetCurrentFont(form_->RenderFont, form_->RenderColor);
-    if (form_->FontDialog1->exec() != QDialog::Accepted)
-        return;
-    form_->FontDialog1Apply(this);
-    AutoShowFont();
+    if (m_host.ChooseRenderFont(this))
+        AutoShowFont();
 }
 
 void TAutoFontSetup::ScrollBar1Change() {
@@ -359,15 +333,10 @@ void TAutoFontSetup::ScrollBar1Change() {
 }
 
 QString TAutoFontSetup::RenderLibChar(int i) {
-    if (!form_->WorkBmp)
+    WorkPicture *picture = m_host.LibPicture();
+    if (!picture)
         return QString();
-    const QString character = ::RenderLibChar(ListText(), i, CellSettings(), *form_->WorkBmp);
-    form_->PBoxPaint();
+    const QString character = ::RenderLibChar(ListText(), i, CellSettings(), *picture);
+    m_host.RepaintPicture();
     return character;
-}
-
-QString AskExportFile(TForm1 &form) {
-    form.Option2->ExportFileEdit->clear();
-    form.Option2->BrowseButtonClick();
-    return form.Option2->ExportFileEdit->text();
 }

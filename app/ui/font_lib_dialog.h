@@ -14,8 +14,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
@@ -23,19 +21,16 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
-class TForm1;
+class FontLibHost;
+class QPlainTextEdit;
 class UpDown;
 
 class TAutoFontSetup : public QDialog {
     Q_OBJECT
   public:
-    // form: the main window whose list, working picture, settings and output
-    // pane the dialog works on.
-    explicit TAutoFontSetup(TForm1 *form);
-
-    // The rasteriser's settings of the main window as they are now; read at
-    // every sampling, since "Font" may change the font while the dialog is open.
-    std::function<RenderSettings()> ReadRenderSettings;
+    // host: the window whose list, working picture, settings and output pane
+    // the dialog works on.
+    TAutoFontSetup(FontLibHost &host, QWidget *parent);
 
     // The run's choices: format, alignment, W and H.
     LibFormat Format() const;
@@ -90,21 +85,16 @@ class TAutoFontSetup : public QDialog {
     // The list, the cell settings and the document context as they are now.
     QString ListText() const;
     LibCellSettings CellSettings();
-    void ShowDocument(const FontDocument &document);
     void ShowPreviews();
     void SetCellSize(int width, int height);
 
-    TForm1 *form_;
-    LibPreviews previews_;
-    int entryCount_ = 0;
-    int dataSize_ = 0;
-    QString fontLine_;
+    FontLibHost &m_host;
+    LibPreviews m_previews;
+    int m_entryCount = 0;
+    int m_dataSize = 0;
+    QString m_fontLine;
 };
 
-// The text of the main window's list box as a list: every line break a CR LF
-// pair, every other character as typed.
-QString CharListText(const TForm1 &form);
-
-// TXT without an export file: the options dialog's export file browser,
-// started with an empty path. Returns the chosen file, empty when cancelled.
-QString AskExportFile(TForm1 &form);
+// The text of a list box as a list: every line break a CR LF pair, every
+// other character as typed.
+QString CharListText(const QPlainTextEdit &list);

@@ -1,24 +1,26 @@
 #pragma once
-// The main window's font library state that TForm1 does not hold itself: the
-// stop flag, the BIN library's path, the options dialog, the progress bar, and
-// the list text kept ready between edits. It lives in a small child object of
-// the window, made on first use.
-
-#include "raster/render_text.h"
+// The state of the font library runs the main window keeps for the whole
+// life of the program: the stop flag, the BIN library's path, the options
+// dialog, the progress bar, and the list text kept ready between edits.
 
 #include <QObject>
 #include <QString>
 
 #include <atomic>
 
+class FontLibHost;
+class QPlainTextEdit;
 class QProgressBar;
+class QStatusBar;
+class QWidget;
 class TAutoFontSetup;
-class TForm1;
 
 class FontLibState : public QObject {
     Q_OBJECT
   public:
-    explicit FontLibState(TForm1 *form);
+    // list: the character set list box; statusBar: where the progress bar
+    // shows; the dialog works for host and is a child of window.
+    FontLibState(FontLibHost &host, QPlainTextEdit *list, QStatusBar *statusBar, QWidget *window);
 
     // `StopMake`: set by "Stop make" (and by closing the window) to end the run
     // after the entry in progress.
@@ -36,23 +38,8 @@ class FontLibState : public QObject {
     // The list box's text as a list (CharListText), rebuilt only after an edit.
     const QString &ListText();
 
-  protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
   private:
-    TForm1 *form_;
-    QString list_;
-    bool listStale_ = true;
+    QPlainTextEdit *m_list;
+    QString m_listText;
+    bool m_listStale = true;
 };
-
-// The window's font library state, made the first time it is asked for.
-FontLibState &FontLib(TForm1 &form);
-
-// `MakeFontLib` in the window, after the dialog closed with "Start": the run
-// over the list with the dialog's choices and `render` (the rasteriser's
-// settings), the progress bar showing, "Make FontLIB" disabled and "Stop make"
-// enabled, the watch timer stopped, the canvas at zoom 1, and pending input
-// handled after every entry. Refusals show their message box and write
-// nothing. Errors of the library files are thrown after the window is back
-// to its idle state.
-void RunFontLib(TForm1 &form, const RenderSettings &render);

@@ -1,8 +1,11 @@
 #include "kerno_application.h"
 
+#include "data_module.h"
+
 #include <QHelpEvent>
 #include <QMessageBox>
 #include <QProxyStyle>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QWidget>
 
@@ -11,6 +14,9 @@
 namespace {
 
 QString applicationTitle;
+// Hints longer than this many characters are wrapped.
+constexpr int kLongHint = 60;
+
 int hintHidePause = -1; // Qt's own when not set
 
 // The pause before a hint appears.
@@ -46,7 +52,24 @@ bool KernoApplication::notify(QObject *receiver, QEvent *event) {
 }
 
 void KernoApplication::ShowException(const QString &message) {
-    QMessageBox::critical(activeWindow(), Title(), message);
+    QMessageBox::critical(activeWindow(), Title(), LocalizedError(message));
+}
+
+QString KernoApplication::LocalizedError(const QString &message) {
+    // The files' errors start with what failed, in English ("Cannot open ...");
+    // that part is said in the active language.
+    const TDM *dm = DM();
+    if (!dm)
+        return message;
+    const LanguageAll &texts = *dm->LanguageAll;
+    for (const char *id : {"IDS_203", "IDS_204", "IDS_205"}) {
+        const QString english = texts.Table(QStringLiteral("TForm1"))
+                                    .Text(TextSection::Strings, QLatin1String(id), kEnglish);
+        if (!english.isEmpty() && message.startsWith(english))
+            return texts.GetText(QStringLiteral("TForm1"), QLatin1String(id)) +
+                   message.mid(english.size());
+    }
+    return message;
 }
 
 bool KernoApplication::ShowHint(QObject *receiver, QEvent *event) {
@@ -54,8 +77,17 @@ bool KernoApplication::ShowHint(QObject *receiver, QEvent *event) {
     if (hintHidePause < 0 || !widget || widget->toolTip().isEmpty())
         return false;
     const auto *help = static_cast<QHelpEvent *>(event);
-    QToolTip::showText(help->globalPos(), widget->toolTip(), widget, widget->rect(), hintHidePause);
+    QToolTip::showText(help->globalPos(), WrappedHint(widget->toolTip()), widget, widget->rect(),
+                       hintHidePause);
     return true;
+}
+
+QString KernoApplication::WrappedHint(const QString &hint) {
+    // Qt wraps a rich text hint at a readable width and leaves a plain one on one line.
+    if (hint.size() <= kLongHint || Qt::mightBeRichText(hint))
+        return hint;
+    return QStringLiteral("<p>") + hint.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) +
+           QStringLiteral("</p>");
 }
 
 void KernoApplication::SetHintTiming(int pauseMs, int hidePauseMs) {

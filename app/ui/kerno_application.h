@@ -18,6 +18,13 @@ class KernoApplication : public QApplication {
     // Hints appear after pauseMs and stay up to hidePauseMs.
     static void SetHintTiming(int pauseMs, int hidePauseMs);
 
+    // An error's text with its leading English phrase ("Cannot open") in the
+    // active language.
+    static QString LocalizedError(const QString &message);
+
+    // A long plain hint as rich text, so that it wraps; others as they are.
+    static QString WrappedHint(const QString &hint);
+
     // The application title: the caption of the program's message boxes.
     static void SetTitle(const QString &title);
     static QString Title();

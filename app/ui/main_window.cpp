@@ -2,10 +2,13 @@
 
 #include "artwork/artwork.h"
 #include "data_module.h"
+#include "elided_label.h"
 #include "font_chooser.h"
+#include "font_lib_state.h"
 #include "option_dialog.h"
 #include "picture/work_picture.h"
 #include "preview_window.h"
+#include "qt_translation.h"
 #include "text_applier.h"
 
 #include <QAction>
@@ -14,13 +17,20 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
-#include <QVBoxLayout>
+#include <QUndoStack>
+
+#include <stdexcept>
 
 namespace {
+
+// Steps the undo stack keeps; older ones are dropped.
+constexpr int kUndoSteps = 100;
 
 QAction *NewAction(QObject *owner, const char *name, const QKeySequence &shortcut = {},
                    const char *icon = nullptr) {
@@ -35,21 +45,26 @@ QAction *NewAction(QObject *owner, const char *name, const QKeySequence &shortcu
 } // namespace
 
 TForm1::TForm1(const QString &settingsPath, QWidget *parent)
-    : QMainWindow(parent), settingsPath_(settingsPath) {
+    : QMainWindow(parent), m_settingsPath(settingsPath) {
     setObjectName(QStringLiteral("Form1"));
+    m_undo = new QUndoStack(this);
+    m_undo->setUndoLimit(kUndoSteps);
     BuildActions();
     BuildMenus();
     BuildToolBars();
     BuildStatusBar();
-    auto *central = new QWidget(this);
-    auto *layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(BuildMiddleBand(), 1);
-    layout->addWidget(BuildNotebook());
-    setCentralWidget(central);
-    resize(820, 700);
+    MainSplitter = new QSplitter(Qt::Vertical, this);
+    MainSplitter->setObjectName(QStringLiteral("MainSplitter"));
+    MainSplitter->setChildrenCollapsible(false);
+    MainSplitter->addWidget(BuildMiddleBand());
+    MainSplitter->addWidget(BuildNotebook());
+    MainSplitter->setStretchFactor(0, 1);
+    MainSplitter->setStretchFactor(1, 0);
+    setCentralWidget(MainSplitter);
+    resize(820, 680);
+    setAcceptDrops(true);
     FontDialog1 = new FontChooser(this);
+    m_fontLib = new FontLibState(*this, RichEdit1, statusBar(), this);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(500);
@@ -73,18 +88,25 @@ void TForm1::AttachWindows(TForm2 *preview, TOption2 *options) {
 }
 
 void TForm1::SetSplash(QWidget *splash) {
-    splash_ = splash;
+    m_splash = splash;
 }
 
 void TForm1::BuildActions() {
     TBItem7 = NewAction(this, "TBItem7", QKeySequence(Qt::CTRL | Qt::Key_N), "new");
     TBItem1 = NewAction(this, "TBItem1", QKeySequence(Qt::CTRL | Qt::Key_O), "open");
     TBItem2 = NewAction(this, "TBItem2", QKeySequence(Qt::CTRL | Qt::Key_S), "save");
-    ExitItem = NewAction(this, "ExitItem");
+    ExitItem = NewAction(this, "ExitItem", QKeySequence(Qt::CTRL | Qt::Key_Q));
     TBItem4 = NewAction(this, "TBItem4", QKeySequence(Qt::Key_F3), "copy");
     TBItem13 = NewAction(this, "TBItem13", QKeySequence(Qt::Key_F4), "paste");
     OptionItem = NewAction(this, "OptionItem", {}, "option");
     MakeFontItem = NewAction(this, "MakeFontItem", QKeySequence(Qt::Key_F5), "make-font-data");
+    UndoItem = NewAction(this, "UndoItem", QKeySequence(Qt::CTRL | Qt::Key_Z), "undo");
+    UndoItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    RedoItem = NewAction(this, "RedoItem", QKeySequence(Qt::CTRL | Qt::Key_Y), "redo");
+    RedoItem->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    ExportItem = NewAction(this, "ExportItem", QKeySequence(Qt::CTRL | Qt::Key_E), "export");
+    FitZoomItem = NewAction(this, "FitZoomItem", QKeySequence(Qt::CTRL | Qt::Key_0));
     HelpItem = NewAction(this, "HelpItem", QKeySequence(Qt::Key_F1), "help");
     FeedbackItem = NewAction(this, "FeedbackItem");
     AboutItem = NewAction(this, "AboutItem", {}, "about");
@@ -94,6 +116,12 @@ void TForm1::BuildActions() {
     TBItem6 = NewAction(this, "TBItem6", {}, "save");
     TBItem11 = NewAction(this, "TBItem11", {}, "copy");
     TBItem12 = NewAction(this, "TBItem12", {}, "paste");
+    UndoButton = NewAction(this, "UndoButton", {}, "undo");
+    RedoButton = NewAction(this, "RedoButton", {}, "redo");
+    for (QAction *action : {UndoItem, UndoButton})
+        action->setEnabled(false);
+    for (QAction *action : {RedoItem, RedoButton})
+        action->setEnabled(false);
     TBIte15 = NewAction(this, "TBIte15", {}, "choose-font");
     TBItem9 = NewAction(this, "TBItem9", {}, "option");
     MakeFontButton = NewAction(this, "MakeFontButton", {}, "make-font-data");
@@ -110,6 +138,13 @@ void TForm1::BuildMenus() {
     FileMenu->addSeparator();
     FileMenu->addAction(ExitItem);
 
+    EditMenu = menuBar()->addMenu(QString());
+    EditMenu->setObjectName(QStringLiteral("EditMenu"));
+    EditMenu->addAction(UndoItem);
+    EditMenu->addAction(RedoItem);
+    EditMenu->addSeparator();
+    EditMenu->addAction(FitZoomItem);
+
     ToolsMenu = menuBar()->addMenu(QString());
     ToolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
     ToolsMenu->addAction(TBItem4);
@@ -117,6 +152,7 @@ void TForm1::BuildMenus() {
     ToolsMenu->addSeparator();
     ToolsMenu->addAction(OptionItem);
     ToolsMenu->addAction(MakeFontItem);
+    ToolsMenu->addAction(ExportItem);
 
     HelpMenu = menuBar()->addMenu(QString());
     HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
@@ -143,6 +179,9 @@ void TForm1::BuildToolBars() {
     ToolBar1->addSeparator();
     ToolBar1->addAction(TBItem11);
     ToolBar1->addAction(TBItem12);
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(UndoButton);
+    ToolBar1->addAction(RedoButton);
 
     ToolBar2 = addToolBar(QString());
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
@@ -158,10 +197,12 @@ void TForm1::BuildToolBars() {
 }
 
 void TForm1::BuildStatusBar() {
-    // Fixed panels as wide as the layout's: font line, status text, coordinates.
+    // Fixed panels as wide as the layout's: font line, status text,
+    // coordinates. A text longer than its panel is elided and shown whole as
+    // the panel's hint.
     const int widths[3] = {205, 385, 50};
     for (int i = 0; i < 3; ++i) {
-        StatusPanel[i] = new QLabel(statusBar());
+        StatusPanel[i] = new ElidedLabel(statusBar());
         StatusPanel[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         StatusPanel[i]->setFixedWidth(widths[i]);
         StatusPanel[i]->setFrameShape(QFrame::Panel);
@@ -173,10 +214,20 @@ void TForm1::BuildStatusBar() {
 
 void TForm1::SetStatusText(int panel, const QString &text) {
     StatusPanel[panel]->setText(text);
+    // The coordinates always fit; the other panels may elide theirs.
+    if (panel != 2)
+        StatusPanel[panel]->setToolTip(text);
 }
 
-QString TForm1::Text(const QString &id) const {
-    return DM()->LanguageAll->GetText(QStringLiteral("TForm1"), id);
+void TForm1::ShowDocument(const FontDocument &document) {
+    Output = document.state;
+    SetStatusText(1, Output.StatusText);
+    m_documentLines = document.lines;
+    RichEdit2->setPlainText(m_documentLines.join(u'\n'));
+    if (!document.warnings.isEmpty()) // a value shortened to fit its field
+        SetStatusText(0, document.warnings.join(QStringLiteral("; ")));
+    if (!document.error.isEmpty())
+        throw std::runtime_error(document.error.toStdString());
 }
 
 // --- Lifecycle ---
@@ -196,6 +247,8 @@ void TForm1::FormCreate() {
 void TForm1::ApplyLanguage(int language, bool atCreation) {
     const ApplyMode mode = atCreation ? ApplyMode::Creation : ApplyMode::LanguageSwitch;
     const LanguageAll &texts = *DM()->LanguageAll;
+    m_texts = MainWindowTexts(texts);
+    UseQtTranslation(language);
     ApplyTextTable(this, texts.Table(QStringLiteral("TForm1")), language, mode, true);
     if (Form2)
         ApplyTextTable(Form2, texts.Table(QStringLiteral("TForm2")), language, mode, false);
@@ -207,16 +260,31 @@ void TForm1::ApplyLanguage(int language, bool atCreation) {
 
 void TForm1::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
-    if (!shown_) {
-        shown_ = true;
+    if (!m_shown) {
+        m_shown = true;
+        // The notebook starts as tall as its pages need; the canvas takes the rest.
+        const int total = MainSplitter->sizes().value(0) + MainSplitter->sizes().value(1);
+        const int notebook = MainSplitter->widget(1)->minimumSizeHint().height();
+        MainSplitter->setSizes({total - notebook, notebook});
         FormShow();
     }
 }
 
 void TForm1::changeEvent(QEvent *event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    // Pages flip on the first activation and on returns from the program's
+    // own windows and dialogs, not when another program gives the focus back.
+    if (isActiveWindow()) {
+        if (m_activatedBefore && !m_leftForOwnWindow)
+            SetExportHint();
+        else
+            FormActivate();
+        m_activatedBefore = true;
+    } else {
+        m_leftForOwnWindow = QApplication::activeWindow() != nullptr;
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {
@@ -226,9 +294,9 @@ void TForm1::closeEvent(QCloseEvent *event) {
 
 void TForm1::Timer3Timer() {
     Timer3->stop();
-    if (splash_) {
-        splash_->hide();
-        splash_->deleteLater();
-        splash_ = nullptr;
+    if (m_splash) {
+        m_splash->hide();
+        m_splash->deleteLater();
+        m_splash = nullptr;
     }
 }

@@ -1,9 +1,16 @@
 #pragma once
 // TForm1: the main window. Menus and toolbars at the top, the tool column and
-// the zoomed canvas in the middle, the three-page notebook at the bottom, the
-// status bar below. Handlers carry the names of the controls that fire them;
-// each reads its controls, calls core and shows the result.
+// the zoomed canvas in the middle, the three-page notebook below a splitter,
+// the status bar at the bottom. Handlers carry the names of the controls that
+// fire them; each reads its controls, calls core and shows the result.
+//
+// The controls and the document state are public so that the test programs
+// can drive the window as a user does; what only the window's own handlers
+// use is private.
 
+#include "file_watch.h"
+#include "font_lib_host.h"
+#include "main_window_texts.h"
 #include "output/output_state.h"
 #include "raster/render_text.h"
 #include "settings/settings.h"
@@ -18,6 +25,7 @@
 #include <memory>
 
 class FontChooser;
+class FontLibState;
 class PaintBox;
 class QAction;
 class QCheckBox;
@@ -31,17 +39,19 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QSlider;
+class QSplitter;
 class QStackedWidget;
 class QTabBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class QUndoStack;
 class TForm2;
 class TOption2;
 class UpDown;
 class WorkPicture;
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, private FontLibHost {
     Q_OBJECT
   public:
     // settingsPath: the INI file read at the first showing and written at closing.
@@ -63,24 +73,49 @@ class TForm1 : public QMainWindow {
     uint8_t RepeatDir = 0;
     uint8_t RepeatDelay = 0;
     QString VersionText;
-    // Filter of the picture-open dialog, set at the first showing.
-    QString OpenPictureFilter;
     // The rendering font as the font dialog delivers it, and its colour.
     QFont RenderFont;
     QColor RenderColor = Qt::black;
 
+    // The font library's run state and the picture files' state (recent
+    // files, the watch), both made with the window.
+    FontLibState &FontLib() { return *m_fontLib; }
+    FileWatchState &FileWatch() { return m_fileWatch; }
+    // Every change of the working picture, one step each (main_window_undo.cpp).
+    QUndoStack &UndoStack() { return *m_undo; }
+
+    // Puts the entries of Options.MRU into the File menu between its two
+    // separators, most recent first, as "&1 path" ... "&9 path". (files)
+    void RebuildRecentFileMenu();
+    // `LoadPictureFile`: a picture file (BMP or any format Qt reads) into the
+    // working picture, reduced as a BMP file is; SourceName = path, the path on
+    // top of the recent files, the canvas repainted, one undo step. Throws
+    // CoreError and changes nothing when the file cannot be loaded. (files)
+    void LoadPictureFile(const QString &path);
+    // `MakeFontLib` in the window, after the dialog closed with "Start"; see
+    // main_window_fontlib.cpp. Errors of the library files are thrown after
+    // the window is back to its idle state.
+    void RunFontLib(const RenderSettings &render);
+    // A finished document in the output pane (its lines kept as lines for
+    // Export), its state and status text; then throws its error, if any.
+    void ShowDocument(const FontDocument &document) override;
+    // The document now in the output pane, line by line.
+    const QStringList &DocumentLines() const { return m_documentLines; }
+
     // --- Controls (named as the text tables name them) ---
-    QMenu *FileMenu, *ToolsMenu, *HelpMenu;
+    QMenu *FileMenu, *EditMenu, *ToolsMenu, *HelpMenu;
     QAction *TBItem7, *TBItem1, *TBItem2, *ExitItem, *TBItem4, *TBItem13, *OptionItem,
         *MakeFontItem;
+    QAction *UndoItem, *RedoItem, *ExportItem, *FitZoomItem;
     QAction *HelpItem, *FeedbackItem, *AboutItem, *WebsiteItem;
     QAction *MruSeparator; // the recent files go after it
     QToolBar *ToolBar1, *ToolBar2;
-    QAction *NewPic, *TBItem5, *TBItem6, *TBItem11, *TBItem12;
+    QAction *NewPic, *TBItem5, *TBItem6, *TBItem11, *TBItem12, *UndoButton, *RedoButton;
     QAction *TBIte15, *TBItem9, *MakeFontButton, *TBItem20;
     QComboBox *LanguageSel;
     QLabel *StatusPanel[3];
 
+    QSplitter *MainSplitter; // the middle band above, the notebook below
     QScrollArea *ScrollBox1;
     PaintBox *PBox;
     QFrame *Bevel1;
@@ -121,58 +156,103 @@ class TForm1 : public QMainWindow {
     TOption2 *Option2 = nullptr;
 
   public slots:
-    // Canvas and view.
+    // --- Canvas and view (main_window_canvas.cpp) ---
+    // Sizes the canvas, the preview box and its label to the picture and redraws them.
     void PBoxPaint();
+    // The grid check box: redraw.
     void CheckGridClick();
+    // The zoom bar moved: GZoom from its position, the zoom text below it.
     void TrackBar1Change();
+    // The zoom text changed: redraw at the new zoom.
     void Edit5Change();
+    // The coordinates under the mouse in the third status panel; with the left
+    // button held, the stroke goes on over the pixel.
     void PBoxMouseMove(QMouseEvent *event);
+    // The left button starts a stroke: the first pixel decides ink or paper.
     void PBoxMouseDown(QMouseEvent *event);
+    // The left button's release ends the stroke as one undo step.
+    void PBoxMouseUp(QMouseEvent *event);
+    // A click on the preview box shows or hides the preview window.
     void PDemoMouseDown();
+    // "Change size": the options dialog at its graphics page.
     void SpeedButton8Click();
-    // Tool panel.
+    // "Fit": the largest zoom that shows the whole picture in the scroll box.
+    void FitZoomClick();
+    // Ctrl+wheel over the canvas: one zoom step per notch, up for larger.
+    void ZoomByWheel(int steps);
+
+    // --- Tool panel (main_window_tools.cpp) ---
+    // Any transformation button (sender): the transformation, one undo step.
+    // (Not the Paste menu item: that action is named TBItem13 but runs TBItem12Click.)
     void TBItem13Click(QObject *sender);
+    // A move button pressed (sender) or released: the repetition by Timer2.
     void SpeedButton4MouseDown(QObject *sender);
     void SpeedButton4MouseUp();
     void Timer2Timer();
+    // "Outline": the outline effect, one undo step.
     void OutlineButtonClick();
-    // Character input.
+
+    // --- Character input page (main_window_char_input.cpp) ---
+    // The input text rendered again into the picture (one undo step per run of
+    // typing).
     void TBItem14Click();
     void ComboBox1Change();
+    // Enter in the input box: render and keep the text in the history.
     void ComboBox1KeyDown();
+    // Enter in an offset edit: the value checked and taken.
     void Edit3KeyPress(QLineEdit *sender);
+    // "Reset": all offsets to 0.
     void Button1Click();
     void AutoFontsizeClick();
+    // The typed width and height resize the picture.
     void Edit6Change();
     void Edit7Change();
+    // "Font": the font chooser; FontDialog1Apply takes its font (sender null at start).
     void TBIte15Click(QObject *sender);
     void FontDialog1Apply(QObject *sender);
-    // Output page.
+
+    // --- Output page and notebook (main_window_output.cpp) ---
+    // "Make font data" (sender: the command used; null for a reload).
     void OutputFont(QObject *sender);
+    // "Copy all" and "Export".
     void CopyAllClick();
     void DoToFile();
     void TabSet1Click();
-    // Options, language, help.
+
+    // --- Options, About (main_window_options.cpp) ---
     void TBItem9Click();
     void OptionPictureResize(int width, int height);
+    void AboutClick();
+
+    // --- Lifecycle, language, Help (main_window_lifecycle.cpp) ---
     void LanguageSelChange();
     void HelpClick();
     void FeedbackClick();
-    void AboutClick();
     void WebsiteClick();
+    // The splash window's end.
     void Timer3Timer();
-    // File commands and the font library, wired later.
+
+    // --- Picture files and clipboard (main_window_files.cpp) ---
+    // New, Open, Save (the menu's and the toolbar's actions alike).
     void NewPicClick();
     void TBItem5Click();
     void TBItem6Click();
+    // A recent file chosen in the File menu.
     void TBMRUList1Click(const QString &path);
+    // Copy picture and Paste picture (the menu's F3/F4, the toolbar's, Ctrl+C/V on the canvas).
     void TBItem11Click();
     void TBItem12Click();
+    // The watch: reloads the source file when another program changed it.
     void Timer1Timer();
+
+    // --- Font library page (main_window_fontlib.cpp) ---
+    // The toolbar's "Make FontLIB": the font library page in front.
     void TBItem20Click();
+    // The list from a file, the clipboard and GB2312.
     void Button2Click();
     void Button3Click();
     void Button4Click();
+    // "Make FontLIB": the options dialog, then the run; "Stop make".
     void Button5Click();
     void Button6Click();
 
@@ -181,9 +261,11 @@ class TForm1 : public QMainWindow {
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
   private:
-    // Building the window, one part each.
+    // Building the window, one part each (main_window.cpp, main_window_layout.cpp).
     void BuildActions();
     void BuildMenus();
     void BuildToolBars();
@@ -195,26 +277,76 @@ class TForm1 : public QMainWindow {
     QWidget *BuildOutputPage();
     QWidget *BuildCharInputPage();
     QWidget *BuildFontLibPage();
+    // Every connection of a control to its handler (main_window_wiring.cpp).
     void ConnectHandlers();
 
-    // Lifecycle.
+    // Lifecycle (main_window_lifecycle.cpp).
     void FormCreate();
     void FormShow();
     void FormActivate();
     void FormClose();
     void ApplyLanguage(int language, bool atCreation);
+    // Opens a web address; says it in a message when no browser opens it.
+    void OpenAddress(const QString &address);
 
     // The character input's controls as the rasteriser takes them.
     RenderSettings ReadRenderSettings();
     // Drawing of the two paint boxes.
     void DrawCanvas(QPainter &painter, const QRect &exposed);
     void DrawPreviewBox(QPainter &painter);
+    // The picture pixel under a point of the canvas.
+    QPoint PixelAt(const QPointF &canvasPoint) const;
+    // A move button's press or release (main_window_tools.cpp); false for other objects.
+    bool RepeatButtonEvent(QObject *watched, QEvent *event);
+    // Moves the zoom bar so that GZoom becomes zoom (1..24).
+    void SetZoom(int zoom);
     void SetStatusText(int panel, const QString &text);
-    QString Text(const QString &id) const;
     void SetExportHint();
+    // Pastes a picture (the clipboard's or a dropped one) as the working picture.
+    void PastePicture(const QImage &image, const QString &sourceName);
 
-    QString settingsPath_;
-    QImage shownPicture_; // the working picture as the views draw it
-    QWidget *splash_ = nullptr;
-    bool shown_ = false;
+    // Undo (main_window_undo.cpp): the picture as it was before a change is
+    // passed in after the change; equal pictures make no step. Steps with the
+    // same merge id in a row become one (-1: never merged).
+    void RecordPictureChange(const WorkPicture &before, int mergeId = -1);
+    // Puts a picture of the undo stack back as the working picture.
+    void RestorePicture(const WorkPicture &picture);
+
+    // FontLibHost: what the font library dialog and run use of the window.
+    WorkPicture *LibPicture() override;
+    Settings &LibSettings() override;
+    OutputState &LibOutput() override;
+    QString LibListText() override;
+    QString LibBinFile() const override;
+    RenderSettings LibRenderSettings() override;
+    void ClearCharInput() override;
+    void RepaintPicture() override;
+    QString AskExportFile() override;
+    bool ChooseRenderFont(QObject *sender) override;
+    // The message of a refused run; false when the run may go on.
+    bool ShowLibRefusal(int refusal);
+
+    QString m_settingsPath;
+    MainWindowTexts m_texts;
+    // Filter of the picture-open dialog, set at the first showing.
+    QString m_openPictureFilter;
+    QImage m_shownPicture; // the working picture as the views draw it
+    QStringList m_documentLines;
+    FontLibState *m_fontLib = nullptr;
+    FileWatchState m_fileWatch;
+    QUndoStack *m_undo = nullptr;
+    // The stroke in progress: its colour and the picture before it.
+    std::unique_ptr<WorkPicture> m_strokeBefore;
+    int m_strokeColor = 0;
+    QPoint m_strokeLast;
+    // The zoom and the array name's counter as they were when the running
+    // font library run started: what closing the window during it keeps.
+    int m_zoomBeforeRun = 0;
+    QString m_counterBeforeRun;
+    // Whether the window was active before, and whether it then lost the
+    // focus to another window of the program (rather than another program).
+    bool m_activatedBefore = false;
+    bool m_leftForOwnWindow = false;
+    QWidget *m_splash = nullptr;
+    bool m_shown = false;
 };

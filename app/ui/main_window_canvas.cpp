@@ -1,5 +1,5 @@
 // The canvas, the preview box and the preview window: redraw, zoom, grid,
-// pixel editing and the coordinate read-out.
+// painting by strokes and the coordinate read-out.
 #include "main_window.h"
 
 #include "paint_box.h"
@@ -12,7 +12,10 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -22,6 +25,10 @@ namespace {
 constexpr int kPreviewMax = 89;
 // Client size of the preview window when the picture fits.
 constexpr int kPreviewClient = 126;
+// The zoom bar's range, and the margin around the canvas in the scroll box.
+constexpr int kMinZoom = 1;
+constexpr int kMaxZoom = 24;
+constexpr int kCanvasMargin = 4;
 
 int PreviewBoxSize(int pictureSize) {
     return pictureSize < 90 ? pictureSize : kPreviewMax;
@@ -51,7 +58,7 @@ void TForm1::PBoxPaint() {
     if (PreviewShown)
         Form2->SetPicture(WorkBmp->Image());
     // Both views draw this copy: drawing converts a 1-bit picture on every paint otherwise.
-    shownPicture_ = WorkBmp->Image().convertToFormat(QImage::Format_RGB32);
+    m_shownPicture = WorkBmp->Image().convertToFormat(QImage::Format_RGB32);
     PBox->update();
     PDemo->update();
 }
@@ -70,7 +77,7 @@ void TForm1::DrawCanvas(QPainter &painter, const QRect &exposed) {
                        visible.right() / zoom - visible.left() / zoom + 1,
                        visible.bottom() / zoom - visible.top() / zoom + 1);
     const QRect squares(pixels.topLeft() * zoom, pixels.size() * zoom);
-    painter.drawImage(squares, shownPicture_, pixels);
+    painter.drawImage(squares, m_shownPicture, pixels);
     if (!CheckGrid->isChecked() || zoom == 1)
         return;
     // The last screen column and row of every picture pixel; end points excluded.
@@ -85,7 +92,7 @@ void TForm1::DrawCanvas(QPainter &painter, const QRect &exposed) {
 
 void TForm1::DrawPreviewBox(QPainter &painter) {
     if (WorkBmp && !WorkBmp->IsEmpty())
-        painter.drawImage(0, 0, shownPicture_);
+        painter.drawImage(0, 0, m_shownPicture);
 }
 
 void TForm1::CheckGridClick() {
@@ -93,31 +100,72 @@ void TForm1::CheckGridClick() {
 }
 
 void TForm1::TrackBar1Change() {
-    Options.GZoom = 24 - TrackBar1->value();
+    Options.GZoom = kMaxZoom - TrackBar1->value();
     Output.NewSource = false;
-    Edit5->setText(Text(QStringLiteral("IDS_107")) + QString::number(Options.GZoom) +
-                   Text(QStringLiteral("IDS_108")));
+    Edit5->setText(m_texts.zoomPrefix + QString::number(Options.GZoom) + m_texts.zoomSuffix);
+}
+
+void TForm1::SetZoom(int zoom) {
+    TrackBar1->setValue(kMaxZoom - std::clamp(zoom, kMinZoom, kMaxZoom));
+}
+
+void TForm1::ZoomByWheel(int steps) {
+    SetZoom(Options.GZoom + steps);
+}
+
+void TForm1::FitZoomClick() {
+    if (!WorkBmp || WorkBmp->IsEmpty())
+        return;
+    const QSize room = ScrollBox1->viewport()->size() - QSize(2, 2) * kCanvasMargin;
+    SetZoom(std::min(room.width() / WorkBmp->Width(), room.height() / WorkBmp->Height()));
 }
 
 void TForm1::Edit5Change() {
     PBoxPaint();
 }
 
+QPoint TForm1::PixelAt(const QPointF &canvasPoint) const {
+    const QPoint at = canvasPoint.toPoint();
+    return QPoint(at.x() / Options.GZoom, at.y() / Options.GZoom);
+}
+
 void TForm1::PBoxMouseMove(QMouseEvent *event) {
-    const QPoint at = event->position().toPoint();
-    SetStatusText(2,
-                  QStringLiteral("%1,%2").arg(at.x() / Options.GZoom).arg(at.y() / Options.GZoom));
+    const QPoint pixel = PixelAt(event->position());
+    SetStatusText(2, QStringLiteral("%1,%2").arg(pixel.x()).arg(pixel.y()));
+    if (!m_strokeBefore || !WorkBmp || !(event->buttons() & Qt::LeftButton))
+        return;
+    // Every pixel between the last one and this one, so a fast stroke leaves no gaps.
+    const QPoint from = m_strokeLast;
+    const int steps = std::max(std::abs(pixel.x() - from.x()), std::abs(pixel.y() - from.y()));
+    for (int i = 1; i <= steps; ++i) {
+        const int x = from.x() + (pixel.x() - from.x()) * i / steps;
+        const int y = from.y() + (pixel.y() - from.y()) * i / steps;
+        if (x >= 0 && y >= 0 && x < WorkBmp->Width() && y < WorkBmp->Height())
+            WorkBmp->SetPixel(x, y, m_strokeColor);
+    }
+    m_strokeLast = pixel;
+    if (steps > 0)
+        PBoxPaint();
 }
 
 void TForm1::PBoxMouseDown(QMouseEvent *event) {
     if (event->button() != Qt::LeftButton || !WorkBmp)
         return;
-    const QPoint at = event->position().toPoint();
-    const int x = at.x() / Options.GZoom;
-    const int y = at.y() / Options.GZoom;
+    const QPoint pixel = PixelAt(event->position());
     // Black, and the invalid colour outside the picture, become white; any other colour black.
-    WorkBmp->SetPixel(x, y, WorkBmp->GetPixel(x, y) <= 0 ? 0xFFFFFF : 0);
+    // The whole stroke then paints what its first pixel became.
+    m_strokeColor = WorkBmp->GetPixel(pixel.x(), pixel.y()) <= 0 ? 0xFFFFFF : 0;
+    m_strokeBefore = std::make_unique<WorkPicture>(*WorkBmp);
+    m_strokeLast = pixel;
+    WorkBmp->SetPixel(pixel.x(), pixel.y(), m_strokeColor);
     PBoxPaint();
+}
+
+void TForm1::PBoxMouseUp(QMouseEvent *event) {
+    if (event->button() != Qt::LeftButton || !m_strokeBefore)
+        return;
+    const std::unique_ptr<WorkPicture> before = std::move(m_strokeBefore);
+    RecordPictureChange(*before);
 }
 
 void TForm1::PDemoMouseDown() {
@@ -130,4 +178,19 @@ void TForm1::PDemoMouseDown() {
     Form2->Image1->move(left, top);
     Form2->SetPicture(WorkBmp->Image());
     PreviewShown = Form2->isVisible();
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+    // Ctrl+wheel over the canvas zooms; the plain wheel scrolls as always.
+    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const int notches = wheel->angleDelta().y() / QWheelEvent::DefaultDeltasPerStep;
+            if (notches != 0)
+                ZoomByWheel(notches);
+            return true;
+        }
+    }
+    RepeatButtonEvent(watched, event);
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -20,6 +21,10 @@ namespace {
 
 // The input box and the list box show the rendering face at this pixel height.
 constexpr int kInputFontPixels = 12;
+// Undo merges the renderings of a run of typing, and the resizes of a run of
+// size edits, each into one step.
+constexpr int kTypingStep = 1;
+constexpr int kSizeStep = 2;
 
 } // namespace
 
@@ -41,6 +46,7 @@ void TForm1::TBItem14Click() {
     const QString text = ComboBox1->currentText();
     if (text.isEmpty() || !WorkBmp)
         return;
+    const WorkPicture before = *WorkBmp;
     const RenderSettings settings = ReadRenderSettings();
     const RenderedSize size = RenderText(text, settings, *WorkBmp);
     if (settings.autoSize) {
@@ -48,15 +54,19 @@ void TForm1::TBItem14Click() {
         AutoFontHeight->SetPosition(size.height);
     }
     PBoxPaint();
+    RecordPictureChange(before, kTypingStep);
 }
 
 void TForm1::ComboBox1Change() {
     if (ComboBox1->currentText().isEmpty()) {
-        if (WorkBmp)
-            WorkBmp->Resize(0, 0);
+        if (!WorkBmp)
+            return;
+        const WorkPicture before = *WorkBmp;
+        WorkBmp->Resize(0, 0);
         AutoFontWidth->SetPosition(0);
         AutoFontHeight->SetPosition(0);
         PBoxPaint();
+        RecordPictureChange(before, kTypingStep);
         return;
     }
     Output.SourceName.clear();
@@ -83,8 +93,7 @@ void TForm1::Edit3KeyPress(QLineEdit *sender) {
         bool ok = false;
         const int value = sender->text().trimmed().toInt(&ok);
         if (!ok) {
-            QMessageBox::warning(this, Text(QStringLiteral("IDS_106")),
-                                 Text(QStringLiteral("IDS_105")));
+            QMessageBox::warning(this, m_texts.inputError, m_texts.offsetRange);
             return;
         }
         upDown->SetPosition(value);
@@ -109,15 +118,19 @@ void TForm1::AutoFontsizeClick() {
 void TForm1::Edit6Change() {
     if (!WorkBmp)
         return;
+    const WorkPicture before = *WorkBmp;
     WorkBmp->Resize(AutoFontWidth->Position(), WorkBmp->Height());
     PBoxPaint();
+    RecordPictureChange(before, kSizeStep);
 }
 
 void TForm1::Edit7Change() {
     if (!WorkBmp)
         return;
+    const WorkPicture before = *WorkBmp;
     WorkBmp->Resize(WorkBmp->Width(), AutoFontHeight->Position());
     PBoxPaint();
+    RecordPictureChange(before, kSizeStep);
 }
 
 void TForm1::TBIte15Click(QObject *sender) {
@@ -132,7 +145,11 @@ void TForm1::FontDialog1Apply(QObject *sender) {
         RenderFont = FontDialog1->CurrentFont();
         RenderColor = FontDialog1->CurrentColor();
     }
-    const QString line = FontInfoLine(RenderFont, *DM()->LanguageAll);
+    // The line names the face the font system draws with, which may stand in
+    // for the one asked for.
+    QFont used = RenderFont;
+    used.setFamily(QFontInfo(RenderFont).family());
+    const QString line = FontInfoLine(used, *DM()->LanguageAll);
     SetStatusText(0, line);
     QFont shown(RenderFont.family());
     shown.setPixelSize(kInputFontPixels);

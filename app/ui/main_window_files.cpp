@@ -1,22 +1,46 @@
 // The picture file commands: New, Open, Save, the recent files, Copy and Paste
-// picture, and the watch that reloads a file edited in another program.
+// picture, dropped files, and the watch that reloads a file edited in another
+// program.
 #include "main_window.h"
 
+#include "core_error.h"
 #include "data_module.h"
 #include "file_watch.h"
 #include "option_dialog.h"
 #include "output/formats.h"
-#include "picture/bmp_file.h"
+#include "picture/picture_file.h"
 #include "picture/work_picture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 
 namespace {
+
+// "Pictures (*.bmp *.png ...)": every format Qt's image plugins read.
+QString AllPicturesFilter() {
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    return QStringLiteral("Pictures (%1)").arg(patterns.join(u' '));
+}
+
+// The local picture file a drag carries, or empty.
+QString DraggedFile(const QMimeData *data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return QString();
+    const QUrl url = data->urls().first();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
 
 // A file dialog of the program's own kind, so that it looks and behaves the
 // same everywhere and the tests can answer it. Empty when cancelled.
@@ -27,9 +51,23 @@ QString RunFileDialog(QWidget *owner, QFileDialog::AcceptMode mode, const QStrin
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
-    dialog.setNameFilters(DialogFilters(pipeFilter));
-    if (mode == QFileDialog::AcceptSave)
+    QStringList filters = DialogFilters(pipeFilter);
+    // Beside the table's own filters, every picture Qt reads, and PNG to save as.
+    if (mode == QFileDialog::AcceptOpen)
+        filters.insert(1, AllPicturesFilter());
+    else
+        filters.insert(1, QStringLiteral("PNG (*.png)"));
+    dialog.setNameFilters(filters);
+    if (mode == QFileDialog::AcceptSave) {
         dialog.setDefaultSuffix(QStringLiteral("bmp"));
+        // The suffix follows the filter chosen: "png" for PNG, "bmp" for the rest.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString &filter) {
+                             dialog.setDefaultSuffix(filter.contains(QLatin1String("*.png"))
+                                                         ? QStringLiteral("png")
+                                                         : QStringLiteral("bmp"));
+                         });
+    }
     if (!folder.isEmpty())
         dialog.setDirectory(folder);
     if (dialog.exec() != QDialog::Accepted)
@@ -57,24 +95,73 @@ QImage OnWhitePaper(const QImage &image) {
 } // namespace
 
 void TForm1::NewPicClick() {
-    WorkBmp = std::make_unique<WorkPicture>();
+    if (!WorkBmp)
+        return;
+    const WorkPicture before = *WorkBmp;
+    *WorkBmp = WorkPicture();
     SpeedButton8Click();
+    RecordPictureChange(before);
 }
 
 void TForm1::TBItem5Click() {
     const QString path =
-        RunFileDialog(this, QFileDialog::AcceptOpen, OpenPictureFilter, RecentFolder(Options));
+        RunFileDialog(this, QFileDialog::AcceptOpen, m_openPictureFilter, RecentFolder(Options));
     if (path.isEmpty())
         return;
-    LoadPictureFile(*this, path);
+    TBMRUList1Click(path);
+}
+
+void TForm1::TBMRUList1Click(const QString &path) {
+    LoadPictureFile(path);
     Output.NewSource = true;
     OutputFont(nullptr);
 }
 
-void TForm1::TBMRUList1Click(const QString &path) {
-    LoadPictureFile(*this, path);
-    Output.NewSource = true;
-    OutputFont(nullptr);
+void TForm1::dragEnterEvent(QDragEnterEvent *event) {
+    if (!DraggedFile(event->mimeData()).isEmpty() || event->mimeData()->hasImage())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event) {
+    // A file opens as File > Open opens it; a picture without a file pastes.
+    const QString path = DraggedFile(event->mimeData());
+    event->acceptProposedAction();
+    if (!path.isEmpty())
+        TBMRUList1Click(path);
+    else if (event->mimeData()->hasImage())
+        PastePicture(qvariant_cast<QImage>(event->mimeData()->imageData()), m_texts.fromClipboard);
+}
+
+void TForm1::RebuildRecentFileMenu() {
+    for (QAction *action : m_fileWatch.RecentActions) {
+        FileMenu->removeAction(action);
+        delete action;
+    }
+    m_fileWatch.RecentActions.clear();
+    const QList<QAction *> actions = FileMenu->actions();
+    const qsizetype separator = actions.indexOf(MruSeparator);
+    QAction *before = actions.value(separator + 1);
+    for (int i = 0; i < Options.MRU.size() && i < kMaxRecentFiles; ++i) {
+        const QString path = Options.MRU[i];
+        auto *action = new QAction(
+            QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(path)), this);
+        action->setData(path);
+        connect(action, &QAction::triggered, this, [this, path] { TBMRUList1Click(path); });
+        FileMenu->insertAction(before, action);
+        m_fileWatch.RecentActions << action;
+    }
+}
+
+void TForm1::LoadPictureFile(const QString &path) {
+    if (!WorkBmp)
+        return; // the window has closed
+    const WorkPicture before = *WorkBmp;
+    ::LoadPictureFile(*WorkBmp, path, Options.KernoFormat);
+    Output.SourceName = path;
+    Options.MRU = AddRecentFile(Options.MRU, path);
+    RebuildRecentFileMenu();
+    PBoxPaint();
+    RecordPictureChange(before);
 }
 
 void TForm1::TBItem6Click() {
@@ -85,7 +172,7 @@ void TForm1::TBItem6Click() {
     const QString path =
         RunFileDialog(this, QFileDialog::AcceptSave, filter, RecentFolder(Options));
     if (!path.isEmpty())
-        SaveBmpFile(*WorkBmp, path);
+        SavePictureFile(*WorkBmp, path);
 }
 
 void TForm1::TBItem11Click() {
@@ -98,33 +185,49 @@ void TForm1::TBItem12Click() {
     const QMimeData *data = QApplication::clipboard()->mimeData();
     if (!WorkBmp || !data || !data->hasImage())
         return;
-    const QImage image = QApplication::clipboard()->image();
-    if (image.isNull())
+    PastePicture(QApplication::clipboard()->image(), m_texts.fromClipboard);
+}
+
+void TForm1::PastePicture(const QImage &image, const QString &sourceName) {
+    if (!WorkBmp || image.isNull())
         return;
+    const WorkPicture before = *WorkBmp;
     WorkBmp->SetImage(OnWhitePaper(image));
     if (WorkBmp->Form() != PictureForm::Monochrome && IsMonochromeFormat(Options.KernoFormat))
         WorkBmp->ReduceToMono();
     PBoxPaint();
+    RecordPictureChange(before);
     Output.NewSource = true;
-    Output.SourceName = Text(QStringLiteral("IDS_12"));
+    Output.SourceName = sourceName;
     OutputFont(nullptr);
 }
 
 void TForm1::Timer1Timer() {
-    FileWatchState &watch = FileWatch(*this);
+    FileWatchState &watch = m_fileWatch;
     if (!WorkBmp)
         return;
     const QString source = Output.SourceName;
-    if (source.isEmpty() || source == Text(QStringLiteral("IDS_12")))
+    if (source.isEmpty() || source == m_texts.fromClipboard)
         return;
     if (!Option2 || !Option2->WatchFileChanges() || !QFileInfo::exists(source))
         return;
     const qint64 age = FileAge(source);
     if (age == watch.LastFileAge)
         return;
-    // Taken before loading: a file caught half written is tried again only
-    // when it changes once more, not on every tick.
+    // Taken before loading: a file that stays unreadable is not tried on
+    // every tick, only once more at the next one (it may have been caught
+    // half written) and then again when it changes.
+    const bool retry = watch.RetryFileAge == age;
     watch.LastFileAge = age;
-    LoadPictureFile(*this, source);
+    watch.RetryFileAge = 0;
+    try {
+        LoadPictureFile(source);
+    } catch (const CoreError &) {
+        if (retry)
+            throw;
+        watch.LastFileAge = 0;
+        watch.RetryFileAge = age;
+        return;
+    }
     OutputFont(nullptr);
 }

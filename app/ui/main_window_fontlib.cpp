@@ -1,21 +1,90 @@
 // The "FontLIB output" page: the three buttons that fill the character set
-// list, "Make FontLIB" with its options dialog and run, and "Stop make".
+// list, "Make FontLIB" with its options dialog and run, and "Stop make"; and
+// what the font library dialog uses of the window.
 #include "main_window.h"
 
 #include "batch/char_list.h"
+#include "batch/font_lib_run.h"
 #include "data_module.h"
+#include "font_chooser.h"
 #include "font_lib_dialog.h"
 #include "font_lib_state.h"
+#include "kerno_application.h"
 #include "option_dialog.h"
+#include "picture/work_picture.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
+
+namespace {
+
+// The window while a run is in progress; the destructor puts it back to idle
+// whatever ends the run, an exception included.
+class RunningWindow {
+  public:
+    // zoomTo: moves the zoom bar, so that bar, text and canvas agree.
+    RunningWindow(FontLibState &state, QTimer *watch, QProgressBar *gauge, QWidget *panel,
+                  QPushButton *start, QPushButton *stop, QPlainTextEdit *list, int zoom,
+                  std::function<void(int)> zoomTo, int entryCount, bool protectList)
+        : m_state(state), m_watch(watch), m_start(start), m_stop(stop), m_list(list),
+          m_zoom(zoom), m_zoomTo(std::move(zoomTo)), m_watching(watch->isActive()),
+          m_protectList(protectList) {
+        m_watch->stop();
+        m_zoomTo(1);
+        // Over the second status panel, just inside its frame.
+        gauge->setGeometry(panel->geometry().adjusted(1, 1, -1, -1));
+        gauge->setRange(0, entryCount);
+        gauge->setValue(0);
+        gauge->show();
+        gauge->raise();
+        m_start->setEnabled(false);
+        m_stop->setEnabled(true);
+        m_state.StopMake = false;
+        m_state.Running = true;
+        if (m_protectList)
+            m_list->setReadOnly(true);
+    }
+
+    ~RunningWindow() {
+        if (m_protectList)
+            m_list->setReadOnly(false);
+        m_state.Running = false;
+        m_start->setEnabled(true);
+        m_stop->setEnabled(false);
+        m_state.Gauge->hide();
+        m_zoomTo(m_zoom);
+        if (m_watching && m_list->window()->isVisible())
+            m_watch->start();
+    }
+
+    RunningWindow(const RunningWindow &) = delete;
+    RunningWindow &operator=(const RunningWindow &) = delete;
+
+  private:
+    FontLibState &m_state;
+    QTimer *m_watch;
+    QPushButton *m_start, *m_stop;
+    QPlainTextEdit *m_list;
+    int m_zoom;
+    std::function<void(int)> m_zoomTo;
+    bool m_watching;
+    bool m_protectList;
+};
+
+} // namespace
 
 void TForm1::TBItem20Click() {
     TabSet1->setCurrentIndex(2);
@@ -53,17 +122,139 @@ void TForm1::Button4Click() {
 
 void TForm1::Button5Click() {
     if (RichEdit1->document()->isEmpty()) {
-        QMessageBox::warning(this, Text(QStringLiteral("IDS_111")),
-                             Text(QStringLiteral("IDS_110")));
+        QMessageBox::warning(this, m_texts.reportError, m_texts.emptyList);
         return;
     }
-    TAutoFontSetup &dialog = *FontLib(*this).Dialog;
-    dialog.ReadRenderSettings = [this] { return ReadRenderSettings(); };
-    if (dialog.exec() != QDialog::Accepted)
+    if (!WorkBmp)
         return;
-    RunFontLib(*this, ReadRenderSettings());
+    // The dialog's samples and the run draw into the working picture: one undo step.
+    const WorkPicture before = *WorkBmp;
+    if (m_fontLib->Dialog->exec() == QDialog::Accepted)
+        RunFontLib(ReadRenderSettings());
+    RecordPictureChange(before);
 }
 
 void TForm1::Button6Click() {
-    FontLib(*this).StopMake = true;
+    m_fontLib->StopMake = true;
+}
+
+bool TForm1::ShowLibRefusal(int refusal) {
+    switch (LibRunRefusal(refusal)) {
+    case LibRunRefusal::None:
+        return false;
+    case LibRunRefusal::EmptyList:
+        QMessageBox::warning(this, m_texts.reportError, m_texts.emptyList);
+        return true;
+    case LibRunRefusal::BinNeedsMonochrome:
+        QMessageBox::warning(this, KernoApplication::Title(), m_texts.binNeedsMono);
+        return true;
+    case LibRunRefusal::NoExportFile:
+        return true; // the chooser was cancelled: nothing to say
+    }
+    return true;
+}
+
+// The run over the list with the dialog's choices and `render`: the progress
+// bar showing, "Make FontLIB" disabled and "Stop make" enabled, the watch
+// timer stopped, the zoom bar at 1, and pending input handled after every
+// entry. Refusals show their message box and write nothing.
+void TForm1::RunFontLib(const RenderSettings &render) {
+    if (!WorkBmp)
+        return; // the window has closed
+    FontLibState &state = *m_fontLib;
+    TAutoFontSetup &dialog = *state.Dialog;
+    LibRun run;
+    run.format = dialog.Format();
+    run.cell = {render, dialog.Align(), dialog.CellWidth(), dialog.CellHeight()};
+    if (run.format == LibFormat::Txt && Options.FontFileName.isEmpty())
+        Options.FontFileName = AskExportFile();
+    run.settings = Options;
+    run.state = Output;
+    run.fontFileName = Options.FontFileName;
+    run.binPath = state.BinFile;
+    run.header = dialog.HeaderValues();
+    const int entryCount = GetCharCount(state.ListText());
+    if (ShowLibRefusal(int(
+            CheckLibRun(run.format, run.settings.KernoFormat, entryCount, run.fontFileName))))
+        return;
+
+    // The run draws into a picture of its own and shows every cell in the
+    // working picture, so nothing done between entries can pull it away.
+    WorkPicture picture = *WorkBmp;
+    LibRunHooks hooks;
+    hooks.list = [&state] { return state.ListText(); };
+    hooks.progress = [this, &state, &picture](int done, int total) {
+        state.Gauge->setMaximum(total); // a BIN run follows the list as it is edited
+        state.Gauge->setValue(done);
+        if (WorkBmp) {
+            *WorkBmp = picture;
+            PBoxPaint();
+        }
+        // "Stop make" and every other click take effect here.
+        QCoreApplication::processEvents();
+    };
+    hooks.stopMake = &state.StopMake;
+    LibRunResult result;
+    m_zoomBeforeRun = Options.GZoom;
+    m_counterBeforeRun = Output.NameOfKerno;
+    {
+        RunningWindow running(state, Timer1, state.Gauge, StatusPanel[1], Button5, Button6,
+                              RichEdit1, Options.GZoom, [this](int zoom) { SetZoom(zoom); },
+                              entryCount, run.format == LibFormat::Txt);
+        result = MakeFontLib(run, hooks, picture, *DM()->LanguageAll);
+    }
+    if (run.format == LibFormat::Txt && result.entriesDone > 0)
+        ShowDocument({result.lastDocument, result.state, QString()});
+}
+
+// --- What the font library dialog uses of the window ---
+
+WorkPicture *TForm1::LibPicture() {
+    return WorkBmp.get();
+}
+
+Settings &TForm1::LibSettings() {
+    return Options;
+}
+
+OutputState &TForm1::LibOutput() {
+    return Output;
+}
+
+QString TForm1::LibListText() {
+    return m_fontLib->ListText();
+}
+
+QString TForm1::LibBinFile() const {
+    return m_fontLib->BinFile;
+}
+
+RenderSettings TForm1::LibRenderSettings() {
+    return ReadRenderSettings();
+}
+
+void TForm1::ClearCharInput() {
+    {
+        const QSignalBlocker block(ComboBox1);
+        ComboBox1->setEditText(QString());
+    }
+    Output.InputText.clear();
+}
+
+void TForm1::RepaintPicture() {
+    PBoxPaint();
+}
+
+QString TForm1::AskExportFile() {
+    Option2->ExportFileEdit->clear();
+    Option2->BrowseButtonClick();
+    return Option2->ExportFileEdit->text();
+}
+
+bool TForm1::ChooseRenderFont(QObject *sender) {
+    FontDialog1->SetCurrentFont(RenderFont, RenderColor);
+    if (FontDialog1->exec() != QDialog::Accepted)
+        return false;
+    FontDialog1Apply(sender);
+    return true;
 }

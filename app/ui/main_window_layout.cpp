@@ -4,6 +4,7 @@
 #include "artwork/artwork.h"
 #include "paint_box.h"
 #include "up_down.h"
+#include "widget_helpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -23,11 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <typename Widget> Widget *Named(Widget *widget, const char *name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 // One flat button of the tool panel: name, place, size and picture.
 struct ToolButtonSpec {
@@ -79,7 +76,15 @@ QWidget *TForm1::BuildMiddleBand() {
     auto *layout = new QHBoxLayout(band);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
-    layout->addWidget(BuildToolColumn());
+    // The column scrolls when the output pane below is made tall.
+    auto *column = Named(new QScrollArea(band), "ToolColumnScroll");
+    column->setFrameShape(QFrame::NoFrame);
+    column->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->setWidgetResizable(true);
+    column->setWidget(BuildToolColumn());
+    column->setFixedWidth(column->widget()->width() + column->verticalScrollBar()->sizeHint().width());
+    column->setMinimumHeight(120);
+    layout->addWidget(column);
 
     ScrollBox1 = Named(new QScrollArea(band), "ScrollBox1");
     ScrollBox1->setBackgroundRole(QPalette::Dark);
@@ -87,6 +92,8 @@ QWidget *TForm1::BuildMiddleBand() {
     auto *holder = new QWidget;
     holder->setAutoFillBackground(false);
     PBox = Named(new PaintBox(holder), "PBox");
+    // A click gives the canvas the focus, so Ctrl+C and Ctrl+V act on the picture.
+    PBox->setFocusPolicy(Qt::ClickFocus);
     PBox->move(4, 4);
     PBox->resize(0, 0);
     holder->resize(8, 8);
@@ -133,9 +140,10 @@ QWidget *TForm1::BuildToolColumn() {
     TrackBar1 = Named(new QSlider(Qt::Vertical, column), "TrackBar1");
     TrackBar1->setRange(0, 23);
     TrackBar1->setInvertedAppearance(true); // position 0, the largest zoom, at the top
+    TrackBar1->setInvertedControls(true);   // so Up moves the handle up: a larger zoom
     TrackBar1->setTickPosition(QSlider::NoTicks);
     TrackBar1->setPageStep(1);
-    TrackBar1->setMinimumHeight(120);
+    TrackBar1->setMinimumHeight(48);
     layout->addWidget(TrackBar1, 1, Qt::AlignHCenter);
     return column;
 }
@@ -164,7 +172,7 @@ QWidget *TForm1::BuildNotebook() {
     Notebook1->addWidget(BuildOutputPage());
     Notebook1->addWidget(BuildCharInputPage());
     Notebook1->addWidget(BuildFontLibPage());
-    Notebook1->setFixedHeight(176);
+    Notebook1->setMinimumHeight(176);
     TabSet1 = Named(new QTabBar(bottom), "TabSet1");
     TabSet1->setShape(QTabBar::RoundedSouth);
     TabSet1->setExpanding(false);

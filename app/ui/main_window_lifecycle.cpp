@@ -4,17 +4,20 @@
 
 #include "data_module.h"
 #include "file_watch.h"
+#include "font_lib_state.h"
 #include "kerno_application.h"
 #include "picture/work_picture.h"
 #include "texts/web_address.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
+#include <QUndoStack>
 #include <QUrl>
 
 namespace {
@@ -31,9 +34,9 @@ int PixelHeight(int points) {
 void TForm1::FormShow() {
     VersionText = QString::fromLatin1(kVersionText);
     Settings defaults;
-    defaults.FontName = Text(QStringLiteral("IDS_58"));
-    Options = LoadSettings(settingsPath_, defaults);
-    RebuildRecentFileMenu(*this);
+    defaults.FontName = m_texts.defaultFontName;
+    Options = LoadSettings(m_settingsPath, defaults);
+    RebuildRecentFileMenu();
     Output.NameOfKerno = Options.NameOfKerno;
     move(Options.Left, Options.Top);
     if (Options.InitMax)
@@ -52,30 +55,39 @@ void TForm1::FormShow() {
     KernoApplication::SetHintTiming(200, 200000);
     FontDialog1Apply(nullptr);
 
-    KernoApplication::SetTitle(Text(QStringLiteral("IDS_159")) + VersionText +
-                               Text(QStringLiteral("IDS_149")));
-    setWindowTitle(Text(QStringLiteral("IDS_159")) + VersionText);
-    OpenPictureFilter = Text(QStringLiteral("IDS_162"));
+    KernoApplication::SetTitle(m_texts.programName + VersionText + m_texts.titleSuffix);
+    setWindowTitle(m_texts.programName + VersionText);
+    m_openPictureFilter = m_texts.openPictureFilter;
     WorkBmp->ToMonochrome();
     PBoxPaint();
+    // The picture the program starts with is no change to undo.
+    m_undo->clear();
     Timer1->start();
 }
 
 void TForm1::FormActivate() {
     SetExportHint();
+    // A font library run keeps its page, and "Stop make", in front.
+    if (m_fontLib->Running)
+        return;
     TabSet1->setCurrentIndex(1);
     Notebook1->setCurrentIndex(1);
 }
 
 void TForm1::SetExportHint() {
     ExportButton->setToolTip(Options.FontFileName.isEmpty()
-                                 ? Text(QStringLiteral("IDS_95"))
-                                 : Text(QStringLiteral("IDS_94")) + Options.FontFileName);
+                                 ? m_texts.setExportFileHint
+                                 : m_texts.exportTargetHint + Options.FontFileName);
 }
 
 void TForm1::FormClose() {
-    if (!shown_)
+    if (!m_shown)
         return;
+    // A run in progress stops at its next entry; the settings keep the zoom
+    // and the counter it started from.
+    const bool running = m_fontLib->Running;
+    if (running)
+        m_fontLib->StopMake = true;
     Timer1->stop();
     Timer2->stop();
     WorkBmp.reset();
@@ -84,25 +96,33 @@ void TForm1::FormClose() {
     Options.Top = placed.top();
     Options.Left = placed.left();
     Options.InitMax = isMaximized();
-    Options.NameOfKerno = Output.NameOfKerno;
+    Options.NameOfKerno = running ? m_counterBeforeRun : Output.NameOfKerno;
+    if (running)
+        Options.GZoom = m_zoomBeforeRun;
     Options.FontName = RenderFont.family();
     Options.FontSize = RenderFont.pointSize();
     Options.FontHeight = PixelHeight(RenderFont.pointSize());
-    SaveSettings(settingsPath_, Options);
+    SaveSettings(m_settingsPath, Options);
 }
 
 void TForm1::LanguageSelChange() {
     DM()->LanguageAll->SetActiveLanguage(LanguageSel->currentIndex() + 1);
 }
 
+void TForm1::OpenAddress(const QString &address) {
+    if (QDesktopServices::openUrl(QUrl(address)))
+        return;
+    QMessageBox::information(this, KernoApplication::Title(), m_texts.noBrowser + address);
+}
+
 void TForm1::HelpClick() {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHelpUrl)));
+    OpenAddress(QString::fromLatin1(kHelpUrl));
 }
 
 void TForm1::FeedbackClick() {
-    QDesktopServices::openUrl(QUrl(Text(QStringLiteral("IDS_100"))));
+    OpenAddress(m_texts.feedbackAddress);
 }
 
 void TForm1::WebsiteClick() {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("https://") + QLatin1String(kWebHost)));
+    OpenAddress(QStringLiteral("https://") + QLatin1String(kWebHost));
 }

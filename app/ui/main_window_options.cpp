@@ -20,8 +20,10 @@ void TForm1::TBItem9Click() {
 void TForm1::OptionPictureResize(int width, int height) {
     if (!WorkBmp)
         return;
+    const WorkPicture before = *WorkBmp;
     WorkBmp->Resize(width, height);
     PBoxPaint();
+    RecordPictureChange(before);
 }
 
 void TForm1::SpeedButton8Click() {

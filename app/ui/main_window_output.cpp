@@ -16,30 +16,27 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
-#include <stdexcept>
-
 void TForm1::OutputFont(QObject *sender) {
     RichEdit2->clear();
-    if (!WorkBmp || (WorkBmp->Width() == 0 && WorkBmp->Height() == 0))
+    m_documentLines.clear();
+    if (!WorkBmp || (WorkBmp->Width() == 0 && WorkBmp->Height() == 0)) {
+        // Asked for by the user, an empty picture says why nothing came out.
+        if (sender)
+            SetStatusText(1, m_texts.emptyPicture);
         return;
-    // The buttons bring the output forward; the menu command leaves the page as it is.
-    const bool fromButton = sender == MakeFontButton || sender == MakeFontPageButton;
-    if (fromButton) {
+    }
+    // The toolbar's button brings the output forward; the menu command and
+    // the character input page's button leave the page as it is.
+    const bool fromToolBar = sender == MakeFontButton;
+    if (fromToolBar) {
         TabSet1->setCurrentIndex(0);
         Notebook1->setCurrentIndex(0);
     }
     Output.InputText = ComboBox1->currentText();
     const ConversionContext context{Options, Output, *DM()->LanguageAll,
                                     QDateTime::currentDateTime()};
-    const FontDocument document = ::OutputFont(context, *WorkBmp);
-    Output = document.state;
-    SetStatusText(1, Output.StatusText);
-    if (!document.error.isEmpty())
-        throw std::runtime_error(document.error.toStdString());
-    RichEdit2->setPlainText(document.lines.join(QLatin1Char('\n')));
-    if (!document.warnings.isEmpty()) // a value shortened to fit its field
-        SetStatusText(0, document.warnings.join(QStringLiteral("; ")));
-    if (fromButton) {
+    ShowDocument(::OutputFont(context, *WorkBmp));
+    if (fromToolBar) {
         RichEdit2->setFocus();
         RichEdit2->moveCursor(QTextCursor::Start);
     }
@@ -58,12 +55,9 @@ void TForm1::DoToFile() {
     if (Options.FontFileName.isEmpty())
         return;
     SetExportHint();
-    const QString document = RichEdit2->toPlainText();
-    const QStringList lines =
-        document.isEmpty() ? QStringList() : document.split(QLatin1Char('\n'));
-    const QString written =
-        ::DoToFile(Options.FontFileName, Output.SourceName, lines, Options.TxtFormat);
-    SetStatusText(0, Text(QStringLiteral("IDS_98")) + written);
+    const QString written = ::DoToFile(Options.FontFileName, Output.SourceName, m_documentLines,
+                                       Options.TxtFormat);
+    SetStatusText(0, m_texts.exportedTo.arg(written));
 }
 
 void TForm1::TabSet1Click() {

@@ -52,8 +52,11 @@ void TForm1::TBItem13Click(QObject *sender) {
     for (const ButtonTransformation &entry : kTransformations) {
         if (this->*entry.button != sender)
             continue;
-        if (RunTransformation(*WorkBmp, entry.transformation, CheckBox1->isChecked()))
+        const WorkPicture before = *WorkBmp;
+        if (RunTransformation(*WorkBmp, entry.transformation, CheckBox1->isChecked())) {
             PBoxPaint();
+            RecordPictureChange(before);
+        }
         return;
     }
 }
@@ -81,21 +84,28 @@ void TForm1::Timer2Timer() {
 }
 
 void TForm1::OutlineButtonClick() {
-    if (WorkBmp && OutlineEffect(*WorkBmp))
+    if (!WorkBmp)
+        return;
+    const WorkPicture before = *WorkBmp;
+    if (OutlineEffect(*WorkBmp)) {
         PBoxPaint();
+        RecordPictureChange(before);
+    }
 }
 
 // Any mouse button on a move button starts and stops the repetition, as the
-// click itself only answers the left button.
-bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+// click itself only answers the left button; the second press of a double
+// click repeats as the first does.
+bool TForm1::RepeatButtonEvent(QObject *watched, QEvent *event) {
     for (QToolButton *TForm1::*member : kRepeatButtons) {
         if (this->*member != watched)
             continue;
-        if (event->type() == QEvent::MouseButtonPress)
+        if (event->type() == QEvent::MouseButtonPress ||
+            event->type() == QEvent::MouseButtonDblClick)
             SpeedButton4MouseDown(watched);
         else if (event->type() == QEvent::MouseButtonRelease)
             SpeedButton4MouseUp();
-        break;
+        return true;
     }
-    return QMainWindow::eventFilter(watched, event);
+    return false;
 }

@@ -11,12 +11,19 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QSlider>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QUndoStack>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -55,6 +62,17 @@ void TForm1::ConnectHandlers() {
     PDemo->OnPaint = [this](QPainter &painter, const QRect &) { DrawPreviewBox(painter); };
     connect(PBox, &PaintBox::mouseMoved, this, &TForm1::PBoxMouseMove);
     connect(PBox, &PaintBox::mousePressed, this, &TForm1::PBoxMouseDown);
+    connect(PBox, &PaintBox::mouseReleased, this, &TForm1::PBoxMouseUp);
+    ScrollBox1->viewport()->installEventFilter(this);
+    connect(FitZoomItem, &QAction::triggered, this, &TForm1::FitZoomClick);
+    // Copy and paste of the picture while the canvas has the focus.
+    for (const auto &[key, handler] :
+         {std::pair{QKeySequence::Copy, &TForm1::TBItem11Click},
+          std::pair{QKeySequence::Paste, &TForm1::TBItem12Click}}) {
+        auto *shortcut = new QShortcut(key, ScrollBox1, nullptr, nullptr,
+                                       Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, handler);
+    }
     connect(PDemo, &PaintBox::mousePressed, this, &TForm1::PDemoMouseDown);
     connect(CheckGrid, &QCheckBox::toggled, this, &TForm1::CheckGridClick);
     connect(TrackBar1, &QSlider::valueChanged, this, &TForm1::TrackBar1Change);
@@ -95,6 +113,7 @@ void TForm1::ConnectHandlers() {
             [this] { OutputFont(MakeFontPageButton); });
     connect(CopyAllButton, &QPushButton::clicked, this, &TForm1::CopyAllClick);
     connect(ExportButton, &QPushButton::clicked, this, &TForm1::DoToFile);
+    connect(ExportItem, &QAction::triggered, this, &TForm1::DoToFile);
     connect(TabSet1, &QTabBar::currentChanged, this, &TForm1::TabSet1Click);
 
     // Options, language, help, splash.
@@ -119,6 +138,17 @@ void TForm1::ConnectHandlers() {
     connect(TBItem11, &QAction::triggered, this, &TForm1::TBItem11Click);
     connect(TBItem13, &QAction::triggered, this, &TForm1::TBItem12Click);
     connect(TBItem12, &QAction::triggered, this, &TForm1::TBItem12Click);
+    for (QAction *undo : {UndoItem, UndoButton}) {
+        connect(undo, &QAction::triggered, m_undo, &QUndoStack::undo);
+        connect(m_undo, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    }
+    for (QAction *redo : {RedoItem, RedoButton}) {
+        connect(redo, &QAction::triggered, m_undo, &QUndoStack::redo);
+        connect(m_undo, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    }
+    // The recent files are brought up to date whenever the menu opens,
+    // whoever changed the list.
+    connect(FileMenu, &QMenu::aboutToShow, this, &TForm1::RebuildRecentFileMenu);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connect(TBItem20, &QAction::triggered, this, &TForm1::TBItem20Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);

@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 #include "text_applier.h"
 #include "texts/language_all.h"
+#include "widget_helpers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -30,24 +31,6 @@ constexpr int kMaxPictureSide = 500;
 constexpr int kFormatListRows = 12;
 // The explanation pictures are all this size.
 constexpr QSize kPictureSize(360, 110);
-
-template <typename T> T *Named(T *object, const char *name) {
-    object->setObjectName(QLatin1String(name));
-    return object;
-}
-
-// A radio group: a titled box with one radio button per item, ids 0, 1, ...
-QGroupBox *RadioGroup(const char *name, int items, QButtonGroup *&buttons, QWidget *parent) {
-    auto *box = Named(new QGroupBox(parent), name);
-    auto *layout = new QVBoxLayout(box);
-    buttons = new QButtonGroup(box);
-    for (int i = 0; i < items; ++i) {
-        auto *radio = new QRadioButton(box);
-        buttons->addButton(radio, i);
-        layout->addWidget(radio);
-    }
-    return box;
-}
 
 void CheckButton(QButtonGroup *group, int id) {
     if (QAbstractButton *button = group->button(id))
@@ -93,7 +76,7 @@ TOption2::TOption2(LanguageAll *languages, QWidget *parent)
 
 QWidget *TOption2::BuildGeneralPage() {
     auto *page = new QWidget;
-    NotesRadio = RadioGroup("NotesRadio", 3, NotesButtons, page);
+    NotesRadio = RadioGroup(page, "NotesRadio", 3, NotesButtons);
 
     AutoNameGroup = Named(new QGroupBox(page), "AutoNameGroup");
     AutoNameCheck = Named(new QCheckBox(AutoNameGroup), "AutoNameCheck");
@@ -129,8 +112,9 @@ QWidget *TOption2::BuildFormatPage() {
     ExplainLabel = Named(new QLabel(page), "ExplainLabel");
     FormatPicture = Named(new QLabel(page), "FormatPicture");
     FormatPicture->setFixedSize(kPictureSize);
-    TxtFormatRadio = RadioGroup("TxtFormatRadio", 2, TxtFormatButtons, page);
+    TxtFormatRadio = RadioGroup(page, "TxtFormatRadio", 2, TxtFormatButtons);
     CheckWidthBox = Named(new QCheckBox(page), "CheckWidthBox");
+    CompressCheck = Named(new QCheckBox(page), "CompressCheck");
 
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(FormatLabel);
@@ -139,6 +123,7 @@ QWidget *TOption2::BuildFormatPage() {
     layout->addWidget(FormatPicture, 0, Qt::AlignHCenter);
     layout->addWidget(TxtFormatRadio);
     layout->addWidget(CheckWidthBox);
+    layout->addWidget(CompressCheck);
     layout->addStretch();
     return page;
 }
@@ -214,6 +199,7 @@ void TOption2::Fill(const Settings &settings, QSize pictureSize) {
     }
     ExportFileEdit->setText(settings.FontFileName);
     CheckWidthBox->setChecked(settings.CheckWidth);
+    CompressCheck->setChecked(settings.KernoCompress);
 }
 
 void TOption2::Confirm(Settings &settings) {
@@ -225,7 +211,7 @@ void TOption2::Confirm(Settings &settings) {
         settings.KernoFormat = FormatList->currentIndex();
     if (TxtFormatButtons->checkedId() >= 0)
         settings.TxtFormat = TxtFormatButtons->checkedId();
-    settings.KernoCompress = false; // compression is set only in the settings file
+    settings.KernoCompress = CompressCheck->isChecked();
     settings.FontFileName = ExportFileEdit->text();
     const QSize size = RequestedSize();
     emit PictureResize(size.width(), size.height());

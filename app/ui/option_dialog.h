@@ -43,7 +43,7 @@ class TOption2 : public QDialog {
     void Fill(const Settings &settings, QSize pictureSize);
 
     // OK, in this order: Comment, AutoName, NameOfKerno (as typed),
-    // KernoFormat, TxtFormat, KernoCompress = false, FontFileName, the
+    // KernoFormat, TxtFormat, KernoCompress as its box shows, FontFileName, the
     // picture's size (PictureResize), CheckWidth. A control with no
     // selection leaves its setting unchanged, and a picture side larger than
     // the fields allow (500) is kept unless the user changed that field.
@@ -74,6 +74,7 @@ class TOption2 : public QDialog {
     QGroupBox *TxtFormatRadio;
     QButtonGroup *TxtFormatButtons;
     QCheckBox *CheckWidthBox;
+    QCheckBox *CompressCheck;
     QGroupBox *GraphicsGroup;
     QLabel *WidthLabel, *HeightLabel;
     QSpinBox *WidthEdit, *HeightEdit;

@@ -22,3 +22,7 @@ void PaintBox::mousePressEvent(QMouseEvent *event) {
 void PaintBox::mouseMoveEvent(QMouseEvent *event) {
     emit mouseMoved(event);
 }
+
+void PaintBox::mouseReleaseEvent(QMouseEvent *event) {
+    emit mouseReleased(event);
+}

@@ -19,9 +19,12 @@ class PaintBox : public QWidget {
     void mousePressed(QMouseEvent *event);
     // The mouse moving over the box, with or without a button held.
     void mouseMoved(QMouseEvent *event);
+    // A mouse button coming up after a press on the box.
+    void mouseReleased(QMouseEvent *event);
 
   protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 };

@@ -1,7 +1,10 @@
 // The screenshots of docs/: the main window in English and Chinese and the
-// preview window, each as the window draws itself.
+// preview window, each as the window draws itself, and the whole screen with
+// the window maximized (run it on a 1280 x 720 screen with a window manager).
 //
-// Run: xvfb-run -a ./kerno_screenshots <docs folder>
+// Run: on a 1280 x 720 X server with a window manager (Xvfb :N -screen 0 1280x720x24,
+// then openbox), DISPLAY=:N ./kerno_screenshots <docs folder>
+#include "option_dialog.h"
 #include "preview_window.h"
 #include "support/shown_windows.h"
 
@@ -9,8 +12,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -47,5 +53,29 @@ int main(int argc, char **argv) {
     form.ComboBox1->setEditText(QStringLiteral("Ab"));
     form.PDemoMouseDown();
     saved = Save(&shown.windows->Form2, docs, "preview-window.png") && saved;
+    form.PDemoMouseDown();
+
+    // The options dialog's "Format" page, with the compression box.
+    QTimer::singleShot(500, [&saved, &docs] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            saved = Save(dialog, docs, "options-format-en.png") && saved;
+            dialog->close();
+        }
+    });
+    form.Option2->ShowPage(TOption2::FormatPageIndex);
+    form.TBItem9Click();
+
+    // The whole 1280 x 720 screen: the window as large as the window manager
+    // lets it be, the glyph zoomed to fit, its font data in the output pane.
+    form.ComboBox1->setEditText(QStringLiteral("R"));
+    form.showMaximized();
+    Settle();
+    form.MakeFontButton->trigger();
+    Settle();
+    form.FitZoomClick();
+    Settle();
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        saved = screen->grabWindow(0).save(docs.filePath(QStringLiteral("desktop-720p.png"))) &&
+                saved;
     return saved ? 0 : 1;
 }

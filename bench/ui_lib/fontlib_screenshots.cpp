@@ -36,7 +36,7 @@ int main(int argc, char **argv) {
     const QString out = QString::fromLocal8Bit(argv[1]) + u'/';
     ShownWindows shown;
     TForm1 &form = shown.form();
-    FontLib(form).BinFile = shown.folder.filePath(QStringLiteral("Font.dat"));
+    form.FontLib().BinFile = shown.folder.filePath(QStringLiteral("Font.dat"));
 
     form.TBItem20->trigger();
     form.Button4->click();
@@ -52,7 +52,7 @@ int main(int argc, char **argv) {
         dialog->grab().save(out + QStringLiteral("fontlib-dialog.png"));
         dialog->Button1->click();
     });
-    QObject::connect(FontLib(form).Gauge, &QProgressBar::valueChanged, [&](int done) {
+    QObject::connect(form.FontLib().Gauge, &QProgressBar::valueChanged, [&](int done) {
         if (done != kShownEntry)
             return;
         QTest::qWait(100);

@@ -45,7 +45,7 @@ void WindowRun(benchmark::State &state) {
     TForm1 &form = shown.form();
     form.RenderFont = QFont(kFamily, kPoints);
     form.FontDialog1Apply(nullptr);
-    FontLib(form).BinFile = shown.folder.filePath(QStringLiteral("Font.dat"));
+    form.FontLib().BinFile = shown.folder.filePath(QStringLiteral("Font.dat"));
     form.TBItem20->trigger();
     form.Button4->click();
     for (auto _ : state) {
@@ -59,7 +59,7 @@ void WindowRun(benchmark::State &state) {
         });
         form.Button5->click();
     }
-    CheckLibrary(state, FontLib(form).BinFile);
+    CheckLibrary(state, form.FontLib().BinFile);
 }
 
 void KernoLibProcess(benchmark::State &state) {

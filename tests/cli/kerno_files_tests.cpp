@@ -144,7 +144,7 @@ TEST_F(KernoFiles, MessagesNameTheOptionOrFileAndTheReason) {
         {"endless picture",
          {"make", "--picture", "/dev/zero"},
          1,
-         "kerno: make: Cannot open \"/dev/zero\": not a BMP file\n"},
+         "kerno: make: Cannot open \"/dev/zero\": not a picture file of a known format\n"},
         {"huge picture",
          {"make", "--picture", hugeBmp},
          1,

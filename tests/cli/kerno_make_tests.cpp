@@ -51,6 +51,25 @@ TEST_F(KernoMake, EveryFormatOnAPicture) {
     EXPECT_EQ(nes16.indexOf("};"), -1);
 }
 
+TEST_F(KernoMake, PicturesOfCommonFormatsGiveTheBmpsData) {
+    const QString bmp = Bmp("g.bmp", 10, 9, {{0, 0}, {1, 1}, {9, 8}});
+    const QStringList expected = Run({"make", "--picture", bmp, "--notes", "none"}).lines();
+    ASSERT_FALSE(expected.isEmpty());
+    for (const char *format : {"png", "jpg"}) {
+        // A colour picture with the ink in dark red: reduced as a BMP would be.
+        QImage colour = QImage(bmp).convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < colour.height(); ++y)
+            for (int x = 0; x < colour.width(); ++x)
+                if (colour.pixel(x, y) == qRgb(0, 0, 0))
+                    colour.setPixel(x, y, qRgb(90, 0, 0));
+        const QString path = dir.filePath(QStringLiteral("g.") + QLatin1String(format));
+        ASSERT_TRUE(colour.save(path, format, 100));
+        const KernoRun run = Run({"make", "--picture", path, "--notes", "none"});
+        ASSERT_EQ(run.exitCode, 0) << format << run.err.toStdString();
+        EXPECT_EQ(run.lines(), expected) << format;
+    }
+}
+
 TEST_F(KernoMake, CompressionAsmAndNotesOptions) {
     const QString bmp = Bmp("g.bmp", 16, 16, {{0, 0}});
     QStringList lines =

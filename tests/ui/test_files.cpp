@@ -75,7 +75,7 @@ void WaitTicks(TForm1 &form, int ticks) {
 
 QStringList RecentMenuTexts(TForm1 &form) {
     QStringList texts;
-    for (QAction *action : FileWatch(form).RecentActions)
+    for (QAction *action : form.FileWatch().RecentActions)
         texts << action->text();
     return texts;
 }
@@ -106,6 +106,7 @@ class FilesTest : public QObject {
     void failedLoadChangesNothing();
     void watchReloadsAfterWriteAndAfterRename();
     void watchShowsAHalfWrittenFileOnce();
+    void watchTriesAHalfWrittenFileAgainBeforeSayingSo();
     void clipboardCopyAndPaste();
     void saveWritesTheBmpInItsForm();
 };
@@ -146,7 +147,7 @@ void FilesTest::recentListDropsItsOldestOfNine() {
         ini += "MRU" + QByteArray::number(i) + "=/old/picture" + QByteArray::number(i) + ".bmp\n";
     UiFixture ui(ini);
     QCOMPARE(ui.form().Options.MRU.size(), 9);
-    RebuildRecentFileMenu(ui.form());
+    ui.form().RebuildRecentFileMenu();
     QCOMPARE(RecentMenuTexts(ui.form()).value(0), QStringLiteral("&1 /old/picture1.bmp"));
 
     const QString path = WriteColourBmp(ui.folder.filePath("new.bmp"), 4, 4);
@@ -167,7 +168,7 @@ void FilesTest::recentListDropsItsOldestOfNine() {
 
     // Choosing an entry from the menu opens it and moves it to the top.
     ui.form().TBMRUList1Click(WriteColourBmp(ui.folder.filePath("other.bmp"), 4, 4));
-    FileWatch(ui.form()).RecentActions.value(1)->trigger();
+    ui.form().FileWatch().RecentActions.value(1)->trigger();
     QCOMPARE(ui.form().Options.MRU.first(), path);
     QCOMPARE(ui.form().Output.SourceName, path);
 
@@ -184,11 +185,19 @@ void FilesTest::failedLoadChangesNothing() {
     const QString document = ui.form().RichEdit2->toPlainText();
 
     const QString gone = ui.folder.filePath("gone.bmp");
-    const QString icon = ui.folder.filePath("icon.bmp");
-    QImage(16, 16, QImage::Format_RGB32).save(icon, "ICO");
+    const QString junk = ui.folder.filePath("junk.png");
+    QFile text(junk);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("no picture in here\n");
+    text.close();
+    const QString cut = ui.folder.filePath("cut.bmp");
+    QFile header(cut);
+    QVERIFY(header.open(QIODevice::WriteOnly));
+    header.write("BM\x36\x01", 4);
+    header.close();
     ui.form().Options.MRU.prepend(gone);
     const QStringList mru = ui.form().Options.MRU;
-    for (const QString &bad : {gone, icon}) {
+    for (const QString &bad : {gone, junk, cut}) {
         QVERIFY_THROWS_EXCEPTION(CoreError, ui.form().TBMRUList1Click(bad));
         QCOMPARE(ui.picture().Width(), 6);
         QCOMPARE(ui.form().Output.SourceName, good);
@@ -203,7 +212,7 @@ void FilesTest::watchReloadsAfterWriteAndAfterRename() {
     ui.form().TBMRUList1Click(path);
     // The first tick sees a stamp it has not seen yet and loads once more.
     QVERIFY(WithinTicks(ui.form(), 2,
-                        [&] { return FileWatch(ui.form()).LastFileAge == FileAge(path); }));
+                        [&] { return ui.form().FileWatch().LastFileAge == FileAge(path); }));
     const QString name = ui.form().Output.NameOfKerno;
 
     WriteColourBmp(path, 12, 5);
@@ -234,7 +243,7 @@ void FilesTest::watchShowsAHalfWrittenFileOnce() {
     const QString path = WriteColourBmp(ui.folder.filePath("busy.bmp"), 8, 8);
     ui.form().TBMRUList1Click(path);
     QVERIFY(WithinTicks(ui.form(), 2,
-                        [&] { return FileWatch(ui.form()).LastFileAge == FileAge(path); }));
+                        [&] { return ui.form().FileWatch().LastFileAge == FileAge(path); }));
 
     QVERIFY(WriteFileBytes(path, QByteArray("BM\x36\x01", 4))); // cut off inside the header
     Touch(path, 10);
@@ -249,6 +258,36 @@ void FilesTest::watchShowsAHalfWrittenFileOnce() {
     Touch(path, 20);
     QVERIFY(WithinTicks(ui.form(), 2, [&] { return ui.picture().Width() == 5; }));
     QCOMPARE(boxes.texts.size(), 1);
+}
+
+void FilesTest::watchTriesAHalfWrittenFileAgainBeforeSayingSo() {
+    UiFixture ui;
+    ui.form().Timer1->stop(); // the ticks are given by hand
+    const QString path = WriteColourBmp(ui.folder.filePath("slow.bmp"), 8, 8);
+    ui.form().TBMRUList1Click(path);
+    const QDateTime stamp = QDateTime::currentDateTime().addSecs(30);
+    const auto stampFile = [&] {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
+    };
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("BM\x36\x01", 4); // caught while the other program writes
+    file.close();
+    stampFile();
+    MessageBoxCounter boxes;
+    ui.form().Timer1Timer();
+    QTest::qWait(50);
+    QCOMPARE(boxes.texts.size(), 0);
+    QCOMPARE(ui.picture().Width(), 8);
+    // Finished within the same second: the next tick loads it, and nothing was said.
+    WriteColourBmp(path, 5, 5);
+    stampFile();
+    ui.form().Timer1Timer();
+    QCOMPARE(ui.picture().Width(), 5);
+    QTest::qWait(50);
+    QCOMPARE(boxes.texts.size(), 0);
 }
 
 void FilesTest::clipboardCopyAndPaste() {

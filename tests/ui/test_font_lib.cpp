@@ -31,9 +31,9 @@ namespace {
 struct LibFixture : UiFixture {
     explicit LibFixture(const QByteArray &ini = QByteArray()) : UiFixture(ini) {
         binPath = folder.filePath(QStringLiteral("Font.dat"));
-        FontLib(form()).BinFile = binPath;
+        form().FontLib().BinFile = binPath;
     }
-    TAutoFontSetup &dialog() { return *FontLib(form()).Dialog; }
+    TAutoFontSetup &dialog() { return *form().FontLib().Dialog; }
 
     // Clicks "Make FontLIB"; `inDialog` runs while the dialog is open, then
     // "Start" (or "Cancel") closes it.
@@ -86,10 +86,10 @@ void FontLibTest::fillButtonsReplaceTheList() {
 
     QApplication::clipboard()->setText(QStringLiteral("A\nB"));
     QTest::mouseClick(ui.form().Button3, Qt::LeftButton);
-    QCOMPARE(CharListText(ui.form()), QStringLiteral("A\r\nB"));
+    QCOMPARE(CharListText(*ui.form().RichEdit1), QStringLiteral("A\r\nB"));
 
     QTest::mouseClick(ui.form().Button4, Qt::LeftButton);
-    const QString gb2312 = CharListText(ui.form());
+    const QString gb2312 = CharListText(*ui.form().RichEdit1);
     QCOMPARE(gb2312.size(), 8178);
     QCOMPARE(gb2312.at((0xB0 - 0xA1) * 94 + (0xA1 - 0xA1)), QChar(0x554A)); // 啊 is B0A1
 
@@ -99,7 +99,7 @@ void FontLibTest::fillButtonsReplaceTheList() {
             dialog->close();
     });
     QTest::mouseClick(ui.form().Button2, Qt::LeftButton);
-    QVERIFY(CharListText(ui.form()).isEmpty());
+    QVERIFY(CharListText(*ui.form().RichEdit1).isEmpty());
 }
 
 void FontLibTest::emptyListIsRefused() {
@@ -237,7 +237,7 @@ void FontLibTest::binRunOfThreeCharacters() {
     // Back to idle.
     QVERIFY(ui.form().Button5->isEnabled());
     QVERIFY(!ui.form().Button6->isEnabled());
-    QVERIFY(!FontLib(ui.form()).Gauge->isVisible());
+    QVERIFY(!ui.form().FontLib().Gauge->isVisible());
     QVERIFY(ui.form().Timer1->isActive());
     QCOMPARE(ui.form().Options.GZoom, zoom);
 }
@@ -258,13 +258,16 @@ void FontLibTest::stopMakeKeepsTheFinishedEntries() {
     bool runningState = false;
     // "Stop make" clicked while the second character is made: the click is
     // handled when that character is finished.
-    QProgressBar *gauge = FontLib(ui.form()).Gauge;
+    QProgressBar *gauge = ui.form().FontLib().Gauge;
+    ui.form().TBItem20->trigger(); // the run starts from the font library page
     QMetaObject::Connection stopper = connect(gauge, &QProgressBar::valueChanged, [&](int done) {
         if (done != 2)
             return;
         runningState = !ui.form().Button5->isEnabled() && ui.form().Button6->isEnabled() &&
                        gauge->isVisible() && !ui.form().Timer1->isActive() &&
-                       ui.form().Options.GZoom == 1 &&
+                       ui.form().Options.GZoom == 1 && ui.form().TrackBar1->value() == 23 &&
+                       ui.form().Edit5->text().contains(u'1') &&
+                       ui.form().Notebook1->currentIndex() == 2 &&
                        ui.form().RichEdit1->isReadOnly() == (format == int(LibFormat::Txt));
         QTimer::singleShot(0, [&ui] { QTest::mouseClick(ui.form().Button6, Qt::LeftButton); });
     });
@@ -295,7 +298,8 @@ void FontLibTest::nesFormatRefusesABinLibrary() {
         dialog.FormatButtons->button(int(LibFormat::Bin))->click();
         AnswerNextMessageBox(&warning);
     });
-    QCOMPARE(warning, QStringLiteral("Error"));
+    QCOMPARE(warning, QStringLiteral("A BIN library needs a monochrome format.\nFor the NES and GBA "
+                                     "formats, make a TXT library."));
     QVERIFY(!QFile::exists(ui.binPath));
     QVERIFY(ui.form().Button5->isEnabled());
 }
@@ -303,14 +307,20 @@ void FontLibTest::nesFormatRefusesABinLibrary() {
 void FontLibTest::closingTheWindowEndsTheRun() {
     LibFixture ui;
     ui.form().RichEdit1->setPlainText(QString(100, u'A'));
-    connect(FontLib(ui.form()).Gauge, &QProgressBar::valueChanged, [&ui](int done) {
+    connect(ui.form().FontLib().Gauge, &QProgressBar::valueChanged, [&ui](int done) {
         if (done == 3)
             ui.form().close(); // the picture goes with the window's closing
     });
+    const int zoom = ui.form().Options.GZoom;
+    const QString counter = ui.form().Output.NameOfKerno;
     ui.MakeFixedCells(LibFormat::Bin);
     QCOMPARE(FileBytes(ui.binPath).size(), 3 * 32);
     QVERIFY(!ui.form().WorkBmp);
     QVERIFY(!ui.form().Timer1->isActive());
+    // The settings keep the zoom and the counter of before the run.
+    const Settings saved = LoadSettings(ui.settingsPath);
+    QCOMPARE(saved.GZoom, zoom);
+    QCOMPARE(saved.NameOfKerno, counter);
 }
 
 void FontLibTest::unwritableLibraryLeavesTheWindowIdle() {
@@ -318,11 +328,11 @@ void FontLibTest::unwritableLibraryLeavesTheWindowIdle() {
     ui.form().RichEdit1->setPlainText(QStringLiteral("AB"));
     QFile blocker(ui.folder.filePath(QStringLiteral("file")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
-    FontLib(ui.form()).BinFile = blocker.fileName() + QStringLiteral("/Font.dat");
-    QVERIFY_THROWS_EXCEPTION(CoreError, RunFontLib(ui.form(), RenderSettings()));
+    ui.form().FontLib().BinFile = blocker.fileName() + QStringLiteral("/Font.dat");
+    QVERIFY_THROWS_EXCEPTION(CoreError, ui.form().RunFontLib(RenderSettings()));
     QVERIFY(ui.form().Button5->isEnabled());
     QVERIFY(!ui.form().Button6->isEnabled());
-    QVERIFY(!FontLib(ui.form()).Gauge->isVisible());
+    QVERIFY(!ui.form().FontLib().Gauge->isVisible());
     QVERIFY(ui.form().Timer1->isActive());
 }
 

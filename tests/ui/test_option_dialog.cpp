@@ -55,6 +55,8 @@ class OptionDialogTest : public QObject {
     void browseReplacesTheExtension();
     void exportPathForFilter_data();
     void exportPathForFilter();
+    void okKeepsCompressionAsTheBoxShows_data();
+    void okKeepsCompressionAsTheBoxShows();
 };
 
 void OptionDialogTest::okWritesEveryOption() {
@@ -62,7 +64,7 @@ void OptionDialogTest::okWritesEveryOption() {
     TOption2 dialog(&languages);
     QSignalSpy resizes(&dialog, &TOption2::PictureResize);
     Settings settings;
-    settings.KernoCompress = true; // only a settings file sets it; OK clears it
+    settings.KernoCompress = true; // the box shows it, and clearing the box clears it
     WhileModal([&](QWidget *) {
         QTest::mouseClick(dialog.NotesButtons->button(2), Qt::LeftButton);
         QTest::mouseClick(dialog.AutoNameCheck, Qt::LeftButton);
@@ -74,6 +76,8 @@ void OptionDialogTest::okWritesEveryOption() {
         dialog.WidthEdit->setValue(20);
         dialog.HeightEdit->setValue(12);
         QTest::mouseClick(dialog.CheckWidthBox, Qt::LeftButton);
+        QVERIFY(dialog.CompressCheck->isChecked());
+        QTest::mouseClick(dialog.CompressCheck, Qt::LeftButton);
         QCOMPARE(resizes.count(), 0); // not immediate: nothing resized before OK
         QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
     });
@@ -275,6 +279,34 @@ void OptionDialogTest::exportPathForFilter() {
     QFETCH(int, filter);
     QFETCH(QString, expected);
     QCOMPARE(ExportPathForFilter(chosen, filter), expected);
+}
+
+void OptionDialogTest::okKeepsCompressionAsTheBoxShows_data() {
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("click");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("on, untouched") << true << false << true;
+    QTest::newRow("off, untouched") << false << false << false;
+    QTest::newRow("off, ticked") << false << true << true;
+    QTest::newRow("on, cleared") << true << true << false;
+}
+
+void OptionDialogTest::okKeepsCompressionAsTheBoxShows() {
+    QFETCH(bool, stored);
+    QFETCH(bool, click);
+    QFETCH(bool, kept);
+    LanguageAll languages;
+    TOption2 dialog(&languages);
+    Settings settings;
+    settings.KernoCompress = stored;
+    WhileModal([&](QWidget *) {
+        QCOMPARE(dialog.CompressCheck->isChecked(), stored);
+        if (click)
+            QTest::mouseClick(dialog.CompressCheck, Qt::LeftButton);
+        QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
+    });
+    QVERIFY(dialog.Execute(settings, QSize(8, 8), QPoint()));
+    QCOMPARE(settings.KernoCompress, kept);
 }
 
 QTEST_MAIN(OptionDialogTest)

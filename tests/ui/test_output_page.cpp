@@ -81,7 +81,7 @@ void OutputPageTest::exportAppendsSourceLineAndDocument() {
     ui.form().RichEdit2->clear();
     QTest::mouseClick(ui.form().ExportButton, Qt::LeftButton);
     QCOMPARE(FileBytes(exportPath), QByteArray("// kept\r\n/*  */\r\n"));
-    QCOMPARE(ui.form().StatusPanel[0]->text(), QStringLiteral("Importfont.c"));
+    QCOMPARE(ui.form().StatusPanel[0]->text(), QStringLiteral("Font data added to font.c."));
     QCOMPARE(ui.form().ExportButton->toolTip(),
              QStringLiteral("Data automatically add to") + exportPath);
 

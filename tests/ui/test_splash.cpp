@@ -54,6 +54,8 @@ void SplashTest::clickOnThePictureCloses() {
     QWidget owner;
     owner.resize(600, 400);
     owner.show();
+    // Under a window manager the owner is placed once it is mapped.
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
     TForm5 about(kEnglish, &owner);
     QTimer::singleShot(0, [&about] {
         QVERIFY(about.isVisible());

@@ -94,6 +94,21 @@ void TurnArrow(QPainter &p, bool clockwise) {
     Head(p, tip + tangent * 2.0, tangent, 4.0, kBlue);
 }
 
+// A hooked arrow turning back to the left (undo), or mirrored to the right (redo).
+void HookArrow(QPainter &p, bool redo) {
+    if (redo) {
+        p.translate(kGrid, 0);
+        p.scale(-1, 1);
+    }
+    SetPen(p, kBlue, 1.8);
+    p.setBrush(Qt::NoBrush);
+    QPainterPath hook;
+    hook.moveTo(12.5, 13);
+    hook.cubicTo(13.5, 7, 10, 4.5, 5.5, 6.5);
+    p.drawPath(hook);
+    Head(p, QPointF(2, 8.5), QPointF(-1, 0.6), 4.0, kBlue);
+}
+
 // A right triangle and its grey mirror image across a red axis.
 void MirrorPair(QPainter &p, const QPolygonF &shape, const QTransform &mirror, QLineF axis) {
     p.setPen(Qt::NoPen);
@@ -344,6 +359,8 @@ const IconArt kIcons[] = {
     {"flip-horizontal", FlipLeftRight},
     {"rotate-ccw", [](QPainter &p) { TurnArrow(p, false); }},
     {"rotate-cw", [](QPainter &p) { TurnArrow(p, true); }},
+    {"undo", [](QPainter &p) { HookArrow(p, false); }},
+    {"redo", [](QPainter &p) { HookArrow(p, true); }},
     {"align-top-left", [](QPainter &p) { AlignBlock(p, 0, 0); }},
     {"align-top-right", [](QPainter &p) { AlignBlock(p, 2, 0); }},
     {"align-bottom-left", [](QPainter &p) { AlignBlock(p, 0, 2); }},

@@ -52,14 +52,15 @@ const ExactText kExactTexts[] = {
     // Export
     {"TForm1", S, "IDS_94", "自动把字模数据导入", "Data automatically add to"},
     {"TForm1", S, "IDS_95", "设置导出文件名", "Set export filename"},
-    {"TForm1", S, "IDS_98", "导入 ", "Import"},
+    {"TForm1", S, "IDS_98", "字模数据已导入 %1", "Font data added to %1."},
     // Character set list and library batch
     {"TForm1", S, "IDS_109", "GB2312.txt", "GB2312.txt"},
     {"TForm1", S, "IDS_110", "“输入批量字符框”是空的，请先点击\n左边按钮输入字符集。",
      "\" Input all characters box\" is empty, please click the left button \n to input "
      "characters."},
     {"TForm1", S, "IDS_111", "错误报告", "Report error"},
-    {"TForm1", S, "IDS_114", "任天堂字模不支持BIN模式的批量生成，\n请使用文本模式。", "Error"},
+    {"TForm1", S, "IDS_114", "任天堂字模不支持BIN模式的批量生成，\n请使用文本模式。",
+     "A BIN library needs a monochrome format.\nFor the NES and GBA formats, make a TXT library."},
     {"TForm1", S, "IDS_118", "源字体：", "Font source :  "},
     {"TForm1", S, "IDS_119", "字模宽度：", "Font width :"},
     {"TForm1", S, "IDS_120", "像素点", "Pixel"},
@@ -105,10 +106,10 @@ const ExactText kExactTexts[] = {
     {"TOption2", C, "AutoNameGroup", " 自动命名 ", " Automatic naming "},
     {"TOption2", C, "AutoNameCheck", "字模数组自动命名 （仅对C语言格式字模有效）",
      "Fonts array automatic naming (C language format only)"},
-    // Chinese only: English shows the Chinese text.
     {"TOption2", H, "ArrayNameEdit", "该字符串最后3个字符必须是数字，这3个数字是自动递增的。",
-     "该字符串最后3个字符必须是数字，这3个数字是自动递增的。"},
-    {"TOption2", H, "CheckWidthBox", "注释CheckWidth", "注释CheckWidth"},
+     "The name must end in 3 digits; they count up with every array made."},
+    {"TOption2", H, "CheckWidthBox", "在字模数组开头加上宽、高像素值和每行的字节数",
+     "Put the width and height in pixels and the bytes per row at the start of the array"},
     {"TOption2", C, "ExportFileLabel", "字模导出文件：", "Export file : "},
     {"TOption2", C, "BrowseButton", " 浏览...", "Browse..."},
     {"TOption2", C, "TxtFormatRadio", " 文本格式 ", " TXT Format "},

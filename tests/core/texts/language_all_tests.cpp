@@ -165,9 +165,7 @@ TEST(TextTables, ParseCleanlyWithBothLanguages) {
             if (!line.contains("<none>"))
                 continue;
             const QByteArray w(window);
-            const bool intended = (w == "TForm1" && line.startsWith("string\tIDS_162\t")) ||
-                                  (w == "TOption2" && (line.startsWith("hint\tArrayNameEdit\t") ||
-                                                       line.startsWith("hint\tCheckWidthBox\t")));
+            const bool intended = w == "TForm1" && line.startsWith("string\tIDS_162\t");
             EXPECT_TRUE(intended) << window << ": " << line.toStdString();
         }
     }

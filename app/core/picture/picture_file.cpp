@@ -1,0 +1,160 @@
+#include "picture/picture_file.h"
+
+#include "core_error.h"
+#include "files/write_file.h"
+#include "output/formats.h"
+#include "picture/bmp_file.h"
+#include "picture/work_picture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+[[noreturn]] void Fail(const char *verb, const QString &path, const std::string &reason) {
+    throw CoreError(std::string(verb) + " \"" + path.toStdString() + "\": " + reason);
+}
+
+// A file that opens and starts as a BMP file does; a missing or unreadable
+// file is left to the reader, which names the reason.
+bool StartsLikeBmp(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.peek(2) == "BM";
+}
+
+QImage OnWhitePaper(const QImage &image) {
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter painter(&opaque);
+    painter.drawImage(0, 0, image);
+    return opaque;
+}
+
+// A 1-bit image whose two colours are black and white, with black at index 0.
+QImage BlackFirst(QImage mono) {
+    const QVector<QRgb> table = mono.colorTable();
+    if (table.value(0) == qRgb(0, 0, 0))
+        return mono;
+    for (int y = 0; y < mono.height(); ++y) {
+        uchar *row = mono.scanLine(y);
+        for (qsizetype i = 0; i < mono.bytesPerLine(); ++i)
+            row[i] = uchar(~row[i]);
+    }
+    mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    return mono;
+}
+
+bool IsBlackAndWhite(const QVector<QRgb> &table) {
+    if (table.size() != 2)
+        return false;
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb white = qRgb(255, 255, 255);
+    const QRgb a = table[0] | 0xFF000000u;
+    const QRgb b = table[1] | 0xFF000000u;
+    return (a == black && b == white) || (a == white && b == black);
+}
+
+QImage GreysAsPalette(const QImage &grey) {
+    QImage indexed(grey.size(), QImage::Format_Indexed8);
+    QVector<QRgb> table(256);
+    for (int i = 0; i < 256; ++i)
+        table[i] = qRgb(i, i, i);
+    indexed.setColorTable(table);
+    for (int y = 0; y < grey.height(); ++y)
+        std::memcpy(indexed.scanLine(y), grey.constScanLine(y), size_t(grey.width()));
+    return indexed;
+}
+
+} // namespace
+
+QImage AsBmpForms(const QImage &image) {
+    if (image.isNull())
+        return image;
+    switch (image.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB: {
+        QImage mono = image.convertToFormat(QImage::Format_Mono);
+        if (!IsBlackAndWhite(mono.colorTable()))
+            return mono.hasAlphaChannel() ? OnWhitePaper(mono) : mono;
+        mono.setColorTable({mono.color(0) | 0xFF000000u, mono.color(1) | 0xFF000000u});
+        return BlackFirst(mono);
+    }
+    case QImage::Format_Indexed8:
+        if (!image.hasAlphaChannel())
+            return image;
+        break;
+    case QImage::Format_Grayscale8:
+        return GreysAsPalette(image);
+    default:
+        break;
+    }
+    if (image.hasAlphaChannel())
+        return OnWhitePaper(image);
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage ReadPictureFile(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail("Cannot open", path, file.errorString().toStdString());
+    if (file.peek(2) == "BM") {
+        file.close();
+        return ReadBmpFile(path);
+    }
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    reader.setAllocationLimit(kMaxPictureFileMegabytes);
+    if (!reader.canRead())
+        Fail("Cannot open", path, "not a picture file of a known format");
+    const QSize size = reader.size();
+    if (size.width() > kMaxPictureFileSide || size.height() > kMaxPictureFileSide)
+        Fail("Cannot open", path,
+             "the picture is " + std::to_string(size.width()) + " x " +
+                 std::to_string(size.height()) + " pixels, more than " +
+                 std::to_string(kMaxPictureFileSide) + " each way");
+    QImage image = reader.read();
+    if (image.isNull())
+        Fail("Cannot open", path, reader.errorString().toStdString());
+    if (image.width() > kMaxPictureFileSide || image.height() > kMaxPictureFileSide)
+        Fail("Cannot open", path,
+             "the picture is larger than " + std::to_string(kMaxPictureFileSide) +
+                 " pixels each way");
+    return AsBmpForms(image);
+}
+
+void LoadPictureFile(WorkPicture &picture, const QString &path, int kernoFormat) {
+    if (StartsLikeBmp(path)) {
+        LoadBmpFile(picture, path, kernoFormat);
+        return;
+    }
+    WorkPicture loaded(ReadPictureFile(path));
+    if (loaded.Form() != PictureForm::Monochrome && IsMonochromeFormat(kernoFormat))
+        loaded.ReduceToMono();
+    picture = std::move(loaded);
+}
+
+bool IsPngPath(const QString &path) {
+    return path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
+}
+
+void SavePictureFile(const WorkPicture &picture, const QString &path) {
+    if (!IsPngPath(path)) {
+        SaveBmpFile(picture, path);
+        return;
+    }
+    if (picture.IsEmpty())
+        Fail("Cannot save", path, "the picture is empty");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter encoder(&buffer, "png");
+    if (!encoder.write(picture.Image()))
+        Fail("Cannot save", path, encoder.errorString().toStdString());
+    ReplaceFile(path, bytes, "Cannot save");
+}

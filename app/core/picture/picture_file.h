@@ -1,0 +1,43 @@
+#pragma once
+// Picture files of any format Qt's image plugins read (PNG, GIF, JPEG, ...),
+// beside the BMP files the program has always read. BMP stays the default.
+
+#include <QImage>
+#include <QString>
+
+class WorkPicture;
+
+/// The largest picture read from a file of a format other than BMP: this many
+/// pixels each way, and this many megabytes for the decoded image.
+constexpr int kMaxPictureFileSide = 4096;
+constexpr int kMaxPictureFileMegabytes = 256;
+
+/// A read image in the forms a BMP file comes in: transparency flattened onto
+/// white paper; a 1-bit black and white image in the monochrome form
+/// (Format_Mono, table {black, white}); other 1-bit images keep their two
+/// colours; an 8-bit paletted image keeps its palette, an 8-bit grey one gets
+/// a palette of its greys; anything else true colour (Format_RGB32).
+QImage AsBmpForms(const QImage &image);
+
+/// Reads a picture file: a file starting with "BM" through ReadBmpFile, any
+/// other through Qt's image readers (the format told by the content, not the
+/// name), then AsBmpForms. Throws CoreError naming the file and the reason
+/// when it is missing, unreadable, of no known format, or larger than the
+/// limits above.
+QImage ReadPictureFile(const QString &path);
+
+/// Loads the picture file into the picture, then ReduceToMono when it is not
+/// in the monochrome form and kernoFormat is below 4 (a monochrome output
+/// format). On failure throws CoreError and leaves the picture as it was.
+void LoadPictureFile(WorkPicture &picture, const QString &path, int kernoFormat);
+
+/// True when the path names a PNG file by its suffix (any case).
+bool IsPngPath(const QString &path);
+
+/// Writes the picture as PNG when the path ends in ".png", else as BMP
+/// (SaveBmpFile). A PNG keeps the picture's form: 1 bit per pixel for the
+/// monochrome form, the palette of an indexed one. A regular file is replaced
+/// only once the whole file is written; a failed save leaves the old file as
+/// it was. Throws CoreError naming the file and the reason; an empty picture
+/// cannot be saved.
+void SavePictureFile(const WorkPicture &picture, const QString &path);

@@ -1,0 +1,27 @@
+#include "main_window_texts.h"
+
+#include "texts/language_all.h"
+
+MainWindowTexts::MainWindowTexts(const LanguageAll &texts) {
+    const auto id = [&texts](const char *name) {
+        return texts.GetText(QStringLiteral("TForm1"), QLatin1String(name));
+    };
+    fromClipboard = id("IDS_12");
+    defaultFontName = id("IDS_58");
+    exportTargetHint = id("IDS_94");
+    setExportFileHint = id("IDS_95");
+    exportedTo = id("IDS_98");
+    feedbackAddress = id("IDS_100");
+    offsetRange = id("IDS_105");
+    inputError = id("IDS_106");
+    zoomPrefix = id("IDS_107");
+    zoomSuffix = id("IDS_108");
+    emptyList = id("IDS_110");
+    reportError = id("IDS_111");
+    binNeedsMono = id("IDS_114");
+    titleSuffix = id("IDS_149");
+    programName = id("IDS_159");
+    openPictureFilter = id("IDS_162");
+    emptyPicture = id("IDS_201");
+    noBrowser = id("IDS_202");
+}

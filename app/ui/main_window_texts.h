@@ -1,0 +1,31 @@
+#pragma once
+// The main window's own texts in the active language, fetched from its table
+// at start and after each language switch.
+
+#include <QString>
+
+class LanguageAll;
+
+struct MainWindowTexts {
+    MainWindowTexts() = default;
+    explicit MainWindowTexts(const LanguageAll &texts);
+
+    QString fromClipboard;     ///< IDS_12  source name of a pasted picture
+    QString defaultFontName;   ///< IDS_58  the rendering font of a first start
+    QString exportTargetHint;  ///< IDS_94  Export's hint, before the export file
+    QString setExportFileHint; ///< IDS_95  Export's hint without an export file
+    QString exportedTo;        ///< IDS_98  status after Export; %1 the file name
+    QString feedbackAddress;   ///< IDS_100 the Feedback command's mail link
+    QString offsetRange;       ///< IDS_105 an offset that is no number
+    QString inputError;        ///< IDS_106 its title
+    QString zoomPrefix;        ///< IDS_107 "Zoom" before the factor
+    QString zoomSuffix;        ///< IDS_108 "x" after it
+    QString emptyList;         ///< IDS_110 "Make FontLIB" with an empty list
+    QString reportError;       ///< IDS_111 its title
+    QString binNeedsMono;      ///< IDS_114 a BIN library in a colour format
+    QString titleSuffix;       ///< IDS_149 after the version in the application title
+    QString programName;       ///< IDS_159 the window title before the version
+    QString openPictureFilter; ///< IDS_162 the picture-open dialog's filter
+    QString emptyPicture;      ///< IDS_201 "Make font data" over an empty picture
+    QString noBrowser;         ///< IDS_202 a web address no browser opened
+};
