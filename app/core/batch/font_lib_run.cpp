@@ -76,8 +76,7 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
     // every entry is made here, the plain way.
     const bool monochrome = picture.Form() == PictureForm::Monochrome;
     LibEntryPipeline pipeline(hooks.list(), cell,
-                              monochrome ? LibEntryPipeline::ThreadCount(run.threads) : 0,
-                              prepare);
+                              monochrome ? LibEntryPipeline::ThreadCount(run.threads) : 0, prepare);
     RunEntries(hooks, result, [&](const QString &list, int i) {
         const QString character = CharListEntry(list, i);
         LibEntryPipeline::Made made = pipeline.Take(i);

@@ -68,9 +68,10 @@ Shift AlignmentShift(LibAlign align, const Area &ink, int width, int height) {
 CellFit GlyphCellFit(const QImage &canvas, LibAlign align) {
     if (canvas.isNull() || canvas.width() == 0 || canvas.height() == 0)
         return {};
-    const QImage rgb = canvas.format() == QImage::Format_RGB32 || canvas.format() == QImage::Format_ARGB32
-                           ? canvas
-                           : canvas.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb =
+        canvas.format() == QImage::Format_RGB32 || canvas.format() == QImage::Format_ARGB32
+            ? canvas
+            : canvas.convertToFormat(QImage::Format_RGB32);
     const Area ink = FindInk(rgb, {0, 0, rgb.width() - 1, rgb.height() - 1});
     if (ink.Empty())
         return {};

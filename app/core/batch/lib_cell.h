@@ -52,8 +52,9 @@ QString RenderLibChar(const QString &list, int i, const LibCellSettings &setting
 /// on its pixels (GlyphCellRows); the rest goes through RenderText and the picture's
 /// transformations. Returns the cell the glyph needs to be held whole.
 CellFit MakeLibCell(GlyphRunRenderer &renderer, const QString &character,
-                 const LibCellSettings &settings, WorkPicture &picture);
+                    const LibCellSettings &settings, WorkPicture &picture);
 
 /// The cell of a glyph-run canvas (GlyphRunRenderer::DrawCanvas) into the picture,
 /// which becomes W x H in the monochrome form. Returns the cell the glyph needs.
-CellFit LibCellFromCanvas(const QImage &canvas, const LibCellSettings &settings, WorkPicture &picture);
+CellFit LibCellFromCanvas(const QImage &canvas, const LibCellSettings &settings,
+                          WorkPicture &picture);

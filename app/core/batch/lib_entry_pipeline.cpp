@@ -65,9 +65,8 @@ void LibEntryPipeline::Work() {
     }
 }
 
-std::vector<LibEntryPipeline::Made> LibEntryPipeline::MakeChunk(int number,
-                                                                GlyphRunRenderer *renderer,
-                                                                WorkPicture &picture) {
+std::vector<LibEntryPipeline::Made>
+LibEntryPipeline::MakeChunk(int number, GlyphRunRenderer *renderer, WorkPicture &picture) {
     const int first = number * kBatch + 1;
     const int last = std::min(int(list_.size()), first + kBatch - 1);
     std::vector<Made> entries(size_t(last - first + 1));
