@@ -35,6 +35,7 @@ struct LibRequest {
     QString binPath;              ///< --bin FILE
     LibAlign align = LibAlign::NoChange;
     std::optional<QSize> drawSize; ///< --draw-size WxH: "Auto Set" off, glyphs drawn at W x H
+    int threads = 0;               ///< --threads N: worker threads, 0 one per core
     bool help = false;
 };
 
@@ -71,6 +72,7 @@ QStringList Help() {
         QStringLiteral(
             "                      made, as the window does with \"Auto Set\" off (default:"),
         QStringLiteral("                      the picture is sized to the glyph, \"Auto Set\")"),
+        QStringLiteral("  --threads N         worker threads making cells (default: one per core)"),
         QStringLiteral(""),
         QStringLiteral("Ctrl+C stops the run after the entry in progress; the library keeps the"),
         QStringLiteral("finished entries. Every run ends with a line on stderr saying how many"),
@@ -111,6 +113,14 @@ QSize SizeFromText(const QString &option, const QString &text) {
     return size;
 }
 
+int ThreadsFromText(const QString &option, const QString &text) {
+    bool ok = false;
+    const int threads = text.toInt(&ok);
+    if (!ok || threads < 1 || threads > 64)
+        throw UsageError(option, QStringLiteral("'%1' is not a thread count 1..64").arg(text));
+    return threads;
+}
+
 LibRequest ParseRequest(const QStringList &rest) {
     LibRequest request;
     for (int i = 0; i < rest.size(); ++i) {
@@ -131,6 +141,8 @@ LibRequest ParseRequest(const QStringList &rest) {
             continue; // the default; --cell turns it off
         else if (arg == QLatin1String("--align"))
             request.align = AlignFromText(TakeValue(rest, i));
+        else if (arg == QLatin1String("--threads"))
+            request.threads = ThreadsFromText(arg, TakeValue(rest, i));
         else if (arg == QLatin1String("--draw-size"))
             request.drawSize = SizeFromText(arg, TakeValue(rest, i));
         else
@@ -211,9 +223,9 @@ struct PreparedLib {
 
 // The cell of an automatic size: the sampled one, unless a glyph further down the
 // list would not fit it; then one that holds every glyph, said on stderr.
-void SettleAutoSize(const QString &list, LibCellSettings &cell) {
+void SettleAutoSize(const QString &list, int threads, LibCellSettings &cell) {
     const LibAutoCell settled =
-        SettleAutoCell(LibListFit::Measure(list, cell), cell.cellWidth, cell.cellHeight);
+        SettleAutoCell(LibListFit::Measure(list, cell, threads), cell.cellWidth, cell.cellHeight);
     if (settled.proposedClips > 0)
         Tell(QStringLiteral("--auto: the first %1 entries give %2 x %3 cells, which would "
                             "clip %4; taking %5 x %6")
@@ -239,6 +251,7 @@ LibRunRefusal PrepareLib(const Subcommand<LibRequest> &command, PreparedLib &pre
     run.state.NameOfKerno = options.settings.NameOfKerno;
     run.fontFileName = request.txtPath;
     run.binPath = request.binPath;
+    run.threads = request.threads;
     const int count = GetCharCount(prepared.list);
     const LibRunRefusal refusal =
         CheckLibRun(run.format, run.settings.KernoFormat, count, run.fontFileName);
@@ -253,7 +266,7 @@ LibRunRefusal PrepareLib(const Subcommand<LibRequest> &command, PreparedLib &pre
     run.cell.cellWidth = view.cellWidth;
     run.cell.cellHeight = view.cellHeight;
     if (autoSize) {
-        SettleAutoSize(prepared.list, run.cell);
+        SettleAutoSize(prepared.list, run.threads, run.cell);
         if (run.cell.cellWidth != view.cellWidth || run.cell.cellHeight != view.cellHeight)
             view = AutoShowFont(prepared.list, run.cell, false, context, prepared.picture);
     }

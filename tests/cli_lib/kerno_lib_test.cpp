@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -24,8 +25,10 @@ QStringList Common(const QTemporaryDir &dir) {
     return {"--settings", dir.filePath("none.INI"), "--font", "DejaVu Sans", "--size", "11"};
 }
 
-Outcome Kerno(const QStringList &args) {
+Outcome Kerno(const QStringList &args,
+              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(KERNO_PATH, QStringList{"lib"} + args);
     process.waitForFinished(600000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -103,6 +106,28 @@ TEST(KernoLib, TxtLibraryKeepsTheFileAndAppendsHeaderAndBlocks) {
     EXPECT_TRUE(added.contains("\r\n/* A */\r\nunsigned char code Bmp002[]=\r\n"));
     EXPECT_TRUE(added.contains("\r\n/* B */\r\nunsigned char code Bmp003[]=\r\n"));
     EXPECT_TRUE(added.endsWith("};\r\n"));
+}
+
+// SOURCE_DATE_EPOCH: the date line quotes that time in UTC, so reruns give the same
+// bytes (a minute apart, they would not without it: the line holds the seconds).
+TEST(KernoLib, RerunsUnderSourceDateEpochAreByteIdentical) {
+    QTemporaryDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SOURCE_DATE_EPOCH", "1000000000"); // 2001-09-09 01:46:40 UTC
+    QByteArray first;
+    for (const char *name : {"one.c", "two.c"}) {
+        const Outcome out = Kerno(Common(dir) + QStringList{"--chars", "AB", "--txt",
+                                                            dir.filePath(name), "--notes", "full"},
+                                  environment);
+        ASSERT_EQ(out.status, 0) << out.err.toStdString();
+        if (first.isEmpty()) {
+            first = FileBytes(dir.filePath(name));
+            QThread::sleep(1);
+        }
+    }
+    EXPECT_EQ(FileBytes(dir.filePath("two.c")), first);
+    EXPECT_TRUE(first.contains("2001")) << first.left(600).toStdString();
+    EXPECT_TRUE(first.contains(":46:40")) << first.left(600).toStdString();
 }
 
 TEST(KernoLib, BinLibrariesOfNesAndGbaFormatsAreRefusedAndNothingChanges) {
