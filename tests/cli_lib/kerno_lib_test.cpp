@@ -1,6 +1,7 @@
 // `kerno lib` end to end: the real binary, run as a firmware build would run it.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -283,6 +284,34 @@ TEST(KernoLib, InterruptKeepsExactlyTheFinishedRecords) {
     EXPECT_GT(done, 0);
     EXPECT_EQ(FileBytes(bin).size(), done * kRecord16x16);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"gb2312.dat"});
+}
+
+// A TXT run killed outright (no chance to clean up) leaves the file it appended to
+// with whole blocks after the header: each block goes out in one append as it is made.
+TEST(KernoLib, KilledTxtRunLeavesOnlyWholeBlocks) {
+    QTemporaryDir dir;
+    const QString txt = dir.filePath("gb2312.c");
+    const QByteArray before("/* kept */\r\n");
+    WriteFile(txt, before);
+    QProcess process;
+    process.start(KERNO_PATH, QStringList{"lib", "--gb2312", "--txt", txt, "--cell", "16x16",
+                                          "--notes", "short"} +
+                                  Common(dir));
+    ASSERT_TRUE(process.waitForStarted());
+    for (int i = 0; i < 6000 && QFileInfo(txt).size() < before.size() + 20000; ++i)
+        QThread::msleep(5);
+    ::kill(pid_t(process.processId()), SIGKILL);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QByteArray after = FileBytes(txt);
+    if (process.exitStatus() == QProcess::NormalExit)
+        GTEST_SKIP() << "the run ended before the kill";
+    ASSERT_TRUE(after.startsWith(before));
+    const QByteArray added = after.mid(before.size());
+    ASSERT_TRUE(added.startsWith("/*-----")) << added.left(40).toStdString();
+    EXPECT_TRUE(added.endsWith("};\r\n")) << "a block cut short: " << added.right(60).toStdString();
+    const int blocks = int(added.count("\r\n/* "));
+    EXPECT_GT(blocks, 0);
+    EXPECT_EQ(added.count("};\r\n"), blocks) << "every block started is whole";
 }
 
 } // namespace
