@@ -9,11 +9,13 @@
 #include "batch/char_list.h"
 #include "batch/font_lib_run.h"
 #include "batch/lib_fit.h"
+#include "batch/lib_header.h"
 #include "batch/lib_progress.h"
 #include "batch/lib_sampling.h"
 #include "picture/work_picture.h"
 #include "texts/language_all.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSize>
 
@@ -36,6 +38,7 @@ struct LibRequest {
     LibAlign align = LibAlign::NoChange;
     std::optional<QSize> drawSize; ///< --draw-size WxH: "Auto Set" off, glyphs drawn at W x H
     int threads = 0;               ///< --threads N: worker threads, 0 one per core
+    QString headerPath;            ///< --header FILE.h: the BIN library described in C
     bool help = false;
 };
 
@@ -141,6 +144,8 @@ LibRequest ParseRequest(const QStringList &rest) {
             continue; // the default; --cell turns it off
         else if (arg == QLatin1String("--align"))
             request.align = AlignFromText(TakeValue(rest, i));
+        else if (arg == QLatin1String("--header"))
+            request.headerPath = TakeValue(rest, i);
         else if (arg == QLatin1String("--threads"))
             request.threads = ThreadsFromText(arg, TakeValue(rest, i));
         else if (arg == QLatin1String("--draw-size"))
@@ -156,6 +161,13 @@ LibRequest ParseRequest(const QStringList &rest) {
         throw UsageError(kWhat, QStringLiteral("give exactly one of --list, --gb2312, --chars"));
     if (request.txtPath.isEmpty() == request.binPath.isEmpty())
         throw UsageError(kWhat, QStringLiteral("give exactly one of --txt FILE, --bin FILE"));
+    if (!request.headerPath.isEmpty() && request.binPath.isEmpty())
+        throw UsageError(QStringLiteral("--header"),
+                         QStringLiteral("a header describes a BIN library: give --bin FILE"));
+    if (!request.headerPath.isEmpty() && QFileInfo(request.headerPath).absoluteFilePath() ==
+                                             QFileInfo(request.binPath).absoluteFilePath())
+        throw UsageError(QStringLiteral("--header"),
+                         QStringLiteral("the header and the library cannot be the same file"));
     return request;
 }
 
@@ -286,10 +298,16 @@ int RunPreparedLib(Subcommand<LibRequest> &command, PreparedLib &prepared) {
     hooks.list = [&prepared] { return prepared.list; };
     hooks.progress = [&progress](int done, int total) { progress.Update(done, total); };
     hooks.stopMake = &InterruptStops::Stop();
+    std::optional<LibHeaderSink> header;
+    if (!command.request.headerPath.isEmpty())
+        header.emplace(command.request.headerPath, prepared.run, prepared.list);
+    std::vector<LibSink *> moreSinks;
+    if (header)
+        moreSinks.push_back(&*header);
     LibRunResult result;
     {
         InterruptStops interruptStops;
-        result = MakeFontLib(prepared.run, hooks, prepared.picture, command.texts);
+        result = MakeFontLib(prepared.run, hooks, prepared.picture, command.texts, moreSinks);
     }
     progress.Finish();
 

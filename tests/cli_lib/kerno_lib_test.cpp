@@ -314,4 +314,70 @@ TEST(KernoLib, KilledTxtRunLeavesOnlyWholeBlocks) {
     EXPECT_EQ(added.count("};\r\n"), blocks) << "every block started is whole";
 }
 
+// The header beside a BIN library compiles as C99 with warnings as errors, and a
+// program built on it finds characters' records in the library file: a list's
+// table and binary search, GB2312's formula with compressed records' offsets.
+TEST(KernoLib, HeaderCompilesAndFindsRecordsInTheLibrary) {
+    QTemporaryDir dir;
+    const QString one = dir.filePath("one.dat");
+    const QStringList zenHei = {"--settings", dir.filePath("none.INI"),
+                                "--font",     "WenQuanYi Zen Hei",
+                                "--size",     "12",
+                                "--cell",     "16x16",
+                                "--align",    "top-left"};
+    const QString han = QString::fromUtf8("啊");
+    const struct {
+        QStringList args;
+        const char *lookup;  // C: the record of "啊" into `r`
+        const char *missing; // C: a lookup that must give -1
+    } cases[] = {
+        {{"--chars", "AB" + han + "A"}, "r = lib_record(0x554Au);", "lib_record(0x43u)"},
+        {{"--gb2312", "--compress"},
+         "r = lib_record_gb2312(0xB0u, 0xA1u);",
+         "lib_record_gb2312(0xA0u, 0xA1u)"},
+    };
+    for (const auto &c : cases) {
+        const QString bin = dir.filePath("lib.dat");
+        Outcome out =
+            Kerno(zenHei + c.args + QStringList{"--bin", bin, "--header", dir.filePath("lib.h")});
+        ASSERT_EQ(out.status, 0) << out.err.toStdString();
+        out =
+            Kerno(zenHei + c.args.filter("--compress") + QStringList{"--chars", han, "--bin", one});
+        ASSERT_EQ(out.status, 0) << out.err.toStdString();
+        const QByteArray expected = FileBytes(one).toHex();
+
+        const QByteArray program =
+            QByteArray("#include <stdio.h>\n#include \"lib.h\"\n"
+                       "int main(int argc, char **argv) {\n"
+                       "    long r; uint32_t i; FILE *f; unsigned char b[4096];\n"
+                       "    if (argc < 2 || !(f = fopen(argv[1], \"rb\"))) return 2;\n    ") +
+            c.lookup + "\n    if (r < 0 || " + c.missing + " != -1) return 3;\n" +
+            "    if (fseek(f, (long)lib_record_offset(r), SEEK_SET) != 0) return 4;\n"
+            "    if (fread(b, 1, lib_record_length(r), f) != lib_record_length(r)) return 5;\n"
+            "    for (i = 0; i < lib_record_length(r); ++i) printf(\"%02x\", b[i]);\n"
+            "    return fclose(f) == 0 ? 0 : 6;\n}\n";
+        WriteFile(dir.filePath("fetch.c"), program);
+        QProcess cc;
+        cc.setWorkingDirectory(dir.path());
+        cc.start("cc", {"-std=c99", "-pedantic", "-Wall", "-Wextra", "-Werror", "-o", "fetch",
+                        "fetch.c"});
+        ASSERT_TRUE(cc.waitForFinished(60000));
+        ASSERT_EQ(cc.exitCode(), 0) << cc.readAllStandardError().toStdString();
+        QProcess fetch;
+        fetch.start(dir.filePath("fetch"), {bin});
+        ASSERT_TRUE(fetch.waitForFinished(60000));
+        ASSERT_EQ(fetch.exitCode(), 0) << c.lookup;
+        EXPECT_EQ(fetch.readAllStandardOutput(), expected) << c.lookup;
+    }
+    const QByteArray header = FileBytes(dir.filePath("lib.h"));
+    EXPECT_TRUE(header.contains("#define LIB_RECORD_COUNT 8178u"));
+    EXPECT_TRUE(header.contains("#define LIB_COMPRESSED 1"));
+    EXPECT_TRUE(header.contains(QString("#define LIB_FILE_SIZE %1u")
+                                    .arg(FileBytes(dir.filePath("lib.dat")).size())
+                                    .toUtf8()));
+    const Outcome refused = Kerno(
+        zenHei + QStringList{"--chars", "A", "--txt", dir.filePath("a.c"), "--header", "a.h"});
+    EXPECT_EQ(refused.status, 2) << "a header describes a BIN library";
+}
+
 } // namespace

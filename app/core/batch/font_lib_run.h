@@ -127,5 +127,6 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
 /// the stop; a killed TXT run leaves whole blocks. Throws CoreError when a library
 /// file cannot be created or written (a BIN library then stays as it was; a TXT
 /// library keeps the blocks written before) or when a document cannot be made.
+/// `moreSinks` are given every entry after the library's own sink (a header, say).
 LibRunResult MakeFontLib(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
-                         const LanguageAll &texts);
+                         const LanguageAll &texts, const std::vector<LibSink *> &moreSinks = {});
