@@ -157,6 +157,9 @@ void TAutoFontSetup::BuildControls() {
     for (QWidget *line : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label2),
                           static_cast<QWidget *>(Label4), static_cast<QWidget *>(Label3)})
         layout->addWidget(line);
+    HeaderCheck = Named(new QCheckBox(this), "HeaderCheck");
+    HeaderCheck->setText(tr("Write a C header beside the BIN library (Font.h)"));
+    layout->insertWidget(layout->indexOf(Label3) + 1, HeaderCheck);
     FitNote = new LibFitNote(this);
     layout->insertWidget(layout->indexOf(Label4) + 1, FitNote);
     connect(FitNote, &LibFitNote::TakeCell, this, [this](int width, int height) {

@@ -73,10 +73,10 @@ void LibFitNote::Show() {
         text_->setText(tr("Every glyph fits %1 x %2").arg(cellWidth_).arg(cellHeight_));
         return;
     }
-    text_->setText(tr("%1 do not fit %2 x %3; %4 x %5 holds them all")
-                       .arg(LibGlyphCount(clipped))
+    text_->setText(tr("%1 x %2 clips %3; %4 x %5 holds them all")
                        .arg(cellWidth_)
                        .arg(cellHeight_)
+                       .arg(LibGlyphCount(clipped))
                        .arg(holding.width)
                        .arg(holding.height));
     take_->setText(tr("Use %1 x %2").arg(holding.width).arg(holding.height));

@@ -3,6 +3,7 @@
 #include "batch/bin_library.h"
 #include "batch/char_list.h"
 #include "batch/font_lib_run.h"
+#include "batch/lib_header.h"
 #include "batch/lib_progress.h"
 #include "data_module.h"
 #include "font_lib_dialog.h"
@@ -11,8 +12,11 @@
 #include "option_dialog.h"
 #include "picture/work_picture.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -21,6 +25,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -175,10 +182,20 @@ void RunFontLib(TForm1 &form, const RenderSettings &render) {
         QCoreApplication::processEvents();
     };
     hooks.stopMake = &state.StopMake;
+    // The C header beside a BIN library: Font.dat gives Font.h.
+    std::optional<LibHeaderSink> header;
+    if (run.format == LibFormat::Bin && dialog.HeaderCheck->isChecked()) {
+        const QFileInfo bin(run.binPath);
+        header.emplace(bin.dir().filePath(bin.completeBaseName() + QStringLiteral(".h")), run,
+                       state.ListText());
+    }
+    std::vector<LibSink *> moreSinks;
+    if (header)
+        moreSinks.push_back(&*header);
     LibRunResult result;
     {
         RunningWindow running(form, state, entryCount, run.format == LibFormat::Txt);
-        result = MakeFontLib(run, hooks, picture, *DM()->LanguageAll);
+        result = MakeFontLib(run, hooks, picture, *DM()->LanguageAll, moreSinks);
     }
     if (run.format == LibFormat::Txt && result.entriesDone > 0) {
         form.Output = result.state;

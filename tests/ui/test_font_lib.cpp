@@ -6,6 +6,7 @@
 #include "batch/lib_cell.h"
 #include "core_error.h"
 #include "font_lib_dialog.h"
+#include "font_lib_fit_note.h"
 #include "font_lib_state.h"
 #include "up_down.h"
 
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -81,6 +83,8 @@ class FontLibTest : public QObject {
     void nesFormatRefusesABinLibrary();
     void closingTheWindowEndsTheRun();
     void unwritableLibraryLeavesTheWindowIdle();
+    void fitNoteOffersTheCellThatHoldsEveryGlyph();
+    void headerBoxWritesTheHeaderAndTheRunSaysWhatItClipped();
 };
 
 void FontLibTest::fillButtonsReplaceTheList() {
@@ -332,6 +336,44 @@ void FontLibTest::unwritableLibraryLeavesTheWindowIdle() {
     QVERIFY(!ui.form().Button6->isEnabled());
     QVERIFY(!FontLib(ui.form()).Gauge->isVisible());
     QVERIFY(ui.form().Timer1->isActive());
+}
+
+// The whole list is measured beside the dialog: a glyph after the 49 sampled ones
+// that the proposed cell would cut is reported, and one click takes the cell that
+// holds it.
+void FontLibTest::fitNoteOffersTheCellThatHoldsEveryGlyph() {
+    LibFixture ui;
+    ui.form().RichEdit1->setPlainText(QString(60, u'.') + QStringLiteral("W"));
+    QSize taken;
+    ui.MakeFontLib(
+        [&taken](TAutoFontSetup &dialog) {
+            dialog.AlignButtons->button(int(LibAlign::TopLeft))->click();
+            QTRY_VERIFY_WITH_TIMEOUT(dialog.FitNote->Measured(), 20000);
+            auto *take = dialog.FitNote->findChild<QPushButton *>(QStringLiteral("LibFitTake"));
+            QVERIFY(take && !take->isHidden());
+            QVERIFY(dialog.FitNote->findChild<QLabel *>()->text().contains(" clips 1 glyph; "));
+            QTest::mouseClick(take, Qt::LeftButton);
+            taken = QSize(dialog.CellWidth(), dialog.CellHeight());
+            QVERIFY(take->isHidden());
+        },
+        false);
+    QVERIFY(taken.width() > 1 && taken.height() > 2);
+}
+
+void FontLibTest::headerBoxWritesTheHeaderAndTheRunSaysWhatItClipped() {
+    LibFixture ui;
+    ui.form().RichEdit1->setPlainText(QStringLiteral("AW."));
+    ui.MakeFontLib([](TAutoFontSetup &dialog) {
+        dialog.FormatButtons->button(int(LibFormat::Bin))->click();
+        dialog.HeaderCheck->setChecked(true);
+        dialog.UpDown1->SetPosition(4);
+        dialog.UpDown2->SetPosition(4);
+    });
+    const QByteArray header = ReadAll(ui.folder.filePath(QStringLiteral("Font.h")));
+    QVERIFY(header.contains("#define FONT_RECORD_COUNT 3u"));
+    QVERIFY(header.contains("static inline long font_record(uint32_t code)"));
+    QVERIFY(ui.form().StatusPanel[1]->text().startsWith(QStringLiteral("4 x 4 cells: ")));
+    QVERIFY(ui.form().StatusPanel[1]->text().contains(QStringLiteral("3 records: ")));
 }
 
 QTEST_MAIN(FontLibTest)
