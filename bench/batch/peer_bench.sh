@@ -106,7 +106,7 @@ tools=(kerno otf2bdf lv_font_conv)
 for font in "${fonts[@]}"; do
     family=${font%%|*}
     file=${font#*|}
-    fc-list | grep -q "$family" || { echo "font '$family' not installed" >&2; exit 1; }
+    fc-list : family | grep -F "$family" >/dev/null || { echo "font '$family' not installed" >&2; exit 1; }
     run kerno "$family" "$file" # first touch of the font files, not counted
     rm -f "$work/${family// /_}".*
     for _ in $(seq "$runs"); do
