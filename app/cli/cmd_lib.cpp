@@ -273,6 +273,8 @@ LibRunRefusal PrepareLib(const Subcommand<LibRequest> &command, PreparedLib &pre
     bool autoSize = true;
     run.cell = CellSettings(options, request, autoSize);
     prepared.picture.ToMonochrome();
+    if (run.format == LibFormat::Bin && !autoSize)
+        return LibRunRefusal::None; // a given cell, and no TXT header to fill: nothing to sample
     const ConversionContext context{run.settings, run.state, command.texts, run.now};
     LibDialogView view = AutoShowFont(prepared.list, run.cell, autoSize, context, prepared.picture);
     run.cell.cellWidth = view.cellWidth;

@@ -115,7 +115,11 @@ std::vector<uint8_t> GlyphCellRows(const QImage &canvas, LibAlign align, int cel
     // The alignment moves the ink left in the cell after the cut.
     Shift shift;
     if (align != LibAlign::NoChange) {
-        const Area ink = FindInk(canvas, cut);
+        // When the cut kept the whole ink, the ink left is the ink found above.
+        const bool keptWhole = !drawnInk.Empty() && cut.left == drawnInk.left &&
+                               cut.top == drawnInk.top && cut.right == drawnInk.right &&
+                               cut.bottom == drawnInk.bottom;
+        const Area ink = keptWhole ? drawnInk : FindInk(canvas, cut);
         if (!ink.Empty())
             shift = AlignmentShift(align,
                                    {ink.left - cut.left, ink.top - cut.top, ink.right - cut.left,
