@@ -256,6 +256,7 @@ void SettleAutoSize(const QString &list, int threads, LibCellSettings &cell) {
 LibRunRefusal PrepareLib(const Subcommand<LibRequest> &command, PreparedLib &prepared) {
     const LibRequest &request = command.request;
     const MakeOptions &options = command.options;
+    WarnOfSubstitutedFont(options, kWhat);
     prepared.list = LoadList(request);
     LibRun &run = prepared.run;
     run.format = request.txtPath.isEmpty() ? LibFormat::Bin : LibFormat::Txt;
@@ -284,6 +285,8 @@ LibRunRefusal PrepareLib(const Subcommand<LibRequest> &command, PreparedLib &pre
         if (run.cell.cellWidth != view.cellWidth || run.cell.cellHeight != view.cellHeight)
             view = AutoShowFont(prepared.list, run.cell, false, context, prepared.picture);
     }
+    if (run.format == LibFormat::Txt) // every entry's document has the cell's size
+        WarnOfShortenedValues(view.minDocument.warnings, kWhat);
     run.header = {count,
                   view.fontLine,
                   run.cell.cellWidth,

@@ -83,11 +83,16 @@ OutputState TakePicture(const MakeRequest &request, const MakeOptions &options,
     OutputState state;
     state.NameOfKerno = options.settings.NameOfKerno;
     state.InputText = request.text;
+    // Every run converts a source of its own: when the counter is saved it advances, as
+    // the window's does for each new source, so documents appended to one export file
+    // keep unique names.
+    state.NewSource = options.save;
     if (!request.picturePath.isEmpty()) {
         LoadBmpFile(picture, request.picturePath, options.settings.KernoFormat);
         state.SourceName = request.picturePath;
         state.NewSource = true;
     } else {
+        WarnOfSubstitutedFont(options, kWhat);
         // After start-up the window's picture is monochrome; renderings keep that form.
         QImage mono(1, 1, QImage::Format_Mono);
         mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
@@ -97,13 +102,13 @@ OutputState TakePicture(const MakeRequest &request, const MakeOptions &options,
     return state;
 }
 
-void Deliver(const MakeRequest &request, const FontDocument &doc) {
+void Deliver(const MakeRequest &request, const FontDocument &doc, int txtFormat) {
     if (!request.outputPath.isEmpty())
         WriteLinesToFile(request.outputPath, doc.lines);
     else
         PrintLines(doc.lines);
     if (!request.exportPath.isEmpty())
-        DoToFile(request.exportPath, doc.state.SourceName, doc.lines);
+        DoToFile(request.exportPath, doc.state.SourceName, doc.lines, txtFormat);
 }
 
 } // namespace
@@ -122,7 +127,8 @@ int RunMakeCommand(const QStringList &args) {
     const FontDocument doc = OutputFont({options.settings, state, texts, DocumentTime()}, picture);
     if (!doc.error.isEmpty())
         return ReportError(kWhat, doc.error, kExitFailure);
-    Deliver(request, doc);
+    WarnOfShortenedValues(doc.warnings, kWhat);
+    Deliver(request, doc, options.settings.TxtFormat);
     if (options.save) {
         options.settings.NameOfKerno = doc.state.NameOfKerno;
         SaveSettings(options.settingsPath, options.settings);

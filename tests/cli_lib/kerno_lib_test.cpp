@@ -1,4 +1,6 @@
 // `kerno lib` end to end: the real binary, run as a firmware build would run it.
+#include "support/file_bytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,17 +38,6 @@ Outcome Kerno(const QStringList &args,
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-QByteArray FileBytes(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 TEST(KernoLib, ThreeCharactersGiveThreeEqualRecordsAndNothingElse) {
     QTemporaryDir dir;
     const QString bin = dir.filePath("Font.dat");
@@ -76,7 +67,7 @@ TEST(KernoLib, ListFilesWithAndWithoutByteOrderMarkGiveTheSameFourRecords) {
     };
     QByteArray first;
     for (const auto &list : lists) {
-        WriteFile(dir.filePath(list.name), list.bytes);
+        ASSERT_TRUE(WriteFileBytes(dir.filePath(list.name), list.bytes));
         const QString bin = dir.filePath(QString(list.name) + ".dat");
         const Outcome out = Kerno(Common(dir) + QStringList{"--list", dir.filePath(list.name),
                                                             "--bin", bin, "--cell", "16x16"});
@@ -95,7 +86,7 @@ TEST(KernoLib, TxtLibraryKeepsTheFileAndAppendsHeaderAndBlocks) {
     QTemporaryDir dir;
     const QString txt = dir.filePath("font.c");
     const QByteArray before("/* mine */\n\xD7\xD6 no final break");
-    WriteFile(txt, before);
+    ASSERT_TRUE(WriteFileBytes(txt, before));
     const Outcome out = Kerno(Common(dir) + QStringList{"--chars", "AB", "--txt", txt, "--notes",
                                                         "short", "--format", "vmono"});
     ASSERT_EQ(out.status, 0) << out.err.toStdString();
@@ -134,7 +125,7 @@ TEST(KernoLib, RerunsUnderSourceDateEpochAreByteIdentical) {
 TEST(KernoLib, BinLibrariesOfNesAndGbaFormatsAreRefusedAndNothingChanges) {
     QTemporaryDir dir;
     const QString bin = dir.filePath("Font.dat");
-    WriteFile(bin, "good");
+    ASSERT_TRUE(WriteFileBytes(bin, "good"));
     for (const char *format : {"nes4", "nes16", "gba"}) {
         const Outcome out =
             Kerno(Common(dir) + QStringList{"--chars", "AB", "--bin", bin, "--format", format});
@@ -261,7 +252,7 @@ bool CatchesInterrupt(qint64 pid) {
 TEST(KernoLib, InterruptKeepsExactlyTheFinishedRecords) {
     QTemporaryDir dir;
     const QString bin = dir.filePath("gb2312.dat");
-    WriteFile(bin, "old");
+    ASSERT_TRUE(WriteFileBytes(bin, "old"));
     QProcess process;
     process.start(KERNO_PATH,
                   QStringList{"lib", "--gb2312", "--bin", bin, "--cell", "16x16"} + Common(dir));
@@ -292,7 +283,7 @@ TEST(KernoLib, KilledTxtRunLeavesOnlyWholeBlocks) {
     QTemporaryDir dir;
     const QString txt = dir.filePath("gb2312.c");
     const QByteArray before("/* kept */\r\n");
-    WriteFile(txt, before);
+    ASSERT_TRUE(WriteFileBytes(txt, before));
     QProcess process;
     process.start(KERNO_PATH, QStringList{"lib", "--gb2312", "--txt", txt, "--cell", "16x16",
                                           "--notes", "short"} +
@@ -356,7 +347,7 @@ TEST(KernoLib, HeaderCompilesAndFindsRecordsInTheLibrary) {
             "    if (fread(b, 1, lib_record_length(r), f) != lib_record_length(r)) return 5;\n"
             "    for (i = 0; i < lib_record_length(r); ++i) printf(\"%02x\", b[i]);\n"
             "    return fclose(f) == 0 ? 0 : 6;\n}\n";
-        WriteFile(dir.filePath("fetch.c"), program);
+        ASSERT_TRUE(WriteFileBytes(dir.filePath("fetch.c"), program));
         QProcess cc;
         cc.setWorkingDirectory(dir.path());
         cc.start("cc", {"-std=c99", "-pedantic", "-Wall", "-Wextra", "-Werror", "-o", "fetch",

@@ -5,15 +5,12 @@
 #include "batch/lib_entry_pipeline.h"
 #include "batch/lib_sinks.h"
 #include "output/conversion.h"
+#include "output/formats.h"
 #include "picture/work_picture.h"
 
 #include <memory>
 
 namespace {
-
-bool IsMonochromeFormat(int kernoFormat) {
-    return kernoFormat >= 0 && kernoFormat <= 3;
-}
 
 // The one loop of every run: entry i is made from the list as it is at that entry,
 // then progress is reported and the stop flag read.
@@ -43,7 +40,8 @@ LibRunRefusal CheckLibRun(LibFormat format, int kernoFormat, int entryCount,
         return LibRunRefusal::EmptyList;
     if (format == LibFormat::Txt && fontFileName.isEmpty())
         return LibRunRefusal::NoExportFile;
-    if (format == LibFormat::Bin && !IsMonochromeFormat(kernoFormat))
+    const FormatInfo *output = FindFormat(kernoFormat);
+    if (format == LibFormat::Bin && !(output && output->inBinLibrary))
         return LibRunRefusal::BinNeedsMonochrome;
     return LibRunRefusal::None;
 }
@@ -51,9 +49,8 @@ LibRunRefusal CheckLibRun(LibFormat format, int kernoFormat, int entryCount,
 std::vector<uint8_t> BinRecordBytes(const Settings &settings, WorkPicture &picture) {
     if (!IsMonochromeFormat(settings.KernoFormat))
         return {};
-    const auto scan = uint8_t(settings.KernoFormat / 2);
-    const auto order = uint8_t(settings.KernoFormat % 2);
-    return MonoFontBytes(picture, scan, order, settings.KernoCompress);
+    const FormatInfo &format = *FindFormat(settings.KernoFormat);
+    return MonoFontBytes(picture, format.scan, format.order, settings.KernoCompress);
 }
 
 void LibSink::Prepare(LibEntry &, WorkPicture &) const {}

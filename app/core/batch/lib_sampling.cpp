@@ -4,6 +4,7 @@
 #include "batch/glyph_cell.h"
 #include "batch/lib_lines.h"
 #include "picture/work_picture.h"
+#include "raster/font_info.h"
 
 #include <algorithm>
 
@@ -90,7 +91,7 @@ LibDialogView AutoShowFont(const QString &list, const LibCellSettings &settings,
     const QFont &font = settings.render.font;
     // A font given in pixels is quoted in points at the rasteriser's 96 dpi.
     const int points = font.pointSize() > 0 ? font.pointSize() : qRound(font.pixelSize() * 0.75);
-    view.fontLine = LibFontLine(font.family(), points, context.texts);
+    view.fontLine = LibFontLine(UsedFontFamily(font), points, context.texts);
     return view;
 }
 

@@ -15,8 +15,8 @@ void BinLibrarySink::Finish(LibRunResult &) {
 }
 
 TxtLibrarySink::TxtLibrarySink(const LibRun &run, const LanguageAll &texts)
-    : run_(run), texts_(texts), documentTexts_(texts), header_(LibHeaderLines(run.header, texts)),
-      state_(run.state) {}
+    : run_(run), texts_(texts), documentTexts_(texts),
+      header_(LibHeaderLines(run.header, run.settings.TxtFormat, texts)), state_(run.state) {}
 
 void TxtLibrarySink::Take(const LibEntry &entry, WorkPicture &cell) {
     QStringList block = header_;
