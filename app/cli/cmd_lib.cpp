@@ -4,22 +4,23 @@
 #include "cli_io.h"
 #include "files/write_file.h"
 #include "make_options.h"
+#include "run_progress.h"
+#include "subcommand.h"
 
 #include "batch/char_list.h"
 #include "batch/font_lib_run.h"
+#include "batch/lib_fit.h"
+#include "batch/lib_header.h"
 #include "batch/lib_progress.h"
 #include "batch/lib_sampling.h"
 #include "picture/work_picture.h"
 #include "texts/language_all.h"
 
-#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSize>
 
-#include <atomic>
-#include <csignal>
-#include <cstdio>
 #include <optional>
-
-#include <unistd.h>
 
 namespace {
 
@@ -36,6 +37,9 @@ struct LibRequest {
     QString txtPath;              ///< --txt FILE
     QString binPath;              ///< --bin FILE
     LibAlign align = LibAlign::NoChange;
+    std::optional<QSize> drawSize; ///< --draw-size WxH: "Auto Set" off, glyphs drawn at W x H
+    int threads = 0;               ///< --threads N: worker threads, 0 one per core
+    QString headerPath;            ///< --header FILE.h: the BIN library described in C
     bool help = false;
 };
 
@@ -61,14 +65,23 @@ QStringList Help() {
         QStringLiteral("  --bin FILE          BIN library: FILE replaced when the run ends"),
         QStringLiteral("  --cell WxH          cell size, 0..500 each"),
         QStringLiteral(
-            "  --auto              cell size of the largest of the first 49 glyphs (default)"),
+            "  --auto              the cell of the largest of the first 49 glyphs, made larger"),
+        QStringLiteral("                      when a glyph further down would be cut (default)"),
         QStringLiteral(
             "  --align A           center, top-left, bottom-left, top-right, bottom-right"),
         QStringLiteral(
             "                      or none (default: the glyph stays where it is drawn)"),
+        QStringLiteral(
+            "  --draw-size WxH     draw each glyph into a W x H picture before the cell is"),
+        QStringLiteral(
+            "                      made, as the window does with \"Auto Set\" off (default:"),
+        QStringLiteral("                      the picture is sized to the glyph, \"Auto Set\")"),
+        QStringLiteral("  --threads N         worker threads making cells (default: one per core)"),
         QStringLiteral(""),
         QStringLiteral("Ctrl+C stops the run after the entry in progress; the library keeps the"),
-        QStringLiteral("finished entries. Options shared with kerno make:"),
+        QStringLiteral("finished entries. Every run ends with a line on stderr saying how many"),
+        QStringLiteral("glyphs the cell clipped and what the records come to. Options shared"),
+        QStringLiteral("with kerno make:"),
     };
     for (const QString &line : MakeOptionsHelp())
         if (!line.trimmed().startsWith(QLatin1String("--cell")))
@@ -92,6 +105,26 @@ LibAlign AlignFromText(const QString &text) {
                      QStringLiteral("'%1' is not one of %2").arg(text, keys.join(", ")));
 }
 
+QSize SizeFromText(const QString &option, const QString &text) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,4})x(\\d{1,4})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    const QSize size = match.hasMatch()
+                           ? QSize(match.captured(1).toInt(), match.captured(2).toInt())
+                           : QSize(-1, -1);
+    if (size.width() < 1 || size.height() < 1 || size.width() > 1000 || size.height() > 1000)
+        throw UsageError(option,
+                         QStringLiteral("'%1' is not WxH with each side 1..1000").arg(text));
+    return size;
+}
+
+int ThreadsFromText(const QString &option, const QString &text) {
+    bool ok = false;
+    const int threads = text.toInt(&ok);
+    if (!ok || threads < 1 || threads > 64)
+        throw UsageError(option, QStringLiteral("'%1' is not a thread count 1..64").arg(text));
+    return threads;
+}
+
 LibRequest ParseRequest(const QStringList &rest) {
     LibRequest request;
     for (int i = 0; i < rest.size(); ++i) {
@@ -112,6 +145,12 @@ LibRequest ParseRequest(const QStringList &rest) {
             continue; // the default; --cell turns it off
         else if (arg == QLatin1String("--align"))
             request.align = AlignFromText(TakeValue(rest, i));
+        else if (arg == QLatin1String("--header"))
+            request.headerPath = TakeValue(rest, i);
+        else if (arg == QLatin1String("--threads"))
+            request.threads = ThreadsFromText(arg, TakeValue(rest, i));
+        else if (arg == QLatin1String("--draw-size"))
+            request.drawSize = SizeFromText(arg, TakeValue(rest, i));
         else
             throw UsageError(kWhat, QStringLiteral("unknown argument '%1'").arg(arg));
     }
@@ -123,6 +162,13 @@ LibRequest ParseRequest(const QStringList &rest) {
         throw UsageError(kWhat, QStringLiteral("give exactly one of --list, --gb2312, --chars"));
     if (request.txtPath.isEmpty() == request.binPath.isEmpty())
         throw UsageError(kWhat, QStringLiteral("give exactly one of --txt FILE, --bin FILE"));
+    if (!request.headerPath.isEmpty() && request.binPath.isEmpty())
+        throw UsageError(QStringLiteral("--header"),
+                         QStringLiteral("a header describes a BIN library: give --bin FILE"));
+    if (!request.headerPath.isEmpty() && QFileInfo(request.headerPath).absoluteFilePath() ==
+                                             QFileInfo(request.binPath).absoluteFilePath())
+        throw UsageError(QStringLiteral("--header"),
+                         QStringLiteral("the header and the library cannot be the same file"));
     return request;
 }
 
@@ -151,56 +197,13 @@ LibCellSettings CellSettings(const MakeOptions &options, const LibRequest &reque
         cell.cellHeight = options.render.height;
         cell.render.autoSize = true;
     }
+    if (request.drawSize) {
+        cell.render.autoSize = false;
+        cell.render.width = request.drawSize->width();
+        cell.render.height = request.drawSize->height();
+    }
     return cell;
 }
-
-// The progress bar on stderr, drawn only when stderr is a terminal, at most ten
-// times a second and once more at the end.
-class LibProgress {
-  public:
-    LibProgress() : shown_(isatty(fileno(stderr)) != 0) { clock_.start(); }
-    ~LibProgress() { Finish(); }
-    LibProgress(const LibProgress &) = delete;
-    LibProgress &operator=(const LibProgress &) = delete;
-
-    void Update(int done, int total) {
-        if (!shown_ || (done < total && clock_.elapsed() < nextDrawMs_))
-            return;
-        nextDrawMs_ = clock_.elapsed() + 100;
-        const QByteArray line = LibProgressLine(done, total, clock_.elapsed()).toUtf8();
-        std::fprintf(stderr, "\r%s", line.constData());
-        std::fflush(stderr);
-        drawn_ = true;
-    }
-
-    void Finish() {
-        if (drawn_)
-            std::fputc('\n', stderr);
-        drawn_ = false;
-    }
-
-  private:
-    bool shown_;
-    bool drawn_ = false;
-    qint64 nextDrawMs_ = 0;
-    QElapsedTimer clock_;
-};
-
-std::atomic<bool> gStopMake{false};
-
-extern "C" void StopOnInterrupt(int) {
-    gStopMake = true;
-}
-
-// Ctrl+C sets StopMake for the length of one run.
-class InterruptStops {
-  public:
-    InterruptStops() : previous_(std::signal(SIGINT, StopOnInterrupt)) {}
-    ~InterruptStops() { std::signal(SIGINT, previous_); }
-
-  private:
-    void (*previous_)(int);
-};
 
 int Refused(LibRunRefusal refusal) {
     switch (refusal) {
@@ -218,16 +221,42 @@ int Refused(LibRunRefusal refusal) {
     return ReportError(kWhat, QStringLiteral("no library file"), kExitUsage);
 }
 
-} // namespace
+// A note on stderr, in the form of kerno's other messages.
+void Tell(const QString &line) {
+    ReportError(kWhat, line, 0);
+}
 
-int RunLibCommand(const QStringList &args) {
-    LanguageAll texts;
-    MakeOptions options = ParseMakeOptions(args, texts);
-    const LibRequest request = ParseRequest(options.rest);
-    if (request.help) {
-        PrintLines(Help());
-        return 0;
-    }
+// A run made ready: the list, the run's settings with its cell, and the picture
+// holding what the sampling left.
+struct PreparedLib {
+    QString list;
+    LibRun run;
+    WorkPicture picture;
+};
+
+// The cell of an automatic size: the sampled one, unless a glyph further down the
+// list would not fit it; then one that holds every glyph, said on stderr.
+void SettleAutoSize(const QString &list, int threads, LibCellSettings &cell) {
+    const LibAutoCell settled =
+        SettleAutoCell(LibListFit::Measure(list, cell, threads), cell.cellWidth, cell.cellHeight);
+    if (settled.proposedClips > 0)
+        Tell(QStringLiteral("--auto: the first %1 entries give %2 x %3 cells, which would "
+                            "clip %4; taking %5 x %6")
+                 .arg(std::min(kLibSampleCount, GetCharCount(list)))
+                 .arg(settled.proposed.width)
+                 .arg(settled.proposed.height)
+                 .arg(LibGlyphCount(settled.proposedClips))
+                 .arg(settled.cell.width)
+                 .arg(settled.cell.height));
+    cell.cellWidth = settled.cell.width;
+    cell.cellHeight = settled.cell.height;
+}
+
+// Everything before the first entry: the list, the refusals, the cell (sampled and
+// settled under --auto) and the TXT header's values.
+LibRunRefusal PrepareLib(const Subcommand<LibRequest> &command, PreparedLib &prepared) {
+    const LibRequest &request = command.request;
+    const MakeOptions &options = command.options;
     WarnOfSubstitutedFont(options, kWhat);
     for (const QString &library : {request.txtPath, request.binPath})
         if (IsSameFile(request.listFile, library))
@@ -236,46 +265,72 @@ int RunLibCommand(const QStringList &args) {
                              QStringLiteral("'%1' is the list file; the library would "
                                             "overwrite it")
                                  .arg(library));
-    const QString list = LoadList(request);
-
-    LibRun run;
+    prepared.list = LoadList(request);
+    LibRun &run = prepared.run;
     run.format = request.txtPath.isEmpty() ? LibFormat::Bin : LibFormat::Txt;
     run.settings = options.settings;
     run.state.NameOfKerno = options.settings.NameOfKerno;
     run.fontFileName = request.txtPath;
     run.binPath = request.binPath;
+    run.threads = request.threads;
+    const int count = GetCharCount(prepared.list);
     const LibRunRefusal refusal =
-        CheckLibRun(run.format, run.settings.KernoFormat, GetCharCount(list), run.fontFileName);
+        CheckLibRun(run.format, run.settings.KernoFormat, count, run.fontFileName);
     if (refusal != LibRunRefusal::None)
-        return Refused(refusal);
+        return refusal;
 
     bool autoSize = true;
     run.cell = CellSettings(options, request, autoSize);
-    WorkPicture picture;
-    picture.ToMonochrome();
-    const LibDialogView view =
-        AutoShowFont(list, run.cell, autoSize, {run.settings, run.state, texts, run.now}, picture);
+    prepared.picture.ToMonochrome();
+    if (run.format == LibFormat::Bin && !autoSize)
+        return LibRunRefusal::None; // a given cell, and no TXT header to fill: nothing to sample
+    const ConversionContext context{run.settings, run.state, command.texts, run.now};
+    LibDialogView view = AutoShowFont(prepared.list, run.cell, autoSize, context, prepared.picture);
     run.cell.cellWidth = view.cellWidth;
     run.cell.cellHeight = view.cellHeight;
+    if (autoSize) {
+        SettleAutoSize(prepared.list, run.threads, run.cell);
+        if (run.cell.cellWidth != view.cellWidth || run.cell.cellHeight != view.cellHeight)
+            view = AutoShowFont(prepared.list, run.cell, false, context, prepared.picture);
+    }
     if (run.format == LibFormat::Txt) // every entry's document has the cell's size
         WarnOfShortenedValues(view.minDocument.warnings, kWhat);
-    run.header = {GetCharCount(list),
+    run.header = {count,
                   view.fontLine,
-                  view.cellWidth,
-                  view.cellHeight,
+                  run.cell.cellWidth,
+                  run.cell.cellHeight,
                   view.minDocument.state.DataSize,
                   request.align};
+    return LibRunRefusal::None;
+}
 
-    LibProgress progress;
+// The run itself, its progress bar, Ctrl+C, and the lines it ends with.
+int RunPreparedLib(Subcommand<LibRequest> &command, PreparedLib &prepared) {
+    TerminalProgress progress;
     LibRunHooks hooks;
-    hooks.list = [&list] { return list; };
+    hooks.list = [&prepared] { return prepared.list; };
     hooks.progress = [&progress](int done, int total) { progress.Update(done, total); };
-    hooks.stopMake = &gStopMake;
-    gStopMake = false;
-    InterruptStops interruptStops;
-    const LibRunResult result = MakeFontLib(run, hooks, picture, texts);
+    hooks.stopMake = &InterruptStops::Stop();
+    std::optional<LibHeaderSink> header;
+    if (!command.request.headerPath.isEmpty())
+        header.emplace(command.request.headerPath, prepared.run, prepared.list);
+    std::vector<LibSink *> moreSinks;
+    if (header)
+        moreSinks.push_back(&*header);
+    LibRunResult result;
+    {
+        InterruptStops interruptStops;
+        result = MakeFontLib(prepared.run, hooks, prepared.picture, command.texts, moreSinks);
+    }
     progress.Finish();
 
+    const LibCellSettings &cell = prepared.run.cell;
+    Tell(LibClipLine(result.clipped, cell.cellWidth, cell.cellHeight));
+    const QString sizes = LibSizesLine(result.entriesDone, result.rawBytes, result.compressedBytes,
+                                       result.grownRecords);
+    if (!sizes.isEmpty())
+        Tell(sizes);
+    MakeOptions &options = command.options;
     if (options.save) {
         options.settings.NameOfKerno = result.state.NameOfKerno;
         SaveSettings(options.settingsPath, options.settings);
@@ -285,7 +340,20 @@ int RunLibCommand(const QStringList &args) {
                            QStringLiteral("stopped after %1 of %2 entries; the library "
                                           "holds them")
                                .arg(result.entriesDone)
-                               .arg(GetCharCount(list)),
+                               .arg(GetCharCount(prepared.list)),
                            kExitInterrupted);
     return 0;
+}
+
+} // namespace
+
+int RunLibCommand(const QStringList &args) {
+    Subcommand<LibRequest> command;
+    if (!OpenSubcommand(args, SharedOptions::Taken, ParseRequest, Help, command))
+        return 0;
+    PreparedLib prepared;
+    const LibRunRefusal refusal = PrepareLib(command, prepared);
+    if (refusal != LibRunRefusal::None)
+        return Refused(refusal);
+    return RunPreparedLib(command, prepared);
 }

@@ -1,5 +1,6 @@
 #include "cmd_make.h"
 
+#include "batch/source_date.h"
 #include "cli_errors.h"
 #include "cli_io.h"
 #include "core_error.h"
@@ -8,6 +9,7 @@
 #include "output/export_file.h"
 #include "picture/picture_file.h"
 #include "picture/work_picture.h"
+#include "subcommand.h"
 #include "texts/language_all.h"
 
 namespace {
@@ -112,19 +114,17 @@ void Deliver(const MakeRequest &request, const FontDocument &doc, int txtFormat)
 } // namespace
 
 int RunMakeCommand(const QStringList &args) {
-    LanguageAll texts;
-    MakeOptions options = ParseMakeOptions(args, texts);
-    const MakeRequest request = ParseRequest(options.rest);
-    if (request.help) {
-        PrintLines(Help());
+    Subcommand<MakeRequest> command;
+    if (!OpenSubcommand(args, SharedOptions::Taken, ParseRequest, Help, command))
         return 0;
-    }
+    LanguageAll &texts = command.texts;
+    MakeOptions &options = command.options;
+    const MakeRequest &request = command.request;
     WorkPicture picture;
     const OutputState state = TakePicture(request, options, picture);
     if (picture.Width() == 0 && picture.Height() == 0)
         return ReportError(kWhat, QStringLiteral("the picture is empty (0 x 0)"), kExitFailure);
-    const FontDocument doc =
-        OutputFont({options.settings, state, texts, QDateTime::currentDateTime()}, picture);
+    const FontDocument doc = OutputFont({options.settings, state, texts, DocumentTime()}, picture);
     if (!doc.error.isEmpty())
         return ReportError(kWhat, doc.error, kExitFailure);
     WarnOfShortenedValues(doc.warnings, kWhat);

@@ -6,6 +6,7 @@
 #include "files/write_file.h"
 #include "picture/picture_file.h"
 #include "picture/work_picture.h"
+#include "subcommand.h"
 
 #include <padtrace/CPicToPCB.h>
 
@@ -83,11 +84,10 @@ QByteArray PcbText(const CPicToPCB &tracer, const QString &outputPath) {
 } // namespace
 
 int RunPcbCommand(const QStringList &args) {
-    const PcbRequest request = ParseRequest(args);
-    if (request.help) {
-        PrintLines(Help());
+    Subcommand<PcbRequest> command;
+    if (!OpenSubcommand(args, SharedOptions::None, ParseRequest, Help, command))
         return 0;
-    }
+    const PcbRequest &request = command.request;
     WorkPicture picture;
     LoadPictureFile(picture, request.picturePath, 0);
     const std::vector<uint8_t> packed = picture.ExportPacked();

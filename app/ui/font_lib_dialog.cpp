@@ -1,8 +1,12 @@
 #include "font_lib_dialog.h"
 
 #include "batch/char_list.h"
+#include "batch/source_date.h"
 #include "data_module.h"
+#include "font_chooser.h"
+#include "font_lib_fit_note.h"
 #include "font_lib_host.h"
+#include "option_dialog.h"
 #include "picture/work_picture.h"
 #include "text_applier.h"
 #include "up_down.h"
@@ -143,6 +147,16 @@ void TAutoFontSetup::BuildControls() {
     for (QWidget *line : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label2),
                           static_cast<QWidget *>(Label4), static_cast<QWidget *>(Label3)})
         layout->addWidget(line);
+    HeaderCheck = Named(new QCheckBox(this), "HeaderCheck");
+    HeaderCheck->setText(tr("Write a C header beside the BIN library (Font.h)"));
+    layout->insertWidget(layout->indexOf(Label3) + 1, HeaderCheck);
+    FitNote = new LibFitNote(this);
+    layout->insertWidget(layout->indexOf(Label4) + 1, FitNote);
+    connect(FitNote, &LibFitNote::TakeCell, this, [this](int width, int height) {
+        AutoHeightCheck->setChecked(false);
+        SetCellSize(width, height);
+        ChangeHeight();
+    });
 
     auto *scroll = new QHBoxLayout;
     PreviewLabel = Named(new QLabel(this), "PreviewLabel");
@@ -241,6 +255,7 @@ void TAutoFontSetup::showEvent(QShowEvent *event) {
 void TAutoFontSetup::done(int result) {
     // Every opening starts with the cell sized automatically.
     AutoHeightCheck->setChecked(true);
+    FitNote->Stop();
     QDialog::done(result);
 }
 
@@ -258,10 +273,12 @@ void TAutoFontSetup::AutoShowFont() {
         ScrollBar1->setRange(1, std::max(1, m_entryCount));
     }
     const ConversionContext context{m_host.LibSettings(), m_host.LibOutput(), *DM()->LanguageAll,
-                                    QDateTime::currentDateTime()};
+                                    DocumentTime()};
     LibDialogView view = ::AutoShowFont(list, CellSettings(), AutoHeightCheck->isChecked(), context,
                                         *picture);
     SetCellSize(view.cellWidth, view.cellHeight);
+    FitNote->ShowFor(view.cellWidth, view.cellHeight);
+    FitNote->Measure(list, CellSettings());
     MaxSampleChar = view.sample.maxChar;
     MinSampleChar = view.sample.minChar;
     m_previews = view.previews;
@@ -282,10 +299,11 @@ void TAutoFontSetup::ChangeHeight() {
     if (width == 0 || height == 0 || !picture)
         return;
     const ConversionContext context{m_host.LibSettings(), m_host.LibOutput(), *DM()->LanguageAll,
-                                    QDateTime::currentDateTime()};
+                                    DocumentTime()};
     const FontDocument document = ::ChangeHeight(width, height, m_previews, context, *picture);
     m_dataSize = document.state.DataSize;
     Label4->setText(LibSizeLine(m_entryCount, m_dataSize, *DM()->LanguageAll));
+    FitNote->ShowFor(width, height);
     ShowPreviews();
     m_host.RepaintPicture();
     m_host.ShowDocument(document);

@@ -25,6 +25,8 @@ class FontLibHost;
 class QPlainTextEdit;
 class UpDown;
 
+class LibFitNote;
+
 class TAutoFontSetup : public QDialog {
     Q_OBJECT
   public:
@@ -55,6 +57,8 @@ class TAutoFontSetup : public QDialog {
     QCheckBox *AutoHeightCheck;
     QPushButton *Button3;
     QLabel *Label1, *Label2, *Label4;
+    LibFitNote *FitNote;    // whether every glyph of the list fits the cell
+    QCheckBox *HeaderCheck; // a BIN run also writes the library's C header
     QLineEdit *Label3;
     QLabel *MaxLabel, *MinLabel, *PreviewLabel;
     QLabel *Image2, *Image1; // "Max :" and "Min :" previews

@@ -5,6 +5,8 @@
 
 #include "batch/char_list.h"
 #include "batch/font_lib_run.h"
+#include "batch/lib_header.h"
+#include "batch/lib_progress.h"
 #include "data_module.h"
 #include "font_chooser.h"
 #include "font_lib_dialog.h"
@@ -15,9 +17,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -28,6 +33,9 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -194,6 +202,16 @@ void TForm1::RunFontLib(const RenderSettings &render) {
         QCoreApplication::processEvents();
     };
     hooks.stopMake = &state.StopMake;
+    // The C header beside a BIN library: Font.dat gives Font.h.
+    std::optional<LibHeaderSink> header;
+    if (run.format == LibFormat::Bin && dialog.HeaderCheck->isChecked()) {
+        const QFileInfo bin(run.binPath);
+        header.emplace(bin.dir().filePath(bin.completeBaseName() + QStringLiteral(".h")), run,
+                       state.ListText());
+    }
+    std::vector<LibSink *> moreSinks;
+    if (header)
+        moreSinks.push_back(&*header);
     LibRunResult result;
     m_zoomBeforeRun = Options.GZoom;
     m_counterBeforeRun = Output.NameOfKerno;
@@ -201,10 +219,17 @@ void TForm1::RunFontLib(const RenderSettings &render) {
         RunningWindow running(state, Timer1, state.Gauge, StatusPanel[1], Button5, Button6,
                               RichEdit1, Options.GZoom, [this](int zoom) { SetZoom(zoom); },
                               entryCount, run.format == LibFormat::Txt);
-        result = MakeFontLib(run, hooks, picture, *DM()->LanguageAll);
+        result = MakeFontLib(run, hooks, picture, *DM()->LanguageAll, moreSinks);
     }
     if (run.format == LibFormat::Txt && result.entriesDone > 0)
         ShowDocument({result.lastDocument, result.state, QString()});
+    // Every run ends saying what its cell clipped and what the records come to.
+    QString summary = LibClipLine(result.clipped, run.cell.cellWidth, run.cell.cellHeight);
+    const QString sizes = LibSizesLine(result.entriesDone, result.rawBytes, result.compressedBytes,
+                                       result.grownRecords);
+    if (!sizes.isEmpty())
+        summary += QStringLiteral("; ") + sizes;
+    SetStatusText(1, summary);
 }
 
 // --- What the font library dialog uses of the window ---

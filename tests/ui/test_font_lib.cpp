@@ -6,6 +6,7 @@
 #include "batch/lib_cell.h"
 #include "core_error.h"
 #include "font_lib_dialog.h"
+#include "font_lib_fit_note.h"
 #include "font_lib_state.h"
 #include "support/file_bytes.h"
 #include "up_down.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -77,6 +79,8 @@ class FontLibTest : public QObject {
     void nesFormatRefusesABinLibrary();
     void closingTheWindowEndsTheRun();
     void unwritableLibraryLeavesTheWindowIdle();
+    void fitNoteOffersTheCellThatHoldsEveryGlyph();
+    void headerBoxWritesTheHeaderAndTheRunSaysWhatItClipped();
 };
 
 void FontLibTest::fillButtonsReplaceTheList() {
@@ -280,7 +284,8 @@ void FontLibTest::stopMakeKeepsTheFinishedEntries() {
         QCOMPARE(FileBytes(ui.binPath).size(), 2 * 32);
         return;
     }
-    const QStringList lines = QString::fromUtf8(FileBytes(exportFile)).split(QStringLiteral("\r\n"));
+    const QStringList lines =
+        QString::fromUtf8(FileBytes(exportFile)).split(QStringLiteral("\r\n"));
     QCOMPARE(lines.first(), QStringLiteral("kept"));
     QCOMPARE(lines.value(1), QStringLiteral("/*") + QString(56, u'-'));
     QCOMPARE(lines.value(3), QStringLiteral("The library contains Fonts:200"));
@@ -334,6 +339,44 @@ void FontLibTest::unwritableLibraryLeavesTheWindowIdle() {
     QVERIFY(!ui.form().Button6->isEnabled());
     QVERIFY(!ui.form().FontLib().Gauge->isVisible());
     QVERIFY(ui.form().Timer1->isActive());
+}
+
+// The whole list is measured beside the dialog: a glyph after the 49 sampled ones
+// that the proposed cell would cut is reported, and one click takes the cell that
+// holds it.
+void FontLibTest::fitNoteOffersTheCellThatHoldsEveryGlyph() {
+    LibFixture ui;
+    ui.form().RichEdit1->setPlainText(QString(60, u'.') + QStringLiteral("W"));
+    QSize taken;
+    ui.MakeFontLib(
+        [&taken](TAutoFontSetup &dialog) {
+            dialog.AlignButtons->button(int(LibAlign::TopLeft))->click();
+            QTRY_VERIFY_WITH_TIMEOUT(dialog.FitNote->Measured(), 20000);
+            auto *take = dialog.FitNote->findChild<QPushButton *>(QStringLiteral("LibFitTake"));
+            QVERIFY(take && !take->isHidden());
+            QVERIFY(dialog.FitNote->findChild<QLabel *>()->text().contains(" clips 1 glyph; "));
+            QTest::mouseClick(take, Qt::LeftButton);
+            taken = QSize(dialog.CellWidth(), dialog.CellHeight());
+            QVERIFY(take->isHidden());
+        },
+        false);
+    QVERIFY(taken.width() > 1 && taken.height() > 2);
+}
+
+void FontLibTest::headerBoxWritesTheHeaderAndTheRunSaysWhatItClipped() {
+    LibFixture ui;
+    ui.form().RichEdit1->setPlainText(QStringLiteral("AW."));
+    ui.MakeFontLib([](TAutoFontSetup &dialog) {
+        dialog.FormatButtons->button(int(LibFormat::Bin))->click();
+        dialog.HeaderCheck->setChecked(true);
+        dialog.UpDown1->SetPosition(4);
+        dialog.UpDown2->SetPosition(4);
+    });
+    const QByteArray header = FileBytes(ui.folder.filePath(QStringLiteral("Font.h")));
+    QVERIFY(header.contains("#define FONT_RECORD_COUNT 3u"));
+    QVERIFY(header.contains("static inline long font_record(uint32_t code)"));
+    QVERIFY(ui.form().StatusPanel[1]->text().startsWith(QStringLiteral("4 x 4 cells: ")));
+    QVERIFY(ui.form().StatusPanel[1]->text().contains(QStringLiteral("3 records: ")));
 }
 
 QTEST_MAIN(FontLibTest)

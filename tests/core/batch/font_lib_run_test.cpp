@@ -2,6 +2,7 @@
 #include "batch_fixture.h"
 
 #include "batch/char_list.h"
+#include "batch/lib_fit.h"
 #include "core_error.h"
 #include "picture/work_picture.h"
 #include "texts/language_all.h"
@@ -55,6 +56,28 @@ TEST(MakeFontLib, BinLibraryOfThreeCharactersHoldsThreeEqualRecordsAndNothingEls
     EXPECT_NE(Record(library, 0), Record(library, 1));
     EXPECT_NE(Record(library, 1), Record(library, 2));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Font.dat"});
+}
+
+TEST(MakeFontLib, CountsTheGlyphsTheCellClipsAndGivesTheSameBytesOnEveryThreadCount) {
+    QTemporaryDir dir;
+    LibRun run = SampleRun(LibFormat::Bin, dir);
+    QString list;
+    for (char16_t c = 0x21; c < 0x17F; ++c)
+        list += QChar(c);
+    const int clipped = LibListFit::Measure(list, run.cell).ClippedBy(16, 16);
+    EXPECT_GT(clipped, 0) << "the widest of DejaVu 15 px are wider than 16";
+    EXPECT_LT(clipped, 5);
+    QByteArray first;
+    for (int threads : {1, 2, 3}) {
+        run.threads = threads;
+        EXPECT_EQ(RunLibrary(run, FixedList(list)).clipped, clipped) << threads << " threads";
+        if (first.isEmpty())
+            first = FileBytes(run.binPath);
+        EXPECT_EQ(FileBytes(run.binPath), first) << threads << " threads";
+    }
+    run.cell.cellWidth = 8;
+    run.cell.cellHeight = 8;
+    EXPECT_EQ(RunLibrary(run, FixedList("AW.")).clipped, 2) << "A and W, not the dot";
 }
 
 TEST(MakeFontLib, TwoLinesGiveFourEntriesWithBlankLineBreaks) {
@@ -173,6 +196,29 @@ TEST(MakeFontLib, FollowsTheListAsItIsAtEachEntry) {
     run.binPath = dir.filePath("AXC.dat");
     RunLibrary(run, FixedList("AXC"));
     EXPECT_EQ(library, FileBytes(run.binPath));
+}
+
+// A TXT run that cannot write its first entry reports it and writes nothing at all:
+// no header without a block. A stopped run's file ends with a whole block.
+TEST(MakeFontLib, TxtRunWritesTheHeaderOnlyWithItsFirstBlock) {
+    QTemporaryDir dir;
+    LibRun run = SampleRun(LibFormat::Txt, dir);
+    run.fontFileName = dir.filePath("a-folder");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("a-folder"));
+    EXPECT_THROW(RunLibrary(run, FixedList("AB")), CoreError);
+    EXPECT_TRUE(QDir(run.fontFileName).isEmpty());
+
+    run = SampleRun(LibFormat::Txt, dir);
+    std::atomic<bool> stop{false};
+    LibRunHooks hooks = FixedList("ABCDEF");
+    hooks.stopMake = &stop;
+    hooks.progress = [&stop](int done, int) { stop = done == 2; };
+    EXPECT_EQ(RunLibrary(run, hooks).entriesDone, 2);
+    const QByteArray text = FileBytes(run.fontFileName);
+    EXPECT_EQ(text.count("/* A */"), 1);
+    EXPECT_EQ(text.count("/* B */"), 1);
+    EXPECT_EQ(text.count("/* C */"), 0);
+    EXPECT_TRUE(text.endsWith("};\r\n"));
 }
 
 TEST(MakeFontLib, ALibraryThatCannotBeCreatedIsAnErrorThatChangesNothing) {

@@ -2,10 +2,11 @@
 // making cells, which must give the very cells of the plain way.
 #include "batch_fixture.h"
 
-#include "batch/canvas_prefetch.h"
 #include "batch/char_list.h"
 #include "batch/glyph_run_render.h"
 #include "batch/lib_cell.h"
+#include "batch/lib_entry_pipeline.h"
+#include "batch/lib_fit.h"
 #include "batch/lib_sampling.h"
 #include "picture/work_picture.h"
 #include "texts/language_all.h"
@@ -131,6 +132,38 @@ TEST(SampleLibChars, MeasuresOnlyTheFirst49Entries) {
     EXPECT_EQ(picture.Width(), view.cellWidth) << "the picture holds the minimum's cell";
 }
 
+// Blank entries (U+3000, a line break) are not the widest glyph; the whole list's
+// measure finds what the first 49 entries miss, and the settled cell clips nothing.
+TEST(SampleLibChars, PassesOverBlanksAndTheWholeListSettlesACellThatClipsNothing) {
+    for (const LibAlign align : {LibAlign::TopLeft, LibAlign::NoChange}) {
+        const LibCellSettings cell = Cell(align, 0, 0);
+        WorkPicture picture = MonochromePicture();
+        const QString list = QString(QChar(0x3000)) + "\r\n" + QString(50, '.') + "W" + "\r\n";
+        const LibSample sample = SampleLibChars(list, cell, picture);
+        EXPECT_EQ(sample.maxChar, ".") << int(align);
+        EXPECT_EQ(sample.minChar, ".") << int(align);
+
+        WorkPicture plain = MonochromePicture();
+        RenderText("W", cell.render, plain);
+        const CellFit w = GlyphCellFit(plain.Image(), align);
+        for (int threads : {1, 2}) {
+            const LibListFit fit = LibListFit::Measure(list, cell, threads);
+            EXPECT_EQ(fit.Count(), list.size());
+            EXPECT_EQ(fit.Holding().width, w.width);
+            EXPECT_EQ(fit.Holding().height, w.height);
+            EXPECT_EQ(fit.ClippedBy(w.width - 1, w.height), 1) << "only W is cut";
+            EXPECT_EQ(fit.ClippedBy(w.width, w.height), 0);
+            const LibAutoCell settled = SettleAutoCell(fit, sample.maxWidth, sample.maxHeight);
+            EXPECT_EQ(settled.proposedClips, 1);
+            EXPECT_EQ(fit.ClippedBy(settled.cell.width, settled.cell.height), 0);
+            EXPECT_EQ(SettleAutoCell(fit, 40, 40).cell.width, 40) << "a cell that fits stays";
+        }
+    }
+    WorkPicture picture = MonochromePicture();
+    EXPECT_GT(SampleLibChars("  ", Cell(LibAlign::NoChange, 0, 0), picture).maxWidth, 0)
+        << "a list without ink is sampled as drawn";
+}
+
 TEST(AutoShowFont, PreviewsAreAlignedAndAnEditedSizeResizesWithoutRendering) {
     const LibCellSettings cell = Cell(LibAlign::BottomRight, 0, 0);
     WorkPicture picture = MonochromePicture();
@@ -246,32 +279,40 @@ TEST(MakeLibCell, LeavesToRenderTextWhatAGlyphRunCannotMatch) {
     }
 }
 
-// The run's second thread: entries in order, each the canvas the run's own renderer draws,
-// and an early end (a stop) while the thread waits for room does not hang.
-TEST(CanvasPrefetch, HandsOverTheListInOrderAndEndsEarlyWithoutHanging) {
-    RenderSettings settings;
-    settings.font = PixelFont("DejaVu Sans", 15);
+// The workers: entries in order, each the cell the run's own renderer makes, with
+// the fit and what `finish` added; an early end while they wait for room does not hang.
+TEST(LibEntryPipeline, HandsOverTheListInOrderAndEndsEarlyWithoutHanging) {
+    LibCellSettings cell = Cell(LibAlign::Center, 9, 12);
     QString list = "A\r\n";
-    for (char16_t c = 0x21; c < 0x21 + 300; ++c)
+    for (char16_t c = 0x21; c < 0x21 + 3000; ++c)
         list += QChar(c);
-    GlyphRunRenderer renderer(settings);
-    {
-        CanvasPrefetch prefetch(list, settings);
+    GlyphRunRenderer renderer(cell.render);
+    const auto finish = [](LibEntry &entry, WorkPicture &picture) {
+        entry.record = picture.ExportRaw();
+    };
+    for (int threads : {1, 2, 3}) {
+        LibEntryPipeline pipeline(list, cell, threads, finish);
+        WorkPicture plain = MonochromePicture();
         for (int i = 1; i <= list.size(); ++i) {
-            const CanvasPrefetch::Drawn drawn = prefetch.Take(i);
-            ASSERT_EQ(drawn.index, i);
-            ASSERT_EQ(drawn.character, list.at(i - 1));
-            ASSERT_EQ(drawn.glyphRun, renderer.TakesGlyphRun(QString(list.at(i - 1)), true)) << i;
-            if (drawn.glyphRun) {
-                ASSERT_EQ(drawn.canvas, renderer.DrawCanvas(list.at(i - 1))) << i;
-            }
+            LibEntryPipeline::Made made = pipeline.Take(i);
+            ASSERT_EQ(made.entry.index, i);
+            ASSERT_EQ(made.entry.character, QString(list.at(i - 1)));
+            ASSERT_EQ(made.made, renderer.TakesGlyphRun(QString(list.at(i - 1)), true)) << i;
+            if (!made.made)
+                continue;
+            const CellFit fit = MakeLibCell(renderer, made.entry.character, cell, plain);
+            ASSERT_EQ(made.entry.record, plain.ExportRaw()) << threads << " threads, entry " << i;
+            ASSERT_EQ(made.entry.fit.width, fit.width) << i;
+            ASSERT_EQ(made.entry.fit.height, fit.height) << i;
         }
-        EXPECT_EQ(prefetch.Take(int(list.size()) + 1).index, 0) << "beyond the list";
+        EXPECT_FALSE(pipeline.Take(int(list.size()) + 1).made) << "beyond the list";
     }
     for (int run = 0; run < 40; ++run) {
-        CanvasPrefetch prefetch(list, settings);
-        EXPECT_EQ(prefetch.Take(1).index, 1);
+        LibEntryPipeline pipeline(list, cell, 2, finish);
+        EXPECT_EQ(pipeline.Take(1).entry.index, 1);
     }
+    LibEntryPipeline none(list, cell, 0, finish);
+    EXPECT_FALSE(none.Take(5).made) << "no worker: every entry is made by the taker";
 }
 
 } // namespace
