@@ -5,6 +5,7 @@
 #include "make_options.h"
 
 #include "batch/char_list.h"
+#include "batch/font_file_run.h"
 #include "batch/font_lib_run.h"
 #include "batch/lib_progress.h"
 #include "batch/lib_sampling.h"
@@ -13,6 +14,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -34,6 +36,9 @@ struct LibRequest {
     std::optional<QString> chars; ///< --chars TEXT
     QString txtPath;              ///< --txt FILE
     QString binPath;              ///< --bin FILE
+    QString gfxPath;              ///< --gfxfont FILE
+    QString bdfPath;              ///< --bdf FILE
+    bool autoGiven = false;       ///< --auto given: a BDF of fixed cells
     LibAlign align = LibAlign::NoChange;
     bool help = false;
 };
@@ -41,7 +46,8 @@ struct LibRequest {
 QStringList Help() {
     QStringList lines{
         QStringLiteral(
-            "usage: kerno lib (--list FILE | --gb2312 | --chars TEXT) (--txt FILE | --bin FILE)"),
+            "usage: kerno lib (--list FILE | --gb2312 | --chars TEXT)"),
+        QStringLiteral("                 (--txt FILE | --bin FILE | --gfxfont FILE.h | --bdf FILE.bdf)"),
         QStringLiteral("                 [--cell WxH | --auto] [--align A] [options]"),
         QStringLiteral(""),
         QStringLiteral(
@@ -58,6 +64,11 @@ QStringList Help() {
         QStringLiteral("  --chars TEXT        the list given on the command line"),
         QStringLiteral("  --txt FILE          TXT library: header and blocks appended to FILE"),
         QStringLiteral("  --bin FILE          BIN library: FILE replaced when the run ends"),
+        QStringLiteral("  --gfxfont FILE.h    GFXfont header: each glyph cropped to its ink, codes"),
+        QStringLiteral("                      up to U+FFFF, large or sparse sets as several structs"),
+        QStringLiteral("                      with a lookup function; FILE replaced at the end"),
+        QStringLiteral("  --bdf FILE.bdf      BDF 2.1 file of ink boxes; with --cell or --auto every"),
+        QStringLiteral("                      glyph is the library cell; FILE replaced at the end"),
         QStringLiteral("  --cell WxH          cell size, 0..500 each"),
         QStringLiteral(
             "  --auto              cell size of the largest of the first 49 glyphs (default)"),
@@ -107,8 +118,12 @@ LibRequest ParseRequest(const QStringList &rest) {
             request.txtPath = TakeValue(rest, i);
         else if (arg == QLatin1String("--bin"))
             request.binPath = TakeValue(rest, i);
+        else if (arg == QLatin1String("--gfxfont"))
+            request.gfxPath = TakeValue(rest, i);
+        else if (arg == QLatin1String("--bdf"))
+            request.bdfPath = TakeValue(rest, i);
         else if (arg == QLatin1String("--auto"))
-            continue; // the default; --cell turns it off
+            request.autoGiven = true; // the default; --cell turns it off
         else if (arg == QLatin1String("--align"))
             request.align = AlignFromText(TakeValue(rest, i));
         else
@@ -120,8 +135,11 @@ LibRequest ParseRequest(const QStringList &rest) {
         int(!request.listFile.isEmpty()) + int(request.gb2312) + int(request.chars.has_value());
     if (lists != 1)
         throw UsageError(kWhat, QStringLiteral("give exactly one of --list, --gb2312, --chars"));
-    if (request.txtPath.isEmpty() == request.binPath.isEmpty())
-        throw UsageError(kWhat, QStringLiteral("give exactly one of --txt FILE, --bin FILE"));
+    const int outputs = int(!request.txtPath.isEmpty()) + int(!request.binPath.isEmpty()) +
+                        int(!request.gfxPath.isEmpty()) + int(!request.bdfPath.isEmpty());
+    if (outputs != 1)
+        throw UsageError(kWhat, QStringLiteral("give exactly one of --txt FILE, --bin FILE, "
+                                               "--gfxfont FILE, --bdf FILE"));
     return request;
 }
 
@@ -217,6 +235,49 @@ int Refused(LibRunRefusal refusal) {
     return ReportError(kWhat, QStringLiteral("no library file"), kExitUsage);
 }
 
+// A GFXfont header or a BDF file from the list's characters.
+int RunFontFile(const QString &list, const MakeOptions &options, const LibRequest &request) {
+    FontFileRun run;
+    run.kind = request.gfxPath.isEmpty() ? FontFileKind::Bdf : FontFileKind::GfxFont;
+    run.path = request.gfxPath.isEmpty() ? request.bdfPath : request.gfxPath;
+    const bool cellGiven = !options.render.autoSize || request.autoGiven;
+    if (run.kind == FontFileKind::GfxFont && cellGiven)
+        throw UsageError(QStringLiteral("--gfxfont"),
+                         QStringLiteral("GFXfont glyphs are cropped to their ink; --cell and "
+                                        "--auto apply to --txt, --bin and --bdf"));
+    bool autoSize = true;
+    run.cell = CellSettings(options, request, autoSize);
+    run.cells = cellGiven;
+    if (run.cells && autoSize) {
+        WorkPicture picture;
+        picture.ToMonochrome();
+        const LibSample sample = SampleLibChars(list, run.cell, picture);
+        run.cell.cellWidth = std::min(sample.maxWidth, kMaxLibCellSide);
+        run.cell.cellHeight = std::min(sample.maxHeight, kMaxLibCellSide);
+    }
+    LibProgress progress;
+    LibRunHooks hooks;
+    hooks.progress = [&progress](int done, int total) { progress.Update(done, total); };
+    hooks.stopMake = &gStopMake;
+    gStopMake = false;
+    InterruptStops interruptStops;
+    const FontFileResult result = MakeFontFile(list, run, hooks);
+    progress.Finish();
+    QString summary = QStringLiteral("%1 glyphs").arg(result.glyphs);
+    if (run.kind == FontFileKind::GfxFont)
+        summary += QStringLiteral(" in %1 GFXfont struct%2").arg(result.structs).arg(result.structs == 1 ? "" : "s");
+    else if (run.cells)
+        summary += QStringLiteral(" in %1 x %2 cells").arg(run.cell.cellWidth).arg(run.cell.cellHeight);
+    std::fprintf(stderr, "lib: %s: %s\n", qPrintable(summary), qPrintable(run.path));
+    if (result.stopped)
+        return ReportError(kWhat,
+                           QStringLiteral("stopped after %1 of %2 glyphs; the file holds them")
+                               .arg(result.glyphs)
+                               .arg(result.total),
+                           kExitInterrupted);
+    return 0;
+}
+
 } // namespace
 
 int RunLibCommand(const QStringList &args) {
@@ -228,6 +289,8 @@ int RunLibCommand(const QStringList &args) {
         return 0;
     }
     const QString list = LoadList(request);
+    if (!request.gfxPath.isEmpty() || !request.bdfPath.isEmpty())
+        return RunFontFile(list, options, request);
 
     LibRun run;
     run.format = request.txtPath.isEmpty() ? LibFormat::Bin : LibFormat::Txt;
