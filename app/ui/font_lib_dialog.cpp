@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -91,7 +92,7 @@ void TAutoFontSetup::BuildControls() {
     auto *layout = new QVBoxLayout(this);
 
     auto *top = new QHBoxLayout;
-    RadioFontFile = RadioGroup(this, "RadioFontFile", FormatButtons, 2);
+    RadioFontFile = RadioGroup(this, "RadioFontFile", FormatButtons, 4);
     FormatButtons->button(int(LibFormat::Bin))->setChecked(true);
     RadioGroup2 = RadioGroup(this, "RadioGroup2", AlignButtons, 6);
     AlignButtons->button(int(LibAlign::NoChange))->setChecked(true);
@@ -326,6 +327,19 @@ void TAutoFontSetup::RadioFontFileClick() {
             return;
         }
     }
+    if (IsFontFileFormat(Format())) {
+        // A font file is chosen as the TXT export file is; without one, BIN.
+        QString &path = FontLib(*form_).FontFilePath(Format());
+        if (path.isEmpty())
+            path = AskFontFile(*form_, Format());
+        if (path.isEmpty()) {
+            FormatButtons->button(int(LibFormat::Bin))->setChecked(true);
+            RadioFontFileClick();
+            return;
+        }
+        Label3->setText(LibTargetLine(LibFormat::Txt, path, QString(), texts));
+        return;
+    }
     Label3->setText(
         LibTargetLine(Format(), form_->Options.FontFileName, FontLib(*form_).BinFile, texts));
 }
@@ -364,6 +378,17 @@ QString TAutoFontSetup::RenderLibChar(int i) {
     const QString character = ::RenderLibChar(ListText(), i, CellSettings(), *form_->WorkBmp);
     form_->PBoxPaint();
     return character;
+}
+
+QString AskFontFile(TForm1 &form, LibFormat format) {
+    const bool gfx = format == LibFormat::GfxFont;
+    QString path = QFileDialog::getSaveFileName(
+        &form, QString(), QString(),
+        gfx ? QStringLiteral("GFXfont header (*.h)") : QStringLiteral("BDF font (*.bdf)"));
+    const QString suffix = gfx ? QStringLiteral(".h") : QStringLiteral(".bdf");
+    if (!path.isEmpty() && !path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    return path;
 }
 
 QString AskExportFile(TForm1 &form) {

@@ -108,3 +108,7 @@ QString CharListText(const TForm1 &form);
 // TXT without an export file: the options dialog's export file browser,
 // started with an empty path. Returns the chosen file, empty when cancelled.
 QString AskExportFile(TForm1 &form);
+
+/// Asks for the GFXfont header (".h") or BDF file (".bdf") a run of `format` writes;
+/// empty when the user cancels.
+QString AskFontFile(TForm1 &form, LibFormat format);

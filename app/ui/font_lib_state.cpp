@@ -2,6 +2,7 @@
 
 #include "batch/bin_library.h"
 #include "batch/char_list.h"
+#include "batch/font_file_run.h"
 #include "batch/font_lib_run.h"
 #include "data_module.h"
 #include "font_lib_dialog.h"
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -138,11 +140,49 @@ QString CharListText(const TForm1 &form) {
     return NormalizeLineBreaks(text);
 }
 
+namespace {
+
+// A GFXfont header or a BDF file from the list, with the run's progress bar and Stop.
+void RunFontFile(TForm1 &form, FontLibState &state, const RenderSettings &render) {
+    FontFileRun run;
+    run.kind = state.Dialog->Format() == LibFormat::GfxFont ? FontFileKind::GfxFont
+                                                            : FontFileKind::Bdf;
+    QString &path = state.FontFilePath(state.Dialog->Format());
+    if (path.isEmpty())
+        path = AskFontFile(form, state.Dialog->Format());
+    if (path.isEmpty())
+        return;
+    run.path = path;
+    run.cell.render = render;
+    const QString list = state.ListText();
+    LibRunHooks hooks;
+    hooks.progress = [&state](int done, int total) {
+        state.Gauge->setMaximum(total);
+        state.Gauge->setValue(done);
+        // "Stop make" and every other click take effect here.
+        QCoreApplication::processEvents();
+    };
+    hooks.stopMake = &state.StopMake;
+    FontFileResult result;
+    {
+        RunningWindow running(form, state, GetCharCount(list), false);
+        result = MakeFontFile(list, run, hooks);
+    }
+    form.StatusPanel[1]->setText(
+        QStringLiteral("%1 glyphs: %2").arg(result.glyphs).arg(QFileInfo(path).fileName()));
+}
+
+} // namespace
+
 void RunFontLib(TForm1 &form, const RenderSettings &render) {
     if (!form.WorkBmp)
         return; // the window has closed
     FontLibState &state = FontLib(form);
     TAutoFontSetup &dialog = *state.Dialog;
+    if (IsFontFileFormat(dialog.Format())) {
+        RunFontFile(form, state, render);
+        return;
+    }
     LibRun run;
     run.format = dialog.Format();
     run.cell = {render, dialog.Align(), dialog.CellWidth(), dialog.CellHeight()};

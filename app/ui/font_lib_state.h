@@ -4,6 +4,7 @@
 // the list text kept ready between edits. It lives in a small child object of
 // the window, made on first use.
 
+#include "batch/lib_options.h"
 #include "raster/render_text.h"
 
 #include <QObject>
@@ -27,6 +28,11 @@ class FontLibState : public QObject {
     bool Running = false;
     // Where a BIN run writes "Font.dat".
     QString BinFile;
+    // The GFXfont header and the BDF file the dialog's font file formats write.
+    QString GfxFontFile, BdfFontFile;
+    QString &FontFilePath(LibFormat format) {
+        return format == LibFormat::GfxFont ? GfxFontFile : BdfFontFile;
+    }
 
     // The "Font LIB option" dialog, made with the state.
     TAutoFontSetup *Dialog;
