@@ -1,15 +1,13 @@
 #include "batch/font_lib_run.h"
 
-#include "batch/bin_library.h"
-#include "batch/canvas_prefetch.h"
 #include "batch/char_list.h"
 #include "batch/glyph_run_render.h"
-#include "batch/txt_library.h"
-#include "core_error.h"
+#include "batch/lib_entry_pipeline.h"
+#include "batch/lib_sinks.h"
 #include "output/conversion.h"
-#include "output/export_file.h"
-#include "output/output_texts.h"
 #include "picture/work_picture.h"
+
+#include <memory>
 
 namespace {
 
@@ -18,8 +16,7 @@ bool IsMonochromeFormat(int kernoFormat) {
 }
 
 // The one loop of every run: entry i is made from the list as it is at that entry,
-// then progress is reported and the stop flag read. makeEntry returns false when
-// the entry could not be made; the run ends without it.
+// then progress is reported and the stop flag read.
 template <typename MakeEntry>
 void RunEntries(const LibRunHooks &hooks, LibRunResult &result, MakeEntry makeEntry) {
     for (int i = 1;; ++i) {
@@ -27,8 +24,7 @@ void RunEntries(const LibRunHooks &hooks, LibRunResult &result, MakeEntry makeEn
         const int total = GetCharCount(list);
         if (i > total)
             break;
-        if (!makeEntry(list, i))
-            break;
+        makeEntry(list, i);
         result.entriesDone = i;
         if (hooks.progress)
             hooks.progress(i, total);
@@ -37,60 +33,6 @@ void RunEntries(const LibRunHooks &hooks, LibRunResult &result, MakeEntry makeEn
             break;
         }
     }
-}
-
-void RunTxt(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
-            const LanguageAll &texts, LibRunResult &result) {
-    WriteLibHeader(run.fontFileName, LibHeaderLines(run.header, texts));
-    GlyphRunRenderer renderer(run.cell.render);
-    const OutputTexts documentTexts(texts); // fetched once, not per document
-    QStringList libLines;
-    QString documentError;
-    try {
-        RunEntries(hooks, result, [&](const QString &list, int i) {
-            const QString character = CharListEntry(list, i);
-            MakeLibCell(renderer, character, run.cell, picture);
-            const qsizetype blockStart = libLines.size();
-            const FontDocument document =
-                AddLibEntry(character, {run.settings, result.state, texts, run.now, &documentTexts},
-                            picture, libLines);
-            if (!document.error.isEmpty()) {
-                libLines.erase(libLines.begin() + blockStart, libLines.end());
-                documentError = document.error;
-                return false;
-            }
-            result.state = document.state;
-            result.lastDocument = document.lines;
-            return true;
-        });
-    } catch (...) {
-        AppendLinesToFile(run.fontFileName, libLines);
-        throw;
-    }
-    AppendLinesToFile(run.fontFileName, libLines);
-    if (!documentError.isEmpty())
-        throw CoreError(documentError.toStdString());
-}
-
-void RunBin(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
-            LibRunResult &result) {
-    BinLibraryFile library(run.binPath);
-    GlyphRunRenderer renderer(run.cell.render);
-    // Glyphs are drawn ahead on a second thread; an entry edited since, or one a
-    // glyph run does not take, is made here.
-    CanvasPrefetch prefetch(hooks.list(), run.cell.render);
-    RunEntries(hooks, result, [&](const QString &list, int i) {
-        const QString character = CharListEntry(list, i);
-        const CanvasPrefetch::Drawn drawn = prefetch.Take(i);
-        if (drawn.glyphRun && QString(drawn.character) == character &&
-            picture.Form() == PictureForm::Monochrome)
-            LibCellFromCanvas(drawn.canvas, run.cell, picture);
-        else
-            MakeLibCell(renderer, character, run.cell, picture);
-        library.WriteRecord(BinRecordBytes(run.settings, picture));
-        return true;
-    });
-    library.Commit();
 }
 
 } // namespace
@@ -114,6 +56,53 @@ std::vector<uint8_t> BinRecordBytes(const Settings &settings, WorkPicture &pictu
     return MonoFontBytes(picture, scan, order, settings.KernoCompress);
 }
 
+void LibSink::Prepare(LibEntry &, WorkPicture &) const {}
+
+void LibSink::Finish(LibRunResult &) {}
+
+LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
+                         const std::vector<LibSink *> &sinks) {
+    LibRunResult result;
+    result.state = run.state;
+    const LibCellSettings &cell = run.cell;
+    // What every entry gets besides its cell, on whichever thread makes it.
+    const auto prepare = [&run, &sinks](LibEntry &entry, WorkPicture &cellPicture) {
+        entry.record = BinRecordBytes(run.settings, cellPicture);
+        for (const LibSink *sink : sinks)
+            sink->Prepare(entry, cellPicture);
+    };
+    GlyphRunRenderer renderer(cell.render);
+    // The workers make cells in the monochrome form only; into any other picture
+    // every entry is made here, the plain way.
+    const bool monochrome = picture.Form() == PictureForm::Monochrome;
+    LibEntryPipeline pipeline(hooks.list(), cell,
+                              monochrome ? LibEntryPipeline::ThreadCount(run.threads) : 0, prepare);
+    RunEntries(hooks, result, [&](const QString &list, int i) {
+        const QString character = CharListEntry(list, i);
+        LibEntryPipeline::Made made = pipeline.Take(i);
+        LibEntry entry;
+        if (made.made && made.entry.character == character &&
+            picture.Form() == PictureForm::Monochrome) {
+            entry = std::move(made.entry);
+            picture.ImportRaw(cell.cellWidth, cell.cellHeight,
+                              WorkPicture::RowBytes(cell.cellWidth), made.rows.data(),
+                              made.rows.size());
+        } else {
+            entry.index = i;
+            entry.character = character;
+            entry.fit = MakeLibCell(renderer, character, cell, picture);
+            prepare(entry, picture);
+        }
+        if (entry.fit.ClippedBy(cell.cellWidth, cell.cellHeight))
+            ++result.clipped;
+        for (LibSink *sink : sinks)
+            sink->Take(entry, picture);
+    });
+    for (LibSink *sink : sinks)
+        sink->Finish(result);
+    return result;
+}
+
 LibRunResult MakeFontLib(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
                          const LanguageAll &texts) {
     LibRunResult result;
@@ -122,9 +111,10 @@ LibRunResult MakeFontLib(const LibRun &run, const LibRunHooks &hooks, WorkPictur
                                  run.fontFileName);
     if (result.refusal != LibRunRefusal::None)
         return result;
+    std::unique_ptr<LibSink> sink;
     if (run.format == LibFormat::Txt)
-        RunTxt(run, hooks, picture, texts, result);
+        sink = std::make_unique<TxtLibrarySink>(run, texts);
     else
-        RunBin(run, hooks, picture, result);
-    return result;
+        sink = std::make_unique<BinLibrarySink>(run.binPath);
+    return RunLibSinks(run, hooks, picture, {sink.get()});
 }

@@ -1,6 +1,29 @@
 #pragma once
+// The font library run: every entry of a list made into a cell and handed, in list
+// order, to the outputs of the run.
+//
+// How the work is shared: worker threads (LibEntryPipeline) draw, trim, align and
+// encode the cells of the entries ahead, each with a font of its own; the run's
+// thread takes them in list order, makes what the workers could not (characters a
+// glyph run does not take, entries edited since), shows the cell in the picture and
+// gives it to every sink. Memory stays bounded whatever the list's length.
+//
+// Adding an output kind: derive from LibSink.
+//  - Take(entry, cell) is called once per entry, in list order, on the run's thread,
+//    with the W x H cell in `cell` and the entry's facts (LibEntry: index, character,
+//    the cell that would hold the glyph whole, the BIN record bytes). Write or collect
+//    the entry here; throw CoreError to end the run.
+//  - Prepare(entry, cell) (optional) runs before Take, on a worker thread for most
+//    entries and on several threads at once: compute here what can be made ahead and
+//    leave it in entry.extra. Use only what the call gives and objects the sink makes
+//    per thread (fonts included).
+//  - Finish(result) runs once after the last entry, a stopped run included, and not
+//    after an error; complete the file there.
+// Then pass the sink to RunLibSinks, alone or beside others; MakeFontLib is
+// RunLibSinks with the sink of the run's TXT or BIN format.
 
 #include "batch/lib_cell.h"
+#include "batch/lib_entry.h"
 #include "batch/lib_lines.h"
 #include "output/output_state.h"
 #include "settings/settings.h"
@@ -39,6 +62,7 @@ struct LibRun {
     QString binPath;        ///< BIN library
     LibHeaderValues header; ///< TXT: what the header block quotes (the dialog's lines)
     QDateTime now = QDateTime::currentDateTime(); ///< quoted by Full notes
+    int threads = 0; ///< worker threads making cells ahead; 0: one per core
 };
 
 /// How the caller follows and steers a run.
@@ -61,6 +85,19 @@ struct LibRunResult {
     bool stopped = false;                        ///< ended by the stop flag
     OutputState state;        ///< TXT: the state after the last document (counter advanced)
     QStringList lastDocument; ///< TXT: the last character's document (the output pane)
+    int clipped = 0;          ///< entries whose glyph the W x H cell cut
+};
+
+/// An output kind of a library run: see the top of this file.
+class LibSink {
+  public:
+    virtual ~LibSink() = default;
+    /// Work on one entry's cell ahead of Take; may run on any thread, several at once.
+    virtual void Prepare(LibEntry &entry, WorkPicture &cell) const;
+    /// One entry, in list order, on the run's thread; `cell` holds its W x H cell.
+    virtual void Take(const LibEntry &entry, WorkPicture &cell) = 0;
+    /// After the last entry (also when stopped), before the run returns.
+    virtual void Finish(LibRunResult &result);
 };
 
 /// `WriteBinRecord`: the cell in `picture` as one record of a BIN library, the bytes
@@ -68,15 +105,21 @@ struct LibRunResult {
 /// KernoCompress), nothing else. Other formats give no bytes.
 std::vector<uint8_t> BinRecordBytes(const Settings &settings, WorkPicture &picture);
 
+/// One run over the list, entry after entry, each cell the one RenderLibChar makes,
+/// shown in `picture` and given to every sink in list order. Counts the entries the
+/// cell clips. No refusal check (CheckLibRun): the caller's.
+LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
+                         const std::vector<LibSink *> &sinks);
+
 /// `MakeFontLib`: one run over the list, entry after entry, each cell made by
 /// RenderLibChar in `picture`.
-///  - TXT: appends the header block to the export file, collects one block per entry
-///    (AddLibEntry) and appends them when the run ends or stops.
+///  - TXT: appends the header block with the first entry's block (AddLibEntry) to the
+///    export file, then each entry's block as it is made.
 ///  - BIN: writes each entry's record to a temporary file that replaces `binPath`
 ///    when the run ends or stops.
 /// A stopped run keeps exactly the blocks or records of the entries finished before
-/// the stop. Throws CoreError when a library file cannot be created or written (a
-/// BIN library then stays as it was) or when a document cannot be made (the blocks
-/// finished before are written first).
+/// the stop; a killed TXT run leaves whole blocks. Throws CoreError when a library
+/// file cannot be created or written (a BIN library then stays as it was; a TXT
+/// library keeps the blocks written before) or when a document cannot be made.
 LibRunResult MakeFontLib(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
                          const LanguageAll &texts);

@@ -65,6 +65,21 @@ Shift AlignmentShift(LibAlign align, const Area &ink, int width, int height) {
 
 } // namespace
 
+CellFit GlyphCellFit(const QImage &canvas, LibAlign align) {
+    if (canvas.isNull() || canvas.width() == 0 || canvas.height() == 0)
+        return {};
+    const QImage rgb =
+        canvas.format() == QImage::Format_RGB32 || canvas.format() == QImage::Format_ARGB32
+            ? canvas
+            : canvas.convertToFormat(QImage::Format_RGB32);
+    const Area ink = FindInk(rgb, {0, 0, rgb.width() - 1, rgb.height() - 1});
+    if (ink.Empty())
+        return {};
+    if (align == LibAlign::NoChange)
+        return {ink.right + 1, ink.bottom + 1};
+    return {ink.right - ink.left + 1, ink.bottom - ink.top + 1};
+}
+
 std::vector<uint8_t> GlyphCellRows(const QImage &canvas, LibAlign align, int cellWidth,
                                    int cellHeight) {
     const int rowBytes = (cellWidth + 7) / 8;

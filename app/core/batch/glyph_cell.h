@@ -18,3 +18,19 @@
 /// row, top row first, leftmost pixel in the most significant bit, a set bit white.
 std::vector<uint8_t> GlyphCellRows(const QImage &canvas, LibAlign align, int cellWidth,
                                    int cellHeight);
+
+/// The smallest cell that holds a glyph whole: with trimming (every alignment but
+/// "No change") the size of its ink, with "No change" the ink's right and bottom
+/// edges as drawn (the cell cuts at the right and bottom only). 0 x 0 without ink.
+struct CellFit {
+    int width = 0;
+    int height = 0;
+    /// True when a W x H cell cuts some of the glyph's ink.
+    bool ClippedBy(int cellWidth, int cellHeight) const {
+        return width > cellWidth || height > cellHeight;
+    }
+};
+
+/// The CellFit of the glyph on `canvas` (any format; ink is a pixel darker than
+/// mid-grey, as GlyphCellRows reads it); a null canvas has no ink.
+CellFit GlyphCellFit(const QImage &canvas, LibAlign align);

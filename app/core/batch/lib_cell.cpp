@@ -52,22 +52,24 @@ QString RenderLibChar(const QString &list, int i, const LibCellSettings &setting
     return character;
 }
 
-void MakeLibCell(GlyphRunRenderer &renderer, const QString &character,
-                 const LibCellSettings &settings, WorkPicture &picture) {
+CellFit MakeLibCell(GlyphRunRenderer &renderer, const QString &character,
+                    const LibCellSettings &settings, WorkPicture &picture) {
     if (!renderer.TakesGlyphRun(character, picture.Form() == PictureForm::Monochrome)) {
         RenderText(character, settings.render, picture);
+        const CellFit fit = GlyphCellFit(picture.Image(), settings.align);
         TrimLibChar(settings, picture);
         CutToLibCell(settings, picture);
         AlignLibCell(settings.align, picture);
-        return;
+        return fit;
     }
-    LibCellFromCanvas(renderer.DrawCanvas(character.at(0)), settings, picture);
+    return LibCellFromCanvas(renderer.DrawCanvas(character.at(0)), settings, picture);
 }
 
-void LibCellFromCanvas(const QImage &canvas, const LibCellSettings &settings,
-                       WorkPicture &picture) {
+CellFit LibCellFromCanvas(const QImage &canvas, const LibCellSettings &settings,
+                          WorkPicture &picture) {
     const std::vector<uint8_t> rows =
         GlyphCellRows(canvas, settings.align, settings.cellWidth, settings.cellHeight);
     picture.ImportRaw(settings.cellWidth, settings.cellHeight,
                       WorkPicture::RowBytes(settings.cellWidth), rows.data(), rows.size());
+    return GlyphCellFit(canvas, settings.align);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/glyph_cell.h"
 #include "batch/lib_options.h"
 #include "raster/render_text.h"
 
@@ -49,10 +50,11 @@ QString RenderLibChar(const QString &list, int i, const LibCellSettings &setting
 /// The same cell for `character`, the run's way through a long list: what `renderer`
 /// (made with settings.render) takes is drawn as a glyph run and made into the cell
 /// on its pixels (GlyphCellRows); the rest goes through RenderText and the picture's
-/// transformations.
-void MakeLibCell(GlyphRunRenderer &renderer, const QString &character,
-                 const LibCellSettings &settings, WorkPicture &picture);
+/// transformations. Returns the cell the glyph needs to be held whole.
+CellFit MakeLibCell(GlyphRunRenderer &renderer, const QString &character,
+                    const LibCellSettings &settings, WorkPicture &picture);
 
 /// The cell of a glyph-run canvas (GlyphRunRenderer::DrawCanvas) into the picture,
-/// which becomes W x H in the monochrome form.
-void LibCellFromCanvas(const QImage &canvas, const LibCellSettings &settings, WorkPicture &picture);
+/// which becomes W x H in the monochrome form. Returns the cell the glyph needs.
+CellFit LibCellFromCanvas(const QImage &canvas, const LibCellSettings &settings,
+                          WorkPicture &picture);

@@ -2,10 +2,10 @@
 // making cells, which must give the very cells of the plain way.
 #include "batch_fixture.h"
 
-#include "batch/canvas_prefetch.h"
 #include "batch/char_list.h"
 #include "batch/glyph_run_render.h"
 #include "batch/lib_cell.h"
+#include "batch/lib_entry_pipeline.h"
 #include "batch/lib_sampling.h"
 #include "picture/work_picture.h"
 #include "texts/language_all.h"
@@ -246,32 +246,40 @@ TEST(MakeLibCell, LeavesToRenderTextWhatAGlyphRunCannotMatch) {
     }
 }
 
-// The run's second thread: entries in order, each the canvas the run's own renderer draws,
-// and an early end (a stop) while the thread waits for room does not hang.
-TEST(CanvasPrefetch, HandsOverTheListInOrderAndEndsEarlyWithoutHanging) {
-    RenderSettings settings;
-    settings.font = PixelFont("DejaVu Sans", 15);
+// The workers: entries in order, each the cell the run's own renderer makes, with
+// the fit and what `finish` added; an early end while they wait for room does not hang.
+TEST(LibEntryPipeline, HandsOverTheListInOrderAndEndsEarlyWithoutHanging) {
+    LibCellSettings cell = Cell(LibAlign::Center, 9, 12);
     QString list = "A\r\n";
-    for (char16_t c = 0x21; c < 0x21 + 300; ++c)
+    for (char16_t c = 0x21; c < 0x21 + 3000; ++c)
         list += QChar(c);
-    GlyphRunRenderer renderer(settings);
-    {
-        CanvasPrefetch prefetch(list, settings);
+    GlyphRunRenderer renderer(cell.render);
+    const auto finish = [](LibEntry &entry, WorkPicture &picture) {
+        entry.record = picture.ExportRaw();
+    };
+    for (int threads : {1, 2, 3}) {
+        LibEntryPipeline pipeline(list, cell, threads, finish);
+        WorkPicture plain = MonochromePicture();
         for (int i = 1; i <= list.size(); ++i) {
-            const CanvasPrefetch::Drawn drawn = prefetch.Take(i);
-            ASSERT_EQ(drawn.index, i);
-            ASSERT_EQ(drawn.character, list.at(i - 1));
-            ASSERT_EQ(drawn.glyphRun, renderer.TakesGlyphRun(QString(list.at(i - 1)), true)) << i;
-            if (drawn.glyphRun) {
-                ASSERT_EQ(drawn.canvas, renderer.DrawCanvas(list.at(i - 1))) << i;
-            }
+            LibEntryPipeline::Made made = pipeline.Take(i);
+            ASSERT_EQ(made.entry.index, i);
+            ASSERT_EQ(made.entry.character, QString(list.at(i - 1)));
+            ASSERT_EQ(made.made, renderer.TakesGlyphRun(QString(list.at(i - 1)), true)) << i;
+            if (!made.made)
+                continue;
+            const CellFit fit = MakeLibCell(renderer, made.entry.character, cell, plain);
+            ASSERT_EQ(made.entry.record, plain.ExportRaw()) << threads << " threads, entry " << i;
+            ASSERT_EQ(made.entry.fit.width, fit.width) << i;
+            ASSERT_EQ(made.entry.fit.height, fit.height) << i;
         }
-        EXPECT_EQ(prefetch.Take(int(list.size()) + 1).index, 0) << "beyond the list";
+        EXPECT_FALSE(pipeline.Take(int(list.size()) + 1).made) << "beyond the list";
     }
     for (int run = 0; run < 40; ++run) {
-        CanvasPrefetch prefetch(list, settings);
-        EXPECT_EQ(prefetch.Take(1).index, 1);
+        LibEntryPipeline pipeline(list, cell, 2, finish);
+        EXPECT_EQ(pipeline.Take(1).entry.index, 1);
     }
+    LibEntryPipeline none(list, cell, 0, finish);
+    EXPECT_FALSE(none.Take(5).made) << "no worker: every entry is made by the taker";
 }
 
 } // namespace

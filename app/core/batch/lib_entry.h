@@ -1,0 +1,20 @@
+#pragma once
+
+#include "batch/glyph_cell.h"
+
+#include <QString>
+
+#include <any>
+#include <cstdint>
+#include <vector>
+
+/// One entry of a library run as every output kind receives it.
+struct LibEntry {
+    int index = 0;               ///< entry number in the list, from 1
+    QString character;           ///< the entry (CharListEntry)
+    CellFit fit;                 ///< the cell that holds the glyph whole
+    std::vector<uint8_t> record; ///< the cell's data bytes as a BIN record holds them
+                                 ///< (KernoFormat 0 to 3, compressed when KernoCompress);
+                                 ///< empty for the other formats
+    std::any extra;              ///< what an output kind's Prepare left for its Take
+};
