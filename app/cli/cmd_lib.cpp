@@ -257,23 +257,31 @@ int RunFontFile(const QString &list, const MakeOptions &options, const LibReques
     }
     LibProgress progress;
     LibRunHooks hooks;
+    hooks.list = [&list] { return list; };
     hooks.progress = [&progress](int done, int total) { progress.Update(done, total); };
     hooks.stopMake = &gStopMake;
     gStopMake = false;
     InterruptStops interruptStops;
-    const FontFileResult result = MakeFontFile(list, run, hooks);
+    WorkPicture picture;
+    picture.ToMonochrome();
+    const FontFileResult result = MakeFontFile(run, hooks, picture);
     progress.Finish();
     QString summary = QStringLiteral("%1 glyphs").arg(result.glyphs);
     if (run.kind == FontFileKind::GfxFont)
         summary += QStringLiteral(" in %1 GFXfont struct%2").arg(result.structs).arg(result.structs == 1 ? "" : "s");
     else if (run.cells)
-        summary += QStringLiteral(" in %1 x %2 cells").arg(run.cell.cellWidth).arg(run.cell.cellHeight);
+        summary += QStringLiteral(" in %1 x %2 cells, %3 entries clipped by the cell")
+                       .arg(run.cell.cellWidth)
+                       .arg(run.cell.cellHeight)
+                       .arg(result.clipped);
     std::fprintf(stderr, "lib: %s: %s\n", qPrintable(summary), qPrintable(run.path));
     if (result.stopped)
         return ReportError(kWhat,
-                           QStringLiteral("stopped after %1 of %2 glyphs; the file holds them")
-                               .arg(result.glyphs)
-                               .arg(result.total),
+                           QStringLiteral("stopped after %1 of %2 entries; the file holds "
+                                          "their %3 glyphs")
+                               .arg(result.entriesDone)
+                               .arg(GetCharCount(list))
+                               .arg(result.glyphs),
                            kExitInterrupted);
     return 0;
 }

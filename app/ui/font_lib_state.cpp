@@ -154,19 +154,24 @@ void RunFontFile(TForm1 &form, FontLibState &state, const RenderSettings &render
         return;
     run.path = path;
     run.cell.render = render;
-    const QString list = state.ListText();
+    WorkPicture picture = *form.WorkBmp;
     LibRunHooks hooks;
-    hooks.progress = [&state](int done, int total) {
+    hooks.list = [&state] { return state.ListText(); };
+    hooks.progress = [&form, &state, &picture](int done, int total) {
         state.Gauge->setMaximum(total);
         state.Gauge->setValue(done);
+        if (form.WorkBmp) {
+            *form.WorkBmp = picture;
+            form.PBoxPaint();
+        }
         // "Stop make" and every other click take effect here.
         QCoreApplication::processEvents();
     };
     hooks.stopMake = &state.StopMake;
     FontFileResult result;
     {
-        RunningWindow running(form, state, GetCharCount(list), false);
-        result = MakeFontFile(list, run, hooks);
+        RunningWindow running(form, state, GetCharCount(state.ListText()), false);
+        result = MakeFontFile(run, hooks, picture);
     }
     form.StatusPanel[1]->setText(
         QStringLiteral("%1 glyphs: %2").arg(result.glyphs).arg(QFileInfo(path).fileName()));

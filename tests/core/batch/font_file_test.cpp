@@ -91,6 +91,14 @@ QStringList CoreString(const QString &text, const RenderSettings &settings, QSiz
     return rows;
 }
 
+FontFileResult MakeFile(const QString &list, const FontFileRun &run) {
+    LibRunHooks hooks;
+    hooks.list = [&list] { return list; };
+    WorkPicture picture;
+    picture.ToMonochrome();
+    return MakeFontFile(run, hooks, picture);
+}
+
 struct Built {
     bool ok = false;
     QString program;
@@ -222,7 +230,7 @@ TEST(BdfFontFile, FreeTypeReadsEveryGlyphAsTheRasteriserDrewIt) {
         run.kind = FontFileKind::Bdf;
         run.path = dir.filePath("font.bdf");
         run.cell.render = settings;
-        const FontFileResult result = MakeFontFile(text, run, {});
+        const FontFileResult result = MakeFile(text, run);
         ASSERT_EQ(result.glyphs, int(ListCodePoints(text).size()));
 
         FreeTypeFace ft(run.path);
@@ -250,7 +258,7 @@ TEST(BdfFontFile, FixedCellsAreTheLibraryCells) {
     run.cell.cellWidth = 14;
     run.cell.cellHeight = 18;
     run.cells = true;
-    MakeFontFile(text, run, {});
+    MakeFile(text, run);
     EXPECT_TRUE(FileBytes(run.path).contains("SPACING \"C\""));
 
     FreeTypeFace ft(run.path);
@@ -371,6 +379,43 @@ TEST(ListCodePoints, EachCharacterOnceInCodeOrderWithoutLineBreaks) {
     EXPECT_THROW(ListCodePoints(lone), CoreError);
 }
 
+TEST(MakeFontFile, OneGlyphPerCharacterTheSameOnAnyThreadCountAndRerun) {
+    // Duplicates, a line break and a pair of surrogates, long enough for the workers.
+    QString bmp = kCjk + QStringLiteral("\r\n") + kLatin + kCjk;
+    for (int i = 0; i < 200; ++i)
+        bmp += QChar(0x4E00 + i * 7);
+    QTemporaryDir dir;
+    FontFileRun run;
+    run.cell.render = CjkSettings();
+    for (const FontFileKind kind : {FontFileKind::GfxFont, FontFileKind::Bdf}) {
+        // A GFXfont stops at U+FFFF (a table case); BDF takes the pair.
+        const QString list = kind == FontFileKind::Bdf ? bmp + QStringLiteral("\U0001F600") : bmp;
+        const std::vector<InkGlyph> serial = DrawGlyphs(list, run.cell.render);
+        run.kind = kind;
+        QByteArray first;
+        for (const int threads : {0, 1, 2, 2}) {
+            run.threads = threads;
+            run.path = dir.filePath(QStringLiteral("font%1").arg(threads));
+            const FontFileResult result = MakeFile(list, run);
+            EXPECT_EQ(result.glyphs, int(serial.size()));
+            EXPECT_EQ(result.entriesDone, list.size());
+            if (first.isEmpty())
+                first = FileBytes(run.path);
+            EXPECT_EQ(FileBytes(run.path), first) << threads << " threads";
+        }
+        if (kind == FontFileKind::GfxFont) {
+            EXPECT_EQ(first, GfxFontHeader(serial, InkFontInfoOf(run.cell.render.font)));
+        }
+    }
+    // Half a pair is no character: refused, nothing written.
+    run.path = dir.filePath("half.bdf");
+    for (const QString &half : {QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b"),
+                                QStringLiteral("a") + QChar(0xDE00), QStringLiteral("a") + QChar(0xD83D)})
+        EXPECT_THROW(MakeFile(half, run), CoreError);
+    EXPECT_FALSE(QFile::exists(run.path));
+    EXPECT_THROW(MakeFile("\r\n", run), CoreError);
+}
+
 TEST(MakeFontFile, AFieldThatDoesNotFitLeavesTheOldFileAsItWas) {
     QTemporaryDir dir;
     FontFileRun run;
@@ -383,7 +428,7 @@ TEST(MakeFontFile, AFieldThatDoesNotFitLeavesTheOldFileAsItWas) {
         old.write("old");
     }
     try {
-        MakeFontFile("W", run, {});
+        MakeFile("W", run);
         ADD_FAILURE() << "a 300 px W was written";
     } catch (const CoreError &error) {
         EXPECT_NE(std::string(error.what()).find("as a GFXfont: yAdvance 349"), std::string::npos)
