@@ -183,14 +183,20 @@ void AppendLookup(QStringList &out, const QString &name, const QStringList &stru
 } // namespace
 
 std::vector<uint8_t> GfxGlyphBitmap(const InkGlyph &glyph) {
-    const size_t bits = size_t(glyph.width) * size_t(glyph.height);
-    std::vector<uint8_t> out((bits + 7) / 8, 0);
+    std::vector<uint8_t> out(GfxBitmapBytes(glyph), 0);
+    const size_t rowBytes = size_t((glyph.width + 7) / 8);
     size_t bit = 0;
-    for (int y = 0; y < glyph.height; ++y)
+    for (int y = 0; y < glyph.height; ++y) {
+        const uint8_t *row = glyph.rows.data() + size_t(y) * rowBytes;
         for (int x = 0; x < glyph.width; ++x, ++bit)
-            if (glyph.Ink(x, y))
-                out[bit / 8] |= uint8_t(0x80 >> (bit % 8));
+            if ((row[x >> 3] << (x & 7)) & 0x80)
+                out[bit >> 3] |= uint8_t(0x80 >> (bit & 7));
+    }
     return out;
+}
+
+size_t GfxBitmapBytes(const InkGlyph &glyph) {
+    return (size_t(glyph.width) * size_t(glyph.height) + 7) / 8;
 }
 
 void CheckGfxFields(const std::vector<InkGlyph> &glyphs, const InkFontInfo &info) {
@@ -211,7 +217,7 @@ std::vector<GfxRun> PlanGfxRuns(const std::vector<InkGlyph> &glyphs, const GfxSp
     std::vector<GfxRun> runs;
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const InkGlyph &glyph = glyphs[i];
-        const size_t bytes = GfxGlyphBitmap(glyph).size();
+        const size_t bytes = GfxBitmapBytes(glyph);
         const bool startsRun =
             runs.empty() || glyph.code - runs.back().last - 1 > char32_t(split.maxPaddedGap) ||
             runs.back().bitmapBytes + bytes > split.maxBitmapBytes;

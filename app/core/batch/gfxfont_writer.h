@@ -33,6 +33,9 @@ struct GfxRun {
 /// first, the last byte filled up with zero bits.
 std::vector<uint8_t> GfxGlyphBitmap(const InkGlyph &glyph);
 
+/// The size of GfxGlyphBitmap(glyph).
+size_t GfxBitmapBytes(const InkGlyph &glyph);
+
 /// Checks that every field of every glyph fits the GFXfont types (code and
 /// first/last 0..0xFFFF, width, height, xAdvance and the font's yAdvance 0..255,
 /// xOffset and yOffset -128..127). Throws CoreError naming the glyph, the field and

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -27,18 +28,24 @@ struct InkBox {
 };
 
 InkBox FindInk(const QImage &canvas) {
-    InkBox box{canvas.width(), canvas.height(), -1, -1};
-    for (int y = 0; y < canvas.height(); ++y) {
+    const int width = canvas.width(), height = canvas.height();
+    // Most rows of the canvas are paper: one comparison with a white row passes them.
+    thread_local std::vector<QRgb> white;
+    white.assign(size_t(width), qRgb(255, 255, 255));
+    const size_t rowSize = size_t(width) * sizeof(QRgb);
+    InkBox box{width, height, -1, -1};
+    for (int y = 0; y < height; ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
-        int first = -1, last = -1;
-        for (int x = 0; x < canvas.width(); ++x)
-            if (IsInkPixel(row[x])) {
-                if (first < 0)
-                    first = x;
-                last = x;
-            }
-        if (first < 0)
+        if (std::memcmp(row, white.data(), rowSize) == 0)
             continue;
+        int first = 0;
+        while (first < width && !IsInkPixel(row[first]))
+            ++first;
+        if (first == width)
+            continue;
+        int last = width - 1;
+        while (!IsInkPixel(row[last]))
+            --last;
         box.left = std::min(box.left, first);
         box.right = std::max(box.right, last);
         box.top = std::min(box.top, y);
