@@ -3,24 +3,23 @@
 #include "cli_errors.h"
 #include "cli_io.h"
 #include "make_options.h"
+#include "run_progress.h"
+#include "subcommand.h"
 
 #include "batch/char_list.h"
 #include "batch/font_file_run.h"
 #include "batch/font_lib_run.h"
+#include "batch/lib_fit.h"
 #include "batch/lib_progress.h"
 #include "batch/lib_sampling.h"
 #include "picture/work_picture.h"
 #include "texts/language_all.h"
 
-#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSize>
 
 #include <algorithm>
-#include <atomic>
-#include <csignal>
-#include <cstdio>
 #include <optional>
-
-#include <unistd.h>
 
 namespace {
 
@@ -40,6 +39,7 @@ struct LibRequest {
     QString bdfPath;              ///< --bdf FILE
     bool autoGiven = false;       ///< --auto given: a BDF of fixed cells
     LibAlign align = LibAlign::NoChange;
+    std::optional<QSize> drawSize; ///< --draw-size WxH: "Auto Set" off, glyphs drawn at W x H
     bool help = false;
 };
 
@@ -71,14 +71,22 @@ QStringList Help() {
         QStringLiteral("                      glyph is the library cell; FILE replaced at the end"),
         QStringLiteral("  --cell WxH          cell size, 0..500 each"),
         QStringLiteral(
-            "  --auto              cell size of the largest of the first 49 glyphs (default)"),
+            "  --auto              the cell of the largest of the first 49 glyphs, made larger"),
+        QStringLiteral("                      when a glyph further down would be cut (default)"),
         QStringLiteral(
             "  --align A           center, top-left, bottom-left, top-right, bottom-right"),
         QStringLiteral(
             "                      or none (default: the glyph stays where it is drawn)"),
+        QStringLiteral(
+            "  --draw-size WxH     draw each glyph into a W x H picture before the cell is"),
+        QStringLiteral(
+            "                      made, as the window does with \"Auto Set\" off (default:"),
+        QStringLiteral("                      the picture is sized to the glyph, \"Auto Set\")"),
         QStringLiteral(""),
         QStringLiteral("Ctrl+C stops the run after the entry in progress; the library keeps the"),
-        QStringLiteral("finished entries. Options shared with kerno make:"),
+        QStringLiteral("finished entries. Every run ends with a line on stderr saying how many"),
+        QStringLiteral("glyphs the cell clipped and what the records come to. Options shared"),
+        QStringLiteral("with kerno make:"),
     };
     for (const QString &line : MakeOptionsHelp())
         if (!line.trimmed().startsWith(QLatin1String("--cell")))
@@ -100,6 +108,18 @@ LibAlign AlignFromText(const QString &text) {
         keys << QLatin1String(name.key);
     throw UsageError(QStringLiteral("--align"),
                      QStringLiteral("'%1' is not one of %2").arg(text, keys.join(", ")));
+}
+
+QSize SizeFromText(const QString &option, const QString &text) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,4})x(\\d{1,4})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    const QSize size = match.hasMatch()
+                           ? QSize(match.captured(1).toInt(), match.captured(2).toInt())
+                           : QSize(-1, -1);
+    if (size.width() < 1 || size.height() < 1 || size.width() > 1000 || size.height() > 1000)
+        throw UsageError(option,
+                         QStringLiteral("'%1' is not WxH with each side 1..1000").arg(text));
+    return size;
 }
 
 LibRequest ParseRequest(const QStringList &rest) {
@@ -126,6 +146,8 @@ LibRequest ParseRequest(const QStringList &rest) {
             request.autoGiven = true; // the default; --cell turns it off
         else if (arg == QLatin1String("--align"))
             request.align = AlignFromText(TakeValue(rest, i));
+        else if (arg == QLatin1String("--draw-size"))
+            request.drawSize = SizeFromText(arg, TakeValue(rest, i));
         else
             throw UsageError(kWhat, QStringLiteral("unknown argument '%1'").arg(arg));
     }
@@ -168,56 +190,13 @@ LibCellSettings CellSettings(const MakeOptions &options, const LibRequest &reque
         cell.cellHeight = options.render.height;
         cell.render.autoSize = true;
     }
+    if (request.drawSize) {
+        cell.render.autoSize = false;
+        cell.render.width = request.drawSize->width();
+        cell.render.height = request.drawSize->height();
+    }
     return cell;
 }
-
-// The progress bar on stderr, drawn only when stderr is a terminal, at most ten
-// times a second and once more at the end.
-class LibProgress {
-  public:
-    LibProgress() : shown_(isatty(fileno(stderr)) != 0) { clock_.start(); }
-    ~LibProgress() { Finish(); }
-    LibProgress(const LibProgress &) = delete;
-    LibProgress &operator=(const LibProgress &) = delete;
-
-    void Update(int done, int total) {
-        if (!shown_ || (done < total && clock_.elapsed() < nextDrawMs_))
-            return;
-        nextDrawMs_ = clock_.elapsed() + 100;
-        const QByteArray line = LibProgressLine(done, total, clock_.elapsed()).toUtf8();
-        std::fprintf(stderr, "\r%s", line.constData());
-        std::fflush(stderr);
-        drawn_ = true;
-    }
-
-    void Finish() {
-        if (drawn_)
-            std::fputc('\n', stderr);
-        drawn_ = false;
-    }
-
-  private:
-    bool shown_;
-    bool drawn_ = false;
-    qint64 nextDrawMs_ = 0;
-    QElapsedTimer clock_;
-};
-
-std::atomic<bool> gStopMake{false};
-
-extern "C" void StopOnInterrupt(int) {
-    gStopMake = true;
-}
-
-// Ctrl+C sets StopMake for the length of one run.
-class InterruptStops {
-  public:
-    InterruptStops() : previous_(std::signal(SIGINT, StopOnInterrupt)) {}
-    ~InterruptStops() { std::signal(SIGINT, previous_); }
-
-  private:
-    void (*previous_)(int);
-};
 
 int Refused(LibRunRefusal refusal) {
     switch (refusal) {
@@ -235,8 +214,115 @@ int Refused(LibRunRefusal refusal) {
     return ReportError(kWhat, QStringLiteral("no library file"), kExitUsage);
 }
 
+// A note on stderr, in the form of kerno's other messages.
+void Tell(const QString &line) {
+    ReportError(kWhat, line, 0);
+}
+
+// A run made ready: the list, the run's settings with its cell, and the picture
+// holding what the sampling left.
+struct PreparedLib {
+    QString list;
+    LibRun run;
+    WorkPicture picture;
+};
+
+// The cell of an automatic size: the sampled one, unless a glyph further down the
+// list would not fit it; then one that holds every glyph, said on stderr.
+void SettleAutoSize(const QString &list, LibCellSettings &cell) {
+    const LibAutoCell settled =
+        SettleAutoCell(LibListFit::Measure(list, cell), cell.cellWidth, cell.cellHeight);
+    if (settled.proposedClips > 0)
+        Tell(QStringLiteral("--auto: the first %1 entries give %2 x %3 cells, which would "
+                            "clip %4; taking %5 x %6")
+                 .arg(std::min(kLibSampleCount, GetCharCount(list)))
+                 .arg(settled.proposed.width)
+                 .arg(settled.proposed.height)
+                 .arg(LibGlyphCount(settled.proposedClips))
+                 .arg(settled.cell.width)
+                 .arg(settled.cell.height));
+    cell.cellWidth = settled.cell.width;
+    cell.cellHeight = settled.cell.height;
+}
+
+// Everything before the first entry: the list, the refusals, the cell (sampled and
+// settled under --auto) and the TXT header's values.
+LibRunRefusal PrepareLib(const Subcommand<LibRequest> &command, PreparedLib &prepared) {
+    const LibRequest &request = command.request;
+    const MakeOptions &options = command.options;
+    prepared.list = LoadList(request);
+    LibRun &run = prepared.run;
+    run.format = request.txtPath.isEmpty() ? LibFormat::Bin : LibFormat::Txt;
+    run.settings = options.settings;
+    run.state.NameOfKerno = options.settings.NameOfKerno;
+    run.fontFileName = request.txtPath;
+    run.binPath = request.binPath;
+    const int count = GetCharCount(prepared.list);
+    const LibRunRefusal refusal =
+        CheckLibRun(run.format, run.settings.KernoFormat, count, run.fontFileName);
+    if (refusal != LibRunRefusal::None)
+        return refusal;
+
+    bool autoSize = true;
+    run.cell = CellSettings(options, request, autoSize);
+    prepared.picture.ToMonochrome();
+    const ConversionContext context{run.settings, run.state, command.texts, run.now};
+    LibDialogView view = AutoShowFont(prepared.list, run.cell, autoSize, context, prepared.picture);
+    run.cell.cellWidth = view.cellWidth;
+    run.cell.cellHeight = view.cellHeight;
+    if (autoSize) {
+        SettleAutoSize(prepared.list, run.cell);
+        if (run.cell.cellWidth != view.cellWidth || run.cell.cellHeight != view.cellHeight)
+            view = AutoShowFont(prepared.list, run.cell, false, context, prepared.picture);
+    }
+    run.header = {count,
+                  view.fontLine,
+                  run.cell.cellWidth,
+                  run.cell.cellHeight,
+                  view.minDocument.state.DataSize,
+                  request.align};
+    return LibRunRefusal::None;
+}
+
+// The run itself, its progress bar, Ctrl+C, and the lines it ends with.
+int RunPreparedLib(Subcommand<LibRequest> &command, PreparedLib &prepared) {
+    TerminalProgress progress;
+    LibRunHooks hooks;
+    hooks.list = [&prepared] { return prepared.list; };
+    hooks.progress = [&progress](int done, int total) { progress.Update(done, total); };
+    hooks.stopMake = &InterruptStops::Stop();
+    LibRunResult result;
+    {
+        InterruptStops interruptStops;
+        result = MakeFontLib(prepared.run, hooks, prepared.picture, command.texts);
+    }
+    progress.Finish();
+
+    const LibCellSettings &cell = prepared.run.cell;
+    Tell(LibClipLine(result.clipped, cell.cellWidth, cell.cellHeight));
+    const QString sizes = LibSizesLine(result.entriesDone, result.rawBytes, result.compressedBytes,
+                                       result.grownRecords);
+    if (!sizes.isEmpty())
+        Tell(sizes);
+    MakeOptions &options = command.options;
+    if (options.save) {
+        options.settings.NameOfKerno = result.state.NameOfKerno;
+        SaveSettings(options.settingsPath, options.settings);
+    }
+    if (result.stopped)
+        return ReportError(kWhat,
+                           QStringLiteral("stopped after %1 of %2 entries; the library "
+                                          "holds them")
+                               .arg(result.entriesDone)
+                               .arg(GetCharCount(prepared.list)),
+                           kExitInterrupted);
+    return 0;
+}
+
 // A GFXfont header or a BDF file from the list's characters.
-int RunFontFile(const QString &list, const MakeOptions &options, const LibRequest &request) {
+int RunFontFile(Subcommand<LibRequest> &command) {
+    const LibRequest &request = command.request;
+    const MakeOptions &options = command.options;
     FontFileRun run;
     run.kind = request.gfxPath.isEmpty() ? FontFileKind::Bdf : FontFileKind::GfxFont;
     run.path = request.gfxPath.isEmpty() ? request.bdfPath : request.gfxPath;
@@ -245,36 +331,41 @@ int RunFontFile(const QString &list, const MakeOptions &options, const LibReques
         throw UsageError(QStringLiteral("--gfxfont"),
                          QStringLiteral("GFXfont glyphs are cropped to their ink; --cell and "
                                         "--auto apply to --txt, --bin and --bdf"));
+    const QString list = LoadList(request);
     bool autoSize = true;
     run.cell = CellSettings(options, request, autoSize);
     run.cells = cellGiven;
+    WorkPicture picture;
+    picture.ToMonochrome();
     if (run.cells && autoSize) {
-        WorkPicture picture;
-        picture.ToMonochrome();
         const LibSample sample = SampleLibChars(list, run.cell, picture);
         run.cell.cellWidth = std::min(sample.maxWidth, kMaxLibCellSide);
         run.cell.cellHeight = std::min(sample.maxHeight, kMaxLibCellSide);
+        SettleAutoSize(list, run.cell);
     }
-    LibProgress progress;
+
+    TerminalProgress progress;
     LibRunHooks hooks;
     hooks.list = [&list] { return list; };
     hooks.progress = [&progress](int done, int total) { progress.Update(done, total); };
-    hooks.stopMake = &gStopMake;
-    gStopMake = false;
-    InterruptStops interruptStops;
-    WorkPicture picture;
-    picture.ToMonochrome();
-    const FontFileResult result = MakeFontFile(run, hooks, picture);
+    hooks.stopMake = &InterruptStops::Stop();
+    FontFileResult result;
+    {
+        InterruptStops interruptStops;
+        result = MakeFontFile(run, hooks, picture);
+    }
     progress.Finish();
+
     QString summary = QStringLiteral("%1 glyphs").arg(result.glyphs);
     if (run.kind == FontFileKind::GfxFont)
-        summary += QStringLiteral(" in %1 GFXfont struct%2").arg(result.structs).arg(result.structs == 1 ? "" : "s");
+        summary += QStringLiteral(" in %1 GFXfont struct%2")
+                       .arg(result.structs)
+                       .arg(result.structs == 1 ? "" : "s");
     else if (run.cells)
-        summary += QStringLiteral(" in %1 x %2 cells, %3 entries clipped by the cell")
-                       .arg(run.cell.cellWidth)
-                       .arg(run.cell.cellHeight)
-                       .arg(result.clipped);
-    std::fprintf(stderr, "lib: %s: %s\n", qPrintable(summary), qPrintable(run.path));
+        summary += QStringLiteral(" in %1 x %2 cells").arg(run.cell.cellWidth).arg(run.cell.cellHeight);
+    Tell(summary + QStringLiteral(": ") + run.path);
+    if (run.cells)
+        Tell(LibClipLine(result.clipped, run.cell.cellWidth, run.cell.cellHeight));
     if (result.stopped)
         return ReportError(kWhat,
                            QStringLiteral("stopped after %1 of %2 entries; the file holds "
@@ -289,63 +380,14 @@ int RunFontFile(const QString &list, const MakeOptions &options, const LibReques
 } // namespace
 
 int RunLibCommand(const QStringList &args) {
-    LanguageAll texts;
-    MakeOptions options = ParseMakeOptions(args, texts);
-    const LibRequest request = ParseRequest(options.rest);
-    if (request.help) {
-        PrintLines(Help());
+    Subcommand<LibRequest> command;
+    if (!OpenSubcommand(args, SharedOptions::Taken, ParseRequest, Help, command))
         return 0;
-    }
-    const QString list = LoadList(request);
-    if (!request.gfxPath.isEmpty() || !request.bdfPath.isEmpty())
-        return RunFontFile(list, options, request);
-
-    LibRun run;
-    run.format = request.txtPath.isEmpty() ? LibFormat::Bin : LibFormat::Txt;
-    run.settings = options.settings;
-    run.state.NameOfKerno = options.settings.NameOfKerno;
-    run.fontFileName = request.txtPath;
-    run.binPath = request.binPath;
-    const LibRunRefusal refusal =
-        CheckLibRun(run.format, run.settings.KernoFormat, GetCharCount(list), run.fontFileName);
+    if (!command.request.gfxPath.isEmpty() || !command.request.bdfPath.isEmpty())
+        return RunFontFile(command);
+    PreparedLib prepared;
+    const LibRunRefusal refusal = PrepareLib(command, prepared);
     if (refusal != LibRunRefusal::None)
         return Refused(refusal);
-
-    bool autoSize = true;
-    run.cell = CellSettings(options, request, autoSize);
-    WorkPicture picture;
-    picture.ToMonochrome();
-    const LibDialogView view =
-        AutoShowFont(list, run.cell, autoSize, {run.settings, run.state, texts, run.now}, picture);
-    run.cell.cellWidth = view.cellWidth;
-    run.cell.cellHeight = view.cellHeight;
-    run.header = {GetCharCount(list),
-                  view.fontLine,
-                  view.cellWidth,
-                  view.cellHeight,
-                  view.minDocument.state.DataSize,
-                  request.align};
-
-    LibProgress progress;
-    LibRunHooks hooks;
-    hooks.list = [&list] { return list; };
-    hooks.progress = [&progress](int done, int total) { progress.Update(done, total); };
-    hooks.stopMake = &gStopMake;
-    gStopMake = false;
-    InterruptStops interruptStops;
-    const LibRunResult result = MakeFontLib(run, hooks, picture, texts);
-    progress.Finish();
-
-    if (options.save) {
-        options.settings.NameOfKerno = result.state.NameOfKerno;
-        SaveSettings(options.settingsPath, options.settings);
-    }
-    if (result.stopped)
-        return ReportError(kWhat,
-                           QStringLiteral("stopped after %1 of %2 entries; the library "
-                                          "holds them")
-                               .arg(result.entriesDone)
-                               .arg(GetCharCount(list)),
-                           kExitInterrupted);
-    return 0;
+    return RunPreparedLib(command, prepared);
 }

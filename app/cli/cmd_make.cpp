@@ -8,6 +8,7 @@
 #include "output/export_file.h"
 #include "picture/bmp_file.h"
 #include "picture/work_picture.h"
+#include "subcommand.h"
 #include "texts/language_all.h"
 
 namespace {
@@ -107,13 +108,12 @@ void Deliver(const MakeRequest &request, const FontDocument &doc) {
 } // namespace
 
 int RunMakeCommand(const QStringList &args) {
-    LanguageAll texts;
-    MakeOptions options = ParseMakeOptions(args, texts);
-    const MakeRequest request = ParseRequest(options.rest);
-    if (request.help) {
-        PrintLines(Help());
+    Subcommand<MakeRequest> command;
+    if (!OpenSubcommand(args, SharedOptions::Taken, ParseRequest, Help, command))
         return 0;
-    }
+    LanguageAll &texts = command.texts;
+    MakeOptions &options = command.options;
+    const MakeRequest &request = command.request;
     WorkPicture picture;
     const OutputState state = TakePicture(request, options, picture);
     if (picture.Width() == 0 && picture.Height() == 0)

@@ -4,6 +4,7 @@
 #include "cli_io.h"
 #include "picture/bmp_file.h"
 #include "picture/work_picture.h"
+#include "subcommand.h"
 
 #include <padtrace/CPicToPCB.h>
 
@@ -56,11 +57,10 @@ PcbRequest ParseRequest(const QStringList &args) {
 } // namespace
 
 int RunPcbCommand(const QStringList &args) {
-    const PcbRequest request = ParseRequest(args);
-    if (request.help) {
-        PrintLines(Help());
+    Subcommand<PcbRequest> command;
+    if (!OpenSubcommand(args, SharedOptions::None, ParseRequest, Help, command))
         return 0;
-    }
+    const PcbRequest &request = command.request;
     WorkPicture picture;
     LoadBmpFile(picture, request.picturePath, 0);
     const std::vector<uint8_t> packed = picture.ExportPacked();

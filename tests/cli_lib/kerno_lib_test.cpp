@@ -158,7 +158,7 @@ TEST(KernoLib, FontFilesSayWhatTheyHold) {
     } cases[] = {
         {{"--gfxfont", dir.filePath("f.h")}, "3 glyphs in 3 GFXfont structs", "_Glyph(uint32_t code"},
         {{"--bdf", dir.filePath("f.bdf")}, "3 glyphs: ", "SPACING \"P\""},
-        {{"--bdf", dir.filePath("c.bdf"), "--cell", "6x6"}, "3 glyphs in 6 x 6 cells, 3 entries clipped",
+        {{"--bdf", dir.filePath("c.bdf"), "--cell", "6x6"}, "kerno: lib: 6 x 6 cells: 3 glyphs clipped",
          "SPACING \"C\""},
     };
     for (const auto &c : cases) {
@@ -167,6 +167,61 @@ TEST(KernoLib, FontFilesSayWhatTheyHold) {
         EXPECT_TRUE(out.err.contains(c.said)) << out.err.toStdString();
         EXPECT_TRUE(FileBytes(c.args[1]).contains(c.holds));
     }
+}
+
+// The cell a run takes and the lines it ends with: --auto grows a sampled cell that
+// would cut a glyph after the 49th entry, every run says how many glyphs its cell
+// clipped, and --draw-size draws into a fixed picture as "Auto Set" off does.
+TEST(KernoLib, AutoSizeHoldsEveryGlyphAndEveryRunSaysWhatItsCellClipped) {
+    QTemporaryDir dir;
+    const QString bin = dir.filePath("Font.dat");
+    const QString dotsThenW = QString(50, '.') + "W";
+    const struct {
+        QStringList args;
+        const char *stderrPattern;
+        int records;
+    } cases[] = {
+        {{"--chars", dotsThenW, "--align", "top-left"},
+         "^kerno: lib: --auto: the first 49 entries give \\d+ x \\d+ cells, which would clip 1 "
+         "glyph; "
+         "taking (\\d+) x (\\d+)\n"
+         "kerno: lib: \\1 x \\2 cells: 0 glyphs clipped\n",
+         51},
+        {{"--chars", "W.", "--align", "top-left"},
+         "^kerno: lib: \\d+ x \\d+ cells: 0 glyphs clipped\n",
+         2},
+        {{"--chars", "AW.", "--cell", "4x4", "--align", "top-left"},
+         "^kerno: lib: 4 x 4 cells: 2 glyphs clipped\n",
+         3},
+        {{"--chars", "W", "--cell", "16x16", "--draw-size", "6x6"},
+         "^kerno: lib: 16 x 16 cells: 0 glyphs clipped\n",
+         1},
+    };
+    for (const auto &c : cases) {
+        const Outcome out = Kerno(Common(dir) + c.args + QStringList{"--bin", bin});
+        ASSERT_EQ(out.status, 0) << out.err.toStdString();
+        const QRegularExpressionMatch match = QRegularExpression(c.stderrPattern).match(out.err);
+        EXPECT_TRUE(match.hasMatch()) << out.err.toStdString();
+        EXPECT_TRUE(out.err.contains(QString("\nkerno: lib: %1 records: ").arg(c.records)))
+            << out.err.toStdString();
+        if (match.lastCapturedIndex() == 2) {
+            const int width = match.captured(1).toInt();
+            const int height = match.captured(2).toInt();
+            EXPECT_GT(width, 2);
+            EXPECT_EQ(FileBytes(bin).size(), c.records * ((width + 7) / 8) * height);
+        }
+    }
+    // The fixed 6 x 6 picture: no ink right of column 5 or below row 5.
+    const QByteArray drawn = FileBytes(bin);
+    ASSERT_EQ(drawn.size(), kRecord16x16);
+    for (int row = 0; row < 16; ++row) {
+        EXPECT_EQ(uchar(drawn[2 * row]) & 0x03, 0) << row;
+        EXPECT_EQ(drawn[2 * row + 1], 0) << row;
+        if (row >= 6) {
+            EXPECT_EQ(drawn[2 * row], 0) << row;
+        }
+    }
+    EXPECT_NE(drawn, QByteArray(kRecord16x16, 0)) << "W was drawn";
 }
 
 TEST(KernoLib, Gb2312LibraryHasARecordPerCellAddressedByCode) {

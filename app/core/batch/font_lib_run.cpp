@@ -65,9 +65,18 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
     LibRunResult result;
     result.state = run.state;
     const LibCellSettings &cell = run.cell;
-    // What every entry gets besides its cell, on whichever thread makes it.
-    const auto prepare = [&run, &sinks](LibEntry &entry, WorkPicture &cellPicture) {
+    // What every entry gets besides its cell, on whichever thread makes it: its
+    // record, the record's length the other way (compressed or not), the sinks' work.
+    Settings otherWay = run.settings;
+    otherWay.KernoCompress = !run.settings.KernoCompress;
+    const auto prepare = [&run, &otherWay, &sinks](LibEntry &entry, WorkPicture &cellPicture) {
         entry.record = BinRecordBytes(run.settings, cellPicture);
+        if (!entry.record.empty()) {
+            const int otherSize = int(BinRecordBytes(otherWay, cellPicture).size());
+            const int size = int(entry.record.size());
+            entry.rawSize = run.settings.KernoCompress ? otherSize : size;
+            entry.compressedSize = run.settings.KernoCompress ? size : otherSize;
+        }
         for (const LibSink *sink : sinks)
             sink->Prepare(entry, cellPicture);
     };
@@ -95,6 +104,10 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
         }
         if (entry.fit.ClippedBy(cell.cellWidth, cell.cellHeight))
             ++result.clipped;
+        result.rawBytes += entry.rawSize;
+        result.compressedBytes += entry.compressedSize;
+        if (entry.compressedSize > entry.rawSize)
+            ++result.grownRecords;
         for (LibSink *sink : sinks)
             sink->Take(entry, picture);
     });

@@ -86,6 +86,11 @@ struct LibRunResult {
     OutputState state;        ///< TXT: the state after the last document (counter advanced)
     QStringList lastDocument; ///< TXT: the last character's document (the output pane)
     int clipped = 0;          ///< entries whose glyph the W x H cell cut
+    // Sizes at a glance (KernoFormat 0 to 3): what the records come to uncompressed
+    // and compressed, and how many grow when compressed.
+    qint64 rawBytes = 0;
+    qint64 compressedBytes = 0;
+    int grownRecords = 0;
 };
 
 /// An output kind of a library run: see the top of this file.

@@ -16,5 +16,7 @@ struct LibEntry {
     std::vector<uint8_t> record; ///< the cell's data bytes as a BIN record holds them
                                  ///< (KernoFormat 0 to 3, compressed when KernoCompress);
                                  ///< empty for the other formats
+    int rawSize = 0;             ///< the record's length uncompressed (0: no record)
+    int compressedSize = 0;      ///< and compressed, whichever KernoCompress chose
     std::any extra;              ///< what an output kind's Prepare left for its Take
 };

@@ -89,7 +89,9 @@ LibEntryPipeline::MakeChunk(int number, GlyphRunRenderer *renderer, WorkPicture 
             made.made = true;
         } catch (...) {
             // Left to the taker, which reports what goes wrong.
-            made = Made{false, {}, LibEntry{i, QString(list_.at(i - 1)), {}, {}, {}}};
+            made = Made{};
+            made.entry.index = i;
+            made.entry.character = QString(list_.at(i - 1));
         }
     }
     return entries;

@@ -23,3 +23,25 @@ QString LibProgressLine(int done, int total, qint64 elapsedMs, int barWidth) {
     return line +
            QStringLiteral("  %1/s  %2 left").arg(rate).arg(MinutesSeconds((leftMs + 999) / 1000));
 }
+
+QString LibGlyphCount(int glyphs) {
+    return QString::number(glyphs) +
+           (glyphs == 1 ? QStringLiteral(" glyph") : QStringLiteral(" glyphs"));
+}
+
+QString LibClipLine(int clipped, int cellWidth, int cellHeight) {
+    return QStringLiteral("%1 x %2 cells: %3 clipped")
+        .arg(cellWidth)
+        .arg(cellHeight)
+        .arg(LibGlyphCount(clipped));
+}
+
+QString LibSizesLine(int records, qint64 rawBytes, qint64 compressedBytes, int grownRecords) {
+    if (rawBytes == 0)
+        return QString();
+    return QStringLiteral("%1 records: %2 bytes raw, %3 compressed; %4 grow when compressed")
+        .arg(records)
+        .arg(rawBytes)
+        .arg(compressedBytes)
+        .arg(grownRecords);
+}

@@ -7,3 +7,14 @@
 /// "[##########----------]  4089/8178  5230/s  0:01 left". Before any time has
 /// passed the rate and the time left read "-".
 QString LibProgressLine(int done, int total, qint64 elapsedMs, int barWidth = 30);
+
+/// "1 glyph", "0 glyphs", "12 glyphs".
+QString LibGlyphCount(int glyphs);
+
+/// What a run's cell did to the glyphs, said at the end of every run:
+/// "16 x 16 cells: 3 glyphs clipped" ("1 glyph", "0 glyphs").
+QString LibClipLine(int clipped, int cellWidth, int cellHeight);
+
+/// The records' sizes at a glance: "8178 records: 261696 bytes raw, 201230 compressed;
+/// 12 grow when compressed". Empty when there are no records (formats 4 to 6).
+QString LibSizesLine(int records, qint64 rawBytes, qint64 compressedBytes, int grownRecords);

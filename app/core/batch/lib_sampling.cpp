@@ -1,6 +1,7 @@
 #include "batch/lib_sampling.h"
 
 #include "batch/char_list.h"
+#include "batch/glyph_cell.h"
 #include "batch/lib_lines.h"
 #include "picture/work_picture.h"
 
@@ -14,33 +15,44 @@ QImage ResizedCopy(const QImage &image, int width, int height) {
     return copy.Image();
 }
 
+// One sampled entry, compared as SampleLibChars says.
+void SampleChar(const QString &character, const LibCellSettings &settings, bool inkOnly,
+                LibSample &sample, WorkPicture &picture) {
+    RenderText(character, settings.render, picture);
+    if (inkOnly && GlyphCellFit(picture.Image(), settings.align).width == 0)
+        return;
+    TrimLibChar(settings, picture);
+    const int width = picture.Width();
+    const int height = picture.Height();
+    if (height > sample.maxHeight) {
+        sample.maxHeight = height;
+        sample.maxChar = character;
+    }
+    if (width > sample.maxWidth) {
+        sample.maxWidth = width;
+        sample.maxChar = character;
+    }
+    if (height < sample.minHeight) {
+        sample.minHeight = height;
+        sample.minChar = character;
+    }
+    if (width < sample.minWidth) {
+        sample.minWidth = width;
+        sample.minChar = character;
+    }
+}
+
 } // namespace
 
 LibSample SampleLibChars(const QString &list, const LibCellSettings &settings,
                          WorkPicture &picture) {
     LibSample sample;
     const int count = std::min(GetCharCount(list), kLibSampleCount);
-    for (int i = 1; i <= count; ++i) {
-        const QString character = CharListEntry(list, i);
-        RenderTrimmedChar(character, settings, picture);
-        const int width = picture.Width();
-        const int height = picture.Height();
-        if (height > sample.maxHeight) {
-            sample.maxHeight = height;
-            sample.maxChar = character;
-        }
-        if (width > sample.maxWidth) {
-            sample.maxWidth = width;
-            sample.maxChar = character;
-        }
-        if (height < sample.minHeight) {
-            sample.minHeight = height;
-            sample.minChar = character;
-        }
-        if (width < sample.minWidth) {
-            sample.minWidth = width;
-            sample.minChar = character;
-        }
+    for (const bool inkOnly : {true, false}) {
+        for (int i = 1; i <= count; ++i)
+            SampleChar(CharListEntry(list, i), settings, inkOnly, sample, picture);
+        if (sample.maxWidth > 0)
+            break; // some entry has ink
     }
     return sample;
 }

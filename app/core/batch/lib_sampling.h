@@ -25,7 +25,9 @@ struct LibSample {
 /// Renders and trims (as RenderTrimmedChar) entries 1 to 49 of `list` and compares
 /// each picture's size in this order: height above the maximum, width above the
 /// maximum, height below the minimum, width below the minimum; each comparison that
-/// holds stores the size and the character. Equal sizes change nothing.
+/// holds stores the size and the character. Equal sizes change nothing. Entries
+/// without ink (a blank, a line break) are passed over, unless no sampled entry has
+/// ink: then every one counts, as drawn.
 LibSample SampleLibChars(const QString &list, const LibCellSettings &settings,
                          WorkPicture &picture);
 

@@ -2,6 +2,7 @@
 #include "batch_fixture.h"
 
 #include "batch/char_list.h"
+#include "batch/lib_fit.h"
 #include "core_error.h"
 #include "picture/work_picture.h"
 #include "texts/language_all.h"
@@ -55,6 +56,28 @@ TEST(MakeFontLib, BinLibraryOfThreeCharactersHoldsThreeEqualRecordsAndNothingEls
     EXPECT_NE(Record(library, 0), Record(library, 1));
     EXPECT_NE(Record(library, 1), Record(library, 2));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Font.dat"});
+}
+
+TEST(MakeFontLib, CountsTheGlyphsTheCellClipsAndGivesTheSameBytesOnEveryThreadCount) {
+    QTemporaryDir dir;
+    LibRun run = SampleRun(LibFormat::Bin, dir);
+    QString list;
+    for (char16_t c = 0x21; c < 0x17F; ++c)
+        list += QChar(c);
+    const int clipped = LibListFit::Measure(list, run.cell).ClippedBy(16, 16);
+    EXPECT_GT(clipped, 0) << "the widest of DejaVu 15 px are wider than 16";
+    EXPECT_LT(clipped, 5);
+    QByteArray first;
+    for (int threads : {1, 2, 3}) {
+        run.threads = threads;
+        EXPECT_EQ(RunLibrary(run, FixedList(list)).clipped, clipped) << threads << " threads";
+        if (first.isEmpty())
+            first = FileBytes(run.binPath);
+        EXPECT_EQ(FileBytes(run.binPath), first) << threads << " threads";
+    }
+    run.cell.cellWidth = 8;
+    run.cell.cellHeight = 8;
+    EXPECT_EQ(RunLibrary(run, FixedList("AW.")).clipped, 2) << "A and W, not the dot";
 }
 
 TEST(MakeFontLib, TwoLinesGiveFourEntriesWithBlankLineBreaks) {

@@ -6,6 +6,7 @@
 #include "batch/glyph_run_render.h"
 #include "batch/lib_cell.h"
 #include "batch/lib_entry_pipeline.h"
+#include "batch/lib_fit.h"
 #include "batch/lib_sampling.h"
 #include "picture/work_picture.h"
 #include "texts/language_all.h"
@@ -129,6 +130,38 @@ TEST(SampleLibChars, MeasuresOnlyTheFirst49Entries) {
     EXPECT_EQ(view.minDocument.state.DataSize, dataSize);
     EXPECT_EQ(view.sizeLine, QString("Font LIB Size : %1 Bytes").arg(49 * dataSize));
     EXPECT_EQ(picture.Width(), view.cellWidth) << "the picture holds the minimum's cell";
+}
+
+// Blank entries (U+3000, a line break) are not the widest glyph; the whole list's
+// measure finds what the first 49 entries miss, and the settled cell clips nothing.
+TEST(SampleLibChars, PassesOverBlanksAndTheWholeListSettlesACellThatClipsNothing) {
+    for (const LibAlign align : {LibAlign::TopLeft, LibAlign::NoChange}) {
+        const LibCellSettings cell = Cell(align, 0, 0);
+        WorkPicture picture = MonochromePicture();
+        const QString list = QString(QChar(0x3000)) + "\r\n" + QString(50, '.') + "W" + "\r\n";
+        const LibSample sample = SampleLibChars(list, cell, picture);
+        EXPECT_EQ(sample.maxChar, ".") << int(align);
+        EXPECT_EQ(sample.minChar, ".") << int(align);
+
+        WorkPicture plain = MonochromePicture();
+        RenderText("W", cell.render, plain);
+        const CellFit w = GlyphCellFit(plain.Image(), align);
+        for (int threads : {1, 2}) {
+            const LibListFit fit = LibListFit::Measure(list, cell, threads);
+            EXPECT_EQ(fit.Count(), list.size());
+            EXPECT_EQ(fit.Holding().width, w.width);
+            EXPECT_EQ(fit.Holding().height, w.height);
+            EXPECT_EQ(fit.ClippedBy(w.width - 1, w.height), 1) << "only W is cut";
+            EXPECT_EQ(fit.ClippedBy(w.width, w.height), 0);
+            const LibAutoCell settled = SettleAutoCell(fit, sample.maxWidth, sample.maxHeight);
+            EXPECT_EQ(settled.proposedClips, 1);
+            EXPECT_EQ(fit.ClippedBy(settled.cell.width, settled.cell.height), 0);
+            EXPECT_EQ(SettleAutoCell(fit, 40, 40).cell.width, 40) << "a cell that fits stays";
+        }
+    }
+    WorkPicture picture = MonochromePicture();
+    EXPECT_GT(SampleLibChars("  ", Cell(LibAlign::NoChange, 0, 0), picture).maxWidth, 0)
+        << "a list without ink is sampled as drawn";
 }
 
 TEST(AutoShowFont, PreviewsAreAlignedAndAnEditedSizeResizesWithoutRendering) {
