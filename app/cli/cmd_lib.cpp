@@ -45,9 +45,9 @@ struct LibRequest {
 
 QStringList Help() {
     QStringList lines{
+        QStringLiteral("usage: kerno lib (--list FILE | --gb2312 | --chars TEXT)"),
         QStringLiteral(
-            "usage: kerno lib (--list FILE | --gb2312 | --chars TEXT)"),
-        QStringLiteral("                 (--txt FILE | --bin FILE | --gfxfont FILE.h | --bdf FILE.bdf)"),
+            "                 (--txt FILE | --bin FILE | --gfxfont FILE.h | --bdf FILE.bdf)"),
         QStringLiteral("                 [--cell WxH | --auto] [--align A] [options]"),
         QStringLiteral(""),
         QStringLiteral(
@@ -64,10 +64,13 @@ QStringList Help() {
         QStringLiteral("  --chars TEXT        the list given on the command line"),
         QStringLiteral("  --txt FILE          TXT library: header and blocks appended to FILE"),
         QStringLiteral("  --bin FILE          BIN library: FILE replaced when the run ends"),
-        QStringLiteral("  --gfxfont FILE.h    GFXfont header: each glyph cropped to its ink, codes"),
-        QStringLiteral("                      up to U+FFFF, large or sparse sets as several structs"),
+        QStringLiteral(
+            "  --gfxfont FILE.h    GFXfont header: each glyph cropped to its ink, codes"),
+        QStringLiteral(
+            "                      up to U+FFFF, large or sparse sets as several structs"),
         QStringLiteral("                      with a lookup function; FILE replaced at the end"),
-        QStringLiteral("  --bdf FILE.bdf      BDF 2.1 file of ink boxes; with --cell or --auto every"),
+        QStringLiteral(
+            "  --bdf FILE.bdf      BDF 2.1 file of ink boxes; with --cell or --auto every"),
         QStringLiteral("                      glyph is the library cell; FILE replaced at the end"),
         QStringLiteral("  --cell WxH          cell size, 0..500 each"),
         QStringLiteral(
@@ -362,7 +365,8 @@ int RunFontFile(Subcommand<LibRequest> &command) {
                        .arg(result.structs)
                        .arg(result.structs == 1 ? "" : "s");
     else if (run.cells)
-        summary += QStringLiteral(" in %1 x %2 cells").arg(run.cell.cellWidth).arg(run.cell.cellHeight);
+        summary +=
+            QStringLiteral(" in %1 x %2 cells").arg(run.cell.cellWidth).arg(run.cell.cellHeight);
     Tell(summary + QStringLiteral(": ") + run.path);
     if (run.cells)
         Tell(LibClipLine(result.clipped, run.cell.cellWidth, run.cell.cellHeight));

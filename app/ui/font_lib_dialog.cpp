@@ -382,9 +382,9 @@ QString TAutoFontSetup::RenderLibChar(int i) {
 
 QString AskFontFile(TForm1 &form, LibFormat format) {
     const bool gfx = format == LibFormat::GfxFont;
-    QString path = QFileDialog::getSaveFileName(
-        &form, QString(), QString(),
-        gfx ? QStringLiteral("GFXfont header (*.h)") : QStringLiteral("BDF font (*.bdf)"));
+    QString path = QFileDialog::getSaveFileName(&form, QString(), QString(),
+                                                gfx ? QStringLiteral("GFXfont header (*.h)")
+                                                    : QStringLiteral("BDF font (*.bdf)"));
     const QString suffix = gfx ? QStringLiteral(".h") : QStringLiteral(".bdf");
     if (!path.isEmpty() && !path.endsWith(suffix, Qt::CaseInsensitive))
         path += suffix;

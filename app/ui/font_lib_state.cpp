@@ -145,8 +145,8 @@ namespace {
 // A GFXfont header or a BDF file from the list, with the run's progress bar and Stop.
 void RunFontFile(TForm1 &form, FontLibState &state, const RenderSettings &render) {
     FontFileRun run;
-    run.kind = state.Dialog->Format() == LibFormat::GfxFont ? FontFileKind::GfxFont
-                                                            : FontFileKind::Bdf;
+    run.kind =
+        state.Dialog->Format() == LibFormat::GfxFont ? FontFileKind::GfxFont : FontFileKind::Bdf;
     QString &path = state.FontFilePath(state.Dialog->Format());
     if (path.isEmpty())
         path = AskFontFile(form, state.Dialog->Format());

@@ -156,9 +156,12 @@ TEST(KernoLib, FontFilesSayWhatTheyHold) {
         const char *said;
         const char *holds;
     } cases[] = {
-        {{"--gfxfont", dir.filePath("f.h")}, "3 glyphs in 3 GFXfont structs", "_Glyph(uint32_t code"},
+        {{"--gfxfont", dir.filePath("f.h")},
+         "3 glyphs in 3 GFXfont structs",
+         "_Glyph(uint32_t code"},
         {{"--bdf", dir.filePath("f.bdf")}, "3 glyphs: ", "SPACING \"P\""},
-        {{"--bdf", dir.filePath("c.bdf"), "--cell", "6x6"}, "kerno: lib: 6 x 6 cells: 3 glyphs clipped",
+        {{"--bdf", dir.filePath("c.bdf"), "--cell", "6x6"},
+         "kerno: lib: 6 x 6 cells: 3 glyphs clipped",
          "SPACING \"C\""},
     };
     for (const auto &c : cases) {

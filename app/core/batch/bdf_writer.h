@@ -6,9 +6,9 @@
 #include <QByteArray>
 #include <vector>
 
-/// The XLFD name of the font: "-Runeplot-DejaVu Sans-Medium-R-Normal--16-160-72-72-P-92-ISO10646-1".
-/// Characters an XLFD field cannot hold (a hyphen, a wildcard, a quote, anything
-/// outside printable ASCII) are left out of the family.
+/// The XLFD name of the font: "-Runeplot-DejaVu
+/// Sans-Medium-R-Normal--16-160-72-72-P-92-ISO10646-1". Characters an XLFD field cannot hold (a
+/// hyphen, a wildcard, a quote, anything outside printable ASCII) are left out of the family.
 QByteArray BdfFontName(const std::vector<InkGlyph> &glyphs, const InkFontInfo &info);
 
 /// The whole BDF file for `glyphs` (ascending codes, each once), encodings the Unicode

@@ -82,7 +82,8 @@ void FontFileSink::Prepare(LibEntry &entry, WorkPicture &cell) const {
     if (entry.character.size() != 1 || entry.character.at(0).isSurrogate() ||
         !IsGlyphCode(entry.character.at(0).unicode()))
         return;
-    entry.extra = PreparedGlyph{Draw(entry.character.at(0).unicode(), RendererOfThisThread(), &cell)};
+    entry.extra =
+        PreparedGlyph{Draw(entry.character.at(0).unicode(), RendererOfThisThread(), &cell)};
 }
 
 void FontFileSink::Take(const LibEntry &entry, WorkPicture &cell) {

@@ -84,5 +84,4 @@ void ReplaceFileBytes(const QString &path, const QByteArray &bytes);
 /// The whole run over `hooks.list()`: draws the glyphs, makes the file and writes it.
 /// Nothing is written when a field does not fit or the list holds no character
 /// (CoreError). `picture` shows each entry's cell as the run goes (fixed cells).
-FontFileResult MakeFontFile(const FontFileRun &run, const LibRunHooks &hooks,
-                            WorkPicture &picture);
+FontFileResult MakeFontFile(const FontFileRun &run, const LibRunHooks &hooks, WorkPicture &picture);

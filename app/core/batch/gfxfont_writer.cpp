@@ -31,10 +31,10 @@ void CheckField(const FieldRange &range, long long value, const QString &owner) 
         return range.max == 0xFFFF ? QStringLiteral("0x") + QString::number(v, 16).toUpper()
                                    : QString::number(v);
     };
-    throw CoreError(QStringLiteral("Cannot write %1 as a GFXfont: %2 %3 is outside %4..%5")
-                        .arg(owner, QLatin1String(range.field), show(value), show(range.min),
-                             show(range.max))
-                        .toStdString());
+    throw CoreError(
+        QStringLiteral("Cannot write %1 as a GFXfont: %2 %3 is outside %4..%5")
+            .arg(owner, QLatin1String(range.field), show(value), show(range.min), show(range.max))
+            .toStdString());
 }
 
 QString Hex4(char32_t code) {
@@ -69,7 +69,8 @@ void AppendBytes(QStringList &out, const std::vector<uint8_t> &bytes) {
         static const char kDigits[] = "0123456789ABCDEF";
         QString line = QStringLiteral("   ");
         for (size_t i = start; i < std::min(bytes.size(), start + kPerLine); ++i) {
-            const char item[] = {' ', '0', 'x', kDigits[bytes[i] >> 4], kDigits[bytes[i] & 15], ','};
+            const char item[] = {' ', '0', 'x', kDigits[bytes[i] >> 4], kDigits[bytes[i] & 15],
+                                 ','};
             line += QLatin1String(item, int(sizeof item));
         }
         out << line;
@@ -98,18 +99,21 @@ void AppendPreamble(QStringList &out, const InkFontInfo &info, size_t glyphCount
                .arg(qulonglong(structCount))
                .arg(structCount == 1 ? QString() : QStringLiteral("s"))
                .arg(QLatin1String(RuneplotVersion()))
-        << QStringLiteral("// Each struct covers a contiguous run of codes; <name>_Glyph(code, &font)")
+        << QStringLiteral(
+               "// Each struct covers a contiguous run of codes; <name>_Glyph(code, &font)")
         << QStringLiteral("// finds the glyph of any code and the struct to draw it with.")
-        << QString() << QStringLiteral("#include <stddef.h>") << QStringLiteral("#include <stdint.h>")
-        << QString() << QStringLiteral("#ifndef PROGMEM") << QStringLiteral("#define PROGMEM")
-        << QStringLiteral("#endif") << QString()
-        << QStringLiteral("// The display libraries' own definitions win when their header came first.")
+        << QString() << QStringLiteral("#include <stddef.h>")
+        << QStringLiteral("#include <stdint.h>") << QString() << QStringLiteral("#ifndef PROGMEM")
+        << QStringLiteral("#define PROGMEM") << QStringLiteral("#endif") << QString()
+        << QStringLiteral(
+               "// The display libraries' own definitions win when their header came first.")
         << QStringLiteral("#ifndef _GFXFONT_H_") << QStringLiteral("#define _GFXFONT_H_")
         << QStringLiteral("typedef struct {")
         << QStringLiteral("    uint16_t bitmapOffset; // first byte of the glyph in the bitmap")
         << QStringLiteral("    uint8_t width, height; // ink box, pixels")
         << QStringLiteral("    uint8_t xAdvance;      // pen movement after the glyph")
-        << QStringLiteral("    int8_t xOffset, yOffset; // pen on the baseline to the ink box's top left")
+        << QStringLiteral(
+               "    int8_t xOffset, yOffset; // pen on the baseline to the ink box's top left")
         << QStringLiteral("} GFXglyph;") << QString() << QStringLiteral("typedef struct {")
         << QStringLiteral("    uint8_t *bitmap;       // glyph bitmaps, rows packed MSB first")
         << QStringLiteral("    GFXglyph *glyph;       // one glyph per code, first to last")
@@ -161,23 +165,27 @@ void AppendLookup(QStringList &out, const QString &name, const QStringList &stru
     for (const QString &s : structNames)
         out << QStringLiteral("    &%1,").arg(s);
     out << QStringLiteral("};") << QString()
-        << QStringLiteral("// The glyph of `code` and, through `font` (may be NULL), the struct to draw")
+        << QStringLiteral(
+               "// The glyph of `code` and, through `font` (may be NULL), the struct to draw")
         << QStringLiteral("// it with; NULL when the font has no glyph for the code.")
-        << QStringLiteral("static inline const GFXglyph *%1_Glyph(uint32_t code, const GFXfont **font) {")
+        << QStringLiteral(
+               "static inline const GFXglyph *%1_Glyph(uint32_t code, const GFXfont **font) {")
                .arg(name)
         << QStringLiteral("    size_t lo = 0, hi = sizeof %1_Fonts / sizeof %1_Fonts[0];").arg(name)
         << QStringLiteral("    while (lo < hi) {")
         << QStringLiteral("        const size_t mid = lo + (hi - lo) / 2;")
         << QStringLiteral("        const GFXfont *f = %1_Fonts[mid];").arg(name)
-        << QStringLiteral("        if (code < f->first) {") << QStringLiteral("            hi = mid;")
+        << QStringLiteral("        if (code < f->first) {")
+        << QStringLiteral("            hi = mid;")
         << QStringLiteral("        } else if (code > f->last) {")
         << QStringLiteral("            lo = mid + 1;") << QStringLiteral("        } else {")
         << QStringLiteral("            const GFXglyph *g = &f->glyph[code - f->first];")
         << QStringLiteral("            if (g->width == 0 && g->height == 0 && g->xAdvance == 0)")
         << QStringLiteral("                return NULL; // a gap filled inside the struct")
-        << QStringLiteral("            if (font != NULL)") << QStringLiteral("                *font = f;")
-        << QStringLiteral("            return g;") << QStringLiteral("        }")
-        << QStringLiteral("    }") << QStringLiteral("    return NULL;") << QStringLiteral("}");
+        << QStringLiteral("            if (font != NULL)")
+        << QStringLiteral("                *font = f;") << QStringLiteral("            return g;")
+        << QStringLiteral("        }") << QStringLiteral("    }")
+        << QStringLiteral("    return NULL;") << QStringLiteral("}");
 }
 
 } // namespace
@@ -218,9 +226,9 @@ std::vector<GfxRun> PlanGfxRuns(const std::vector<InkGlyph> &glyphs, const GfxSp
     for (size_t i = 0; i < glyphs.size(); ++i) {
         const InkGlyph &glyph = glyphs[i];
         const size_t bytes = GfxBitmapBytes(glyph);
-        const bool startsRun =
-            runs.empty() || glyph.code - runs.back().last - 1 > char32_t(split.maxPaddedGap) ||
-            runs.back().bitmapBytes + bytes > split.maxBitmapBytes;
+        const bool startsRun = runs.empty() ||
+                               glyph.code - runs.back().last - 1 > char32_t(split.maxPaddedGap) ||
+                               runs.back().bitmapBytes + bytes > split.maxBitmapBytes;
         if (startsRun)
             runs.push_back({i, i, glyph.code, glyph.code, 0});
         GfxRun &run = runs.back();

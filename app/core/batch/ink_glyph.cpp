@@ -177,8 +177,8 @@ InkGlyph InkGlyphRenderer::Render(char32_t code) {
 }
 
 int InkCellAscent(const LibCellSettings &cell) {
-    const int baseline =
-        kOffsetRange.Clamp(cell.render.offsetY) + QFontMetrics(RenderingFont(cell.render.font)).ascent();
+    const int baseline = kOffsetRange.Clamp(cell.render.offsetY) +
+                         QFontMetrics(RenderingFont(cell.render.font)).ascent();
     return std::clamp(baseline, 0, cell.cellHeight);
 }
 

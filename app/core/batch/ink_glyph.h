@@ -2,8 +2,8 @@
 // Glyphs for the font formats that place each glyph by its ink box and the baseline
 // (GFXfont headers, BDF files), drawn by the core's rasteriser.
 
-#include "batch/lib_cell.h"
 #include "batch/glyph_run_render.h"
+#include "batch/lib_cell.h"
 #include "picture/work_picture.h"
 #include "raster/render_text.h"
 
@@ -23,8 +23,9 @@ struct InkGlyph {
     int height = 0;
     int xOffset = 0;
     int yOffset = 0;
-    int xAdvance = 0;          ///< pen movement after the glyph, pixels
-    std::vector<uint8_t> rows; ///< ceil(width/8) bytes a row, top row first, MSB leftmost, set bit = ink
+    int xAdvance = 0; ///< pen movement after the glyph, pixels
+    std::vector<uint8_t>
+        rows; ///< ceil(width/8) bytes a row, top row first, MSB leftmost, set bit = ink
 
     bool Ink(int x, int y) const {
         return (rows[size_t(y) * size_t((width + 7) / 8) + size_t(x / 8)] >> (7 - x % 8)) & 1;
@@ -33,15 +34,15 @@ struct InkGlyph {
 
 /// What a font file says about the font as a whole.
 struct InkFontInfo {
-    QString family;         ///< "WenQuanYi Zen Hei"
-    QString style;          ///< "Regular", "Bold", "Italic", "Bold Italic"
+    QString family; ///< "WenQuanYi Zen Hei"
+    QString style;  ///< "Regular", "Bold", "Italic", "Bold Italic"
     bool bold = false;
     bool italic = false;
-    int pixelSize = 0;      ///< the em in pixels, as the rasteriser draws it
-    double pointSize = 0;   ///< points at 96 dpi when the font was chosen in points, else 0
-    int ascent = 0;         ///< pixels above the baseline
-    int descent = 0;        ///< pixels below the baseline
-    int lineSpacing = 0;    ///< baseline to baseline, pixels
+    int pixelSize = 0;    ///< the em in pixels, as the rasteriser draws it
+    double pointSize = 0; ///< points at 96 dpi when the font was chosen in points, else 0
+    int ascent = 0;       ///< pixels above the baseline
+    int descent = 0;      ///< pixels below the baseline
+    int lineSpacing = 0;  ///< baseline to baseline, pixels
     /// Fixed cells: every glyph is the library cell (width x height at xOffset 0,
     /// yOffset -ascent); otherwise each glyph is its ink box.
     bool cells = false;

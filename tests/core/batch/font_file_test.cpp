@@ -70,13 +70,14 @@ int Ascent(const RenderSettings &settings) {
 }
 
 int Advance(char32_t code, const RenderSettings &settings) {
-    return QFontMetrics(RenderingFont(settings.font)).horizontalAdvance(QString::fromUcs4(&code, 1));
+    return QFontMetrics(RenderingFont(settings.font))
+        .horizontalAdvance(QString::fromUcs4(&code, 1));
 }
 
 // A string as the core draws it, character after character, each moved on by the
 // font's advance: rows of '#' and '.'.
-QStringList CoreString(const QString &text, const RenderSettings &settings, QSize canvas,
-                       int penX, int baseline) {
+QStringList CoreString(const QString &text, const RenderSettings &settings, QSize canvas, int penX,
+                       int baseline) {
     QStringList rows(canvas.height(), QString(canvas.width(), u'.'));
     const QSize glyphCanvas(200, 200);
     for (const char32_t code : text.toUcs4()) {
@@ -118,10 +119,11 @@ Built BuildRenderer(const QTemporaryDir &dir, const QByteArray &header, const QS
     cc.start(QStringLiteral(RUNEPLOT_C_COMPILER),
              {"-std=c99", "-pedantic", "-Wall", "-Wextra", "-Werror",
               "-fsanitize=address,undefined", "-fno-sanitize-recover=all", "-I", dir.path(),
-              "-DFONT_GLYPH=" + glyphFn, QStringLiteral(RUNEPLOT_SOURCE_DIR) +
-              "/tests/core/batch/gfx_draw.c", "-o", built.program});
-    built.ok = cc.waitForFinished(120000) && cc.exitStatus() == QProcess::NormalExit &&
-               cc.exitCode() == 0;
+              "-DFONT_GLYPH=" + glyphFn,
+              QStringLiteral(RUNEPLOT_SOURCE_DIR) + "/tests/core/batch/gfx_draw.c", "-o",
+              built.program});
+    built.ok =
+        cc.waitForFinished(120000) && cc.exitStatus() == QProcess::NormalExit && cc.exitCode() == 0;
     built.output = QString::fromLocal8Bit(cc.readAll());
     return built;
 }
@@ -320,7 +322,8 @@ TEST(GfxFontFields, AValueThatDoesNotFitIsRefusedNamingGlyphFieldAndValue) {
         {Box(U'A', 1, 1, 128), 20, "xOffset 128 is outside -128..127"},
         {Box(U'中', 1, 1, 0, -129), 20, "glyph U+4E2D '中' as a GFXfont: yOffset -129 is outside"},
         {Box(U'A', 1, 1, 0, 128), 20, "yOffset 128 is outside -128..127"},
-        {Box(0x1F600, 1, 1), 20, "glyph U+1F600 '\U0001F600' as a GFXfont: code 0x1F600 is outside 0x0..0xFFFF"},
+        {Box(0x1F600, 1, 1), 20,
+         "glyph U+1F600 '\U0001F600' as a GFXfont: code 0x1F600 is outside 0x0..0xFFFF"},
         {Box(U'A', 1, 1), 256, "as a GFXfont: yAdvance 256 is outside 0..255"},
     };
     for (const auto &c : cases) {
@@ -409,8 +412,9 @@ TEST(MakeFontFile, OneGlyphPerCharacterTheSameOnAnyThreadCountAndRerun) {
     }
     // Half a pair is no character: refused, nothing written.
     run.path = dir.filePath("half.bdf");
-    for (const QString &half : {QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b"),
-                                QStringLiteral("a") + QChar(0xDE00), QStringLiteral("a") + QChar(0xD83D)})
+    for (const QString &half :
+         {QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b"),
+          QStringLiteral("a") + QChar(0xDE00), QStringLiteral("a") + QChar(0xD83D)})
         EXPECT_THROW(MakeFile(half, run), CoreError);
     EXPECT_FALSE(QFile::exists(run.path));
     EXPECT_THROW(MakeFile("\r\n", run), CoreError);
