@@ -122,6 +122,33 @@ void AppendPreamble(QStringList &out, const InkFontInfo &info, size_t glyphCount
         << QStringLiteral("} GFXfont;") << QStringLiteral("#endif") << QString();
 }
 
+// What the font takes in the target's memory.
+QString SizesLine(const std::vector<GfxRun> &runs) {
+    size_t bitmaps = 0, entries = 0;
+    for (const GfxRun &run : runs) {
+        bitmaps += run.bitmapBytes;
+        entries += size_t(run.last - run.first) + 1;
+    }
+    return QStringLiteral("// Sizes: %1 bytes of bitmaps, %2 glyph entries (%3 bytes as 8-byte "
+                          "GFXglyph), %4 struct%5.")
+        .arg(qulonglong(bitmaps))
+        .arg(qulonglong(entries))
+        .arg(qulonglong(entries * 8))
+        .arg(qulonglong(runs.size()))
+        .arg(runs.size() == 1 ? QString() : QStringLiteral("s"));
+}
+
+// Codes above 0xFF need 16-bit first and last: a GFXfont definition of 8-bit ones
+// (included first) would cut them, so the build stops instead.
+void AppendWideCodeCheck(QStringList &out, const QString &name) {
+    out << QStringLiteral("// Fails to compile where GFXfont's first and last are 8-bit: these "
+                          "codes need 16.")
+        << QStringLiteral("typedef char %1_needs_16_bit_codes[sizeof(((GFXfont *)0)->first) >= 2 "
+                          "? 1 : -1];")
+               .arg(name)
+        << QString();
+}
+
 void AppendRun(QStringList &out, const std::vector<InkGlyph> &glyphs, const GfxRun &run,
                const QString &structName, int yAdvance) {
     std::vector<uint8_t> bitmap;
@@ -257,6 +284,9 @@ QByteArray GfxFontHeader(const std::vector<InkGlyph> &glyphs, const InkFontInfo 
 
     QStringList out;
     AppendPreamble(out, info, glyphs.size(), runs.size());
+    out.insert(1, SizesLine(runs));
+    if (!glyphs.empty() && glyphs.back().code > 0xFF)
+        AppendWideCodeCheck(out, name);
     QStringList structNames;
     for (const GfxRun &run : runs) {
         const QString structName =

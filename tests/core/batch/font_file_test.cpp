@@ -107,7 +107,8 @@ struct Built {
 };
 
 // Compiles the renderer with `header` as font.h, warnings as errors.
-Built BuildRenderer(const QTemporaryDir &dir, const QByteArray &header, const QString &glyphFn) {
+Built BuildRenderer(const QTemporaryDir &dir, const QByteArray &header, const QString &glyphFn,
+                    const QStringList &extra = {}) {
     QFile file(dir.filePath("font.h"));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(header);
@@ -117,11 +118,12 @@ Built BuildRenderer(const QTemporaryDir &dir, const QByteArray &header, const QS
     QProcess cc;
     cc.setProcessChannelMode(QProcess::MergedChannels);
     cc.start(QStringLiteral(RUNEPLOT_C_COMPILER),
-             {"-std=c99", "-pedantic", "-Wall", "-Wextra", "-Werror",
-              "-fsanitize=address,undefined", "-fno-sanitize-recover=all", "-I", dir.path(),
-              "-DFONT_GLYPH=" + glyphFn,
-              QStringLiteral(RUNEPLOT_SOURCE_DIR) + "/tests/core/batch/gfx_draw.c", "-o",
-              built.program});
+             extra +
+                 QStringList{"-std=c99", "-pedantic", "-Wall", "-Wextra", "-Werror",
+                             "-fsanitize=address,undefined", "-fno-sanitize-recover=all", "-I",
+                             dir.path(), "-DFONT_GLYPH=" + glyphFn,
+                             QStringLiteral(RUNEPLOT_SOURCE_DIR) + "/tests/core/batch/gfx_draw.c",
+                             "-o", built.program});
     built.ok =
         cc.waitForFinished(120000) && cc.exitStatus() == QProcess::NormalExit && cc.exitCode() == 0;
     built.output = QString::fromLocal8Bit(cc.readAll());
@@ -181,6 +183,32 @@ TEST(GfxFontHeader, CompiledWithARendererItDrawsTheRasterisersPicturesAcrossSpli
         // beyond every struct: no glyph.
         EXPECT_EQ(RunRenderer(built.program, canvas, 0, baseline, "g").first, 3);
         EXPECT_EQ(RunRenderer(built.program, canvas, 0, baseline, "\u00A0").first, 3);
+    }
+}
+
+TEST(GfxFontHeader, CompilesBesideTheDisplayLibrariesDefinitionsButNotBesideEightBitCodes) {
+    const RenderSettings settings = CjkSettings();
+    const InkFontInfo info = InkFontInfoOf(settings.font);
+    const QByteArray header = GfxFontHeader(DrawGlyphs("Ag中", settings), info);
+    EXPECT_TRUE(header.contains("// Sizes: "));
+    const QByteArray definitions = "#include <stdint.h>\n#define _GFXFONT_H_\n"
+                                   "typedef struct { uint16_t bitmapOffset; uint8_t width, "
+                                   "height, xAdvance; int8_t xOffset, yOffset; } GFXglyph;\n"
+                                   "typedef struct { uint8_t *bitmap; GFXglyph *glyph; CODE "
+                                   "first, last; uint8_t yAdvance; } GFXfont;\n";
+    for (const auto &[code, builds] : {std::pair{"uint16_t", true}, std::pair{"uint8_t", false}}) {
+        SCOPED_TRACE(code);
+        QTemporaryDir dir;
+        QFile first(dir.filePath("display_library.h"));
+        ASSERT_TRUE(first.open(QIODevice::WriteOnly));
+        first.write(QByteArray(definitions).replace("CODE", code));
+        first.close();
+        const Built built = BuildRenderer(dir, header, GfxFontName(info) + "_Glyph",
+                                          {"-include", first.fileName()});
+        EXPECT_EQ(built.ok, builds) << built.output.toStdString();
+        if (!builds) {
+            EXPECT_TRUE(built.output.contains("needs_16_bit_codes")) << built.output.toStdString();
+        }
     }
 }
 
