@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <set>
 
@@ -446,6 +447,29 @@ TEST(MakeFontFile, OneGlyphPerCharacterTheSameOnAnyThreadCountAndRerun) {
         EXPECT_THROW(MakeFile(half, run), CoreError);
     EXPECT_FALSE(QFile::exists(run.path));
     EXPECT_THROW(MakeFile("\r\n", run), CoreError);
+}
+
+TEST(MakeFontFile, AStoppedRunWritesTheGlyphsOfTheEntriesBeforeTheStop) {
+    QString list = QStringLiteral("AAB\r\nC");
+    for (int i = 0; i < 300; ++i)
+        list += QChar(0x4E00 + i);
+    QTemporaryDir dir;
+    FontFileRun run;
+    run.kind = FontFileKind::Bdf;
+    run.path = dir.filePath("stopped.bdf");
+    run.cell.render = CjkSettings();
+    std::atomic<bool> stop{false};
+    LibRunHooks hooks;
+    hooks.list = [&list] { return list; };
+    hooks.progress = [&stop](int done, int) { stop = done == 7; };
+    hooks.stopMake = &stop;
+    WorkPicture picture;
+    picture.ToMonochrome();
+    const FontFileResult result = MakeFontFile(run, hooks, picture);
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.entriesDone, 7);
+    EXPECT_EQ(result.glyphs, 4); // A, B, C and U+4E00
+    EXPECT_TRUE(FileBytes(run.path).contains("CHARS 4\nSTARTCHAR uni0041"));
 }
 
 TEST(MakeFontFile, AFieldThatDoesNotFitLeavesTheOldFileAsItWas) {
