@@ -10,11 +10,13 @@
 #include "batch/font_file_run.h"
 #include "batch/font_lib_run.h"
 #include "batch/lib_fit.h"
+#include "batch/lib_header.h"
 #include "batch/lib_progress.h"
 #include "batch/lib_sampling.h"
 #include "picture/work_picture.h"
 #include "texts/language_all.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSize>
 
@@ -40,6 +42,8 @@ struct LibRequest {
     bool autoGiven = false;       ///< --auto given: a BDF of fixed cells
     LibAlign align = LibAlign::NoChange;
     std::optional<QSize> drawSize; ///< --draw-size WxH: "Auto Set" off, glyphs drawn at W x H
+    int threads = 0;               ///< --threads N: worker threads, 0 one per core
+    QString headerPath;            ///< --header FILE.h: the BIN library described in C
     bool help = false;
 };
 
@@ -85,6 +89,7 @@ QStringList Help() {
         QStringLiteral(
             "                      made, as the window does with \"Auto Set\" off (default:"),
         QStringLiteral("                      the picture is sized to the glyph, \"Auto Set\")"),
+        QStringLiteral("  --threads N         worker threads making cells (default: one per core)"),
         QStringLiteral(""),
         QStringLiteral("Ctrl+C stops the run after the entry in progress; the library keeps the"),
         QStringLiteral("finished entries. Every run ends with a line on stderr saying how many"),
@@ -125,6 +130,14 @@ QSize SizeFromText(const QString &option, const QString &text) {
     return size;
 }
 
+int ThreadsFromText(const QString &option, const QString &text) {
+    bool ok = false;
+    const int threads = text.toInt(&ok);
+    if (!ok || threads < 1 || threads > 64)
+        throw UsageError(option, QStringLiteral("'%1' is not a thread count 1..64").arg(text));
+    return threads;
+}
+
 LibRequest ParseRequest(const QStringList &rest) {
     LibRequest request;
     for (int i = 0; i < rest.size(); ++i) {
@@ -149,6 +162,10 @@ LibRequest ParseRequest(const QStringList &rest) {
             request.autoGiven = true; // the default; --cell turns it off
         else if (arg == QLatin1String("--align"))
             request.align = AlignFromText(TakeValue(rest, i));
+        else if (arg == QLatin1String("--header"))
+            request.headerPath = TakeValue(rest, i);
+        else if (arg == QLatin1String("--threads"))
+            request.threads = ThreadsFromText(arg, TakeValue(rest, i));
         else if (arg == QLatin1String("--draw-size"))
             request.drawSize = SizeFromText(arg, TakeValue(rest, i));
         else
@@ -165,6 +182,13 @@ LibRequest ParseRequest(const QStringList &rest) {
     if (outputs != 1)
         throw UsageError(kWhat, QStringLiteral("give exactly one of --txt FILE, --bin FILE, "
                                                "--gfxfont FILE, --bdf FILE"));
+    if (!request.headerPath.isEmpty() && request.binPath.isEmpty())
+        throw UsageError(QStringLiteral("--header"),
+                         QStringLiteral("a header describes a BIN library: give --bin FILE"));
+    if (!request.headerPath.isEmpty() && QFileInfo(request.headerPath).absoluteFilePath() ==
+                                             QFileInfo(request.binPath).absoluteFilePath())
+        throw UsageError(QStringLiteral("--header"),
+                         QStringLiteral("the header and the library cannot be the same file"));
     return request;
 }
 
@@ -232,9 +256,9 @@ struct PreparedLib {
 
 // The cell of an automatic size: the sampled one, unless a glyph further down the
 // list would not fit it; then one that holds every glyph, said on stderr.
-void SettleAutoSize(const QString &list, LibCellSettings &cell) {
+void SettleAutoSize(const QString &list, int threads, LibCellSettings &cell) {
     const LibAutoCell settled =
-        SettleAutoCell(LibListFit::Measure(list, cell), cell.cellWidth, cell.cellHeight);
+        SettleAutoCell(LibListFit::Measure(list, cell, threads), cell.cellWidth, cell.cellHeight);
     if (settled.proposedClips > 0)
         Tell(QStringLiteral("--auto: the first %1 entries give %2 x %3 cells, which would "
                             "clip %4; taking %5 x %6")
@@ -260,6 +284,7 @@ LibRunRefusal PrepareLib(const Subcommand<LibRequest> &command, PreparedLib &pre
     run.state.NameOfKerno = options.settings.NameOfKerno;
     run.fontFileName = request.txtPath;
     run.binPath = request.binPath;
+    run.threads = request.threads;
     const int count = GetCharCount(prepared.list);
     const LibRunRefusal refusal =
         CheckLibRun(run.format, run.settings.KernoFormat, count, run.fontFileName);
@@ -274,7 +299,7 @@ LibRunRefusal PrepareLib(const Subcommand<LibRequest> &command, PreparedLib &pre
     run.cell.cellWidth = view.cellWidth;
     run.cell.cellHeight = view.cellHeight;
     if (autoSize) {
-        SettleAutoSize(prepared.list, run.cell);
+        SettleAutoSize(prepared.list, run.threads, run.cell);
         if (run.cell.cellWidth != view.cellWidth || run.cell.cellHeight != view.cellHeight)
             view = AutoShowFont(prepared.list, run.cell, false, context, prepared.picture);
     }
@@ -294,10 +319,16 @@ int RunPreparedLib(Subcommand<LibRequest> &command, PreparedLib &prepared) {
     hooks.list = [&prepared] { return prepared.list; };
     hooks.progress = [&progress](int done, int total) { progress.Update(done, total); };
     hooks.stopMake = &InterruptStops::Stop();
+    std::optional<LibHeaderSink> header;
+    if (!command.request.headerPath.isEmpty())
+        header.emplace(command.request.headerPath, prepared.run, prepared.list);
+    std::vector<LibSink *> moreSinks;
+    if (header)
+        moreSinks.push_back(&*header);
     LibRunResult result;
     {
         InterruptStops interruptStops;
-        result = MakeFontLib(prepared.run, hooks, prepared.picture, command.texts);
+        result = MakeFontLib(prepared.run, hooks, prepared.picture, command.texts, moreSinks);
     }
     progress.Finish();
 

@@ -1,5 +1,6 @@
 #include "cmd_make.h"
 
+#include "batch/source_date.h"
 #include "cli_errors.h"
 #include "cli_io.h"
 #include "core_error.h"
@@ -118,8 +119,7 @@ int RunMakeCommand(const QStringList &args) {
     const OutputState state = TakePicture(request, options, picture);
     if (picture.Width() == 0 && picture.Height() == 0)
         return ReportError(kWhat, QStringLiteral("the picture is empty (0 x 0)"), kExitFailure);
-    const FontDocument doc =
-        OutputFont({options.settings, state, texts, QDateTime::currentDateTime()}, picture);
+    const FontDocument doc = OutputFont({options.settings, state, texts, DocumentTime()}, picture);
     if (!doc.error.isEmpty())
         return ReportError(kWhat, doc.error, kExitFailure);
     Deliver(request, doc);

@@ -1,8 +1,10 @@
 #include "font_lib_dialog.h"
 
 #include "batch/char_list.h"
+#include "batch/source_date.h"
 #include "data_module.h"
 #include "font_chooser.h"
+#include "font_lib_fit_note.h"
 #include "font_lib_state.h"
 #include "main_window.h"
 #include "option_dialog.h"
@@ -156,6 +158,13 @@ void TAutoFontSetup::BuildControls() {
     for (QWidget *line : {static_cast<QWidget *>(Label1), static_cast<QWidget *>(Label2),
                           static_cast<QWidget *>(Label4), static_cast<QWidget *>(Label3)})
         layout->addWidget(line);
+    FitNote = new LibFitNote(this);
+    layout->insertWidget(layout->indexOf(Label4) + 1, FitNote);
+    connect(FitNote, &LibFitNote::TakeCell, this, [this](int width, int height) {
+        AutoHeightCheck->setChecked(false);
+        SetCellSize(width, height);
+        ChangeHeight();
+    });
 
     auto *scroll = new QHBoxLayout;
     PreviewLabel = Named(new QLabel(this), "PreviewLabel");
@@ -263,6 +272,7 @@ void TAutoFontSetup::showEvent(QShowEvent *event) {
 void TAutoFontSetup::done(int result) {
     // Every opening starts with the cell sized automatically.
     AutoHeightCheck->setChecked(true);
+    FitNote->Stop();
     QDialog::done(result);
 }
 
@@ -283,10 +293,12 @@ void TAutoFontSetup::AutoShowFont() {
         ScrollBar1->setRange(1, std::max(1, entryCount_));
     }
     const ConversionContext context{form_->Options, form_->Output, *DM()->LanguageAll,
-                                    QDateTime::currentDateTime()};
+                                    DocumentTime()};
     LibDialogView view = ::AutoShowFont(list, CellSettings(), AutoHeightCheck->isChecked(), context,
                                         *form_->WorkBmp);
     SetCellSize(view.cellWidth, view.cellHeight);
+    FitNote->ShowFor(view.cellWidth, view.cellHeight);
+    FitNote->Measure(list, CellSettings());
     MaxSampleChar = view.sample.maxChar;
     MinSampleChar = view.sample.minChar;
     previews_ = view.previews;
@@ -306,11 +318,12 @@ void TAutoFontSetup::ChangeHeight() {
     if (width == 0 || height == 0 || !form_->WorkBmp)
         return;
     const ConversionContext context{form_->Options, form_->Output, *DM()->LanguageAll,
-                                    QDateTime::currentDateTime()};
+                                    DocumentTime()};
     const FontDocument document =
         ::ChangeHeight(width, height, previews_, context, *form_->WorkBmp);
     dataSize_ = document.state.DataSize;
     Label4->setText(LibSizeLine(entryCount_, dataSize_, *DM()->LanguageAll));
+    FitNote->ShowFor(width, height);
     ShowPreviews();
     form_->PBoxPaint();
     ShowDocument(document);

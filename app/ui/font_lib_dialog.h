@@ -26,6 +26,8 @@ class QScrollBar;
 class TForm1;
 class UpDown;
 
+class LibFitNote;
+
 class TAutoFontSetup : public QDialog {
     Q_OBJECT
   public:
@@ -60,6 +62,7 @@ class TAutoFontSetup : public QDialog {
     QCheckBox *AutoHeightCheck;
     QPushButton *Button3;
     QLabel *Label1, *Label2, *Label4;
+    LibFitNote *FitNote; // whether every glyph of the list fits the cell
     QLineEdit *Label3;
     QLabel *MaxLabel, *MinLabel, *PreviewLabel;
     QLabel *Image2, *Image1; // "Max :" and "Min :" previews

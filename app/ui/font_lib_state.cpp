@@ -4,6 +4,7 @@
 #include "batch/char_list.h"
 #include "batch/font_file_run.h"
 #include "batch/font_lib_run.h"
+#include "batch/lib_progress.h"
 #include "data_module.h"
 #include "font_lib_dialog.h"
 #include "kerno_application.h"
@@ -229,4 +230,12 @@ void RunFontLib(TForm1 &form, const RenderSettings &render) {
         form.RichEdit2->setPlainText(result.lastDocument.join(u'\n'));
         form.StatusPanel[1]->setText(result.state.StatusText);
     }
+    // Every run ends saying what its cell clipped and what the records come to.
+    QString summary = LibClipLine(result.clipped, run.cell.cellWidth, run.cell.cellHeight);
+    const QString sizes = LibSizesLine(result.entriesDone, result.rawBytes, result.compressedBytes,
+                                       result.grownRecords);
+    if (!sizes.isEmpty())
+        summary += QStringLiteral("; ") + sizes;
+    form.StatusPanel[1]->setText(summary);
+    form.StatusPanel[1]->setToolTip(summary);
 }

@@ -1,5 +1,6 @@
 // The "One font data output" page: making the document, copying and
 // exporting it; the tab set that switches the notebook's pages.
+#include "batch/source_date.h"
 #include "main_window.h"
 
 #include "data_module.h"
@@ -29,8 +30,7 @@ void TForm1::OutputFont(QObject *sender) {
         Notebook1->setCurrentIndex(0);
     }
     Output.InputText = ComboBox1->currentText();
-    const ConversionContext context{Options, Output, *DM()->LanguageAll,
-                                    QDateTime::currentDateTime()};
+    const ConversionContext context{Options, Output, *DM()->LanguageAll, DocumentTime()};
     const FontDocument document = ::OutputFont(context, *WorkBmp);
     Output = document.state;
     SetStatusText(1, Output.StatusText);

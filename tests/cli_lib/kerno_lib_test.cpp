@@ -1,7 +1,9 @@
 // `kerno lib` end to end: the real binary, run as a firmware build would run it.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -24,8 +26,10 @@ QStringList Common(const QTemporaryDir &dir) {
     return {"--settings", dir.filePath("none.INI"), "--font", "DejaVu Sans", "--size", "11"};
 }
 
-Outcome Kerno(const QStringList &args) {
+Outcome Kerno(const QStringList &args,
+              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(KERNO_PATH, QStringList{"lib"} + args);
     process.waitForFinished(600000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -103,6 +107,28 @@ TEST(KernoLib, TxtLibraryKeepsTheFileAndAppendsHeaderAndBlocks) {
     EXPECT_TRUE(added.contains("\r\n/* A */\r\nunsigned char code Bmp002[]=\r\n"));
     EXPECT_TRUE(added.contains("\r\n/* B */\r\nunsigned char code Bmp003[]=\r\n"));
     EXPECT_TRUE(added.endsWith("};\r\n"));
+}
+
+// SOURCE_DATE_EPOCH: the date line quotes that time in UTC, so reruns give the same
+// bytes (a minute apart, they would not without it: the line holds the seconds).
+TEST(KernoLib, RerunsUnderSourceDateEpochAreByteIdentical) {
+    QTemporaryDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SOURCE_DATE_EPOCH", "1000000000"); // 2001-09-09 01:46:40 UTC
+    QByteArray first;
+    for (const char *name : {"one.c", "two.c"}) {
+        const Outcome out = Kerno(Common(dir) + QStringList{"--chars", "AB", "--txt",
+                                                            dir.filePath(name), "--notes", "full"},
+                                  environment);
+        ASSERT_EQ(out.status, 0) << out.err.toStdString();
+        if (first.isEmpty()) {
+            first = FileBytes(dir.filePath(name));
+            QThread::sleep(1);
+        }
+    }
+    EXPECT_EQ(FileBytes(dir.filePath("two.c")), first);
+    EXPECT_TRUE(first.contains("2001")) << first.left(600).toStdString();
+    EXPECT_TRUE(first.contains(":46:40")) << first.left(600).toStdString();
 }
 
 TEST(KernoLib, BinLibrariesOfNesAndGbaFormatsAreRefusedAndNothingChanges) {
@@ -285,6 +311,100 @@ TEST(KernoLib, InterruptKeepsExactlyTheFinishedRecords) {
     EXPECT_GT(done, 0);
     EXPECT_EQ(FileBytes(bin).size(), done * kRecord16x16);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"gb2312.dat"});
+}
+
+// A TXT run killed outright (no chance to clean up) leaves the file it appended to
+// with whole blocks after the header: each block goes out in one append as it is made.
+TEST(KernoLib, KilledTxtRunLeavesOnlyWholeBlocks) {
+    QTemporaryDir dir;
+    const QString txt = dir.filePath("gb2312.c");
+    const QByteArray before("/* kept */\r\n");
+    WriteFile(txt, before);
+    QProcess process;
+    process.start(KERNO_PATH, QStringList{"lib", "--gb2312", "--txt", txt, "--cell", "16x16",
+                                          "--notes", "short"} +
+                                  Common(dir));
+    ASSERT_TRUE(process.waitForStarted());
+    for (int i = 0; i < 6000 && QFileInfo(txt).size() < before.size() + 20000; ++i)
+        QThread::msleep(5);
+    ::kill(pid_t(process.processId()), SIGKILL);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QByteArray after = FileBytes(txt);
+    if (process.exitStatus() == QProcess::NormalExit)
+        GTEST_SKIP() << "the run ended before the kill";
+    ASSERT_TRUE(after.startsWith(before));
+    const QByteArray added = after.mid(before.size());
+    ASSERT_TRUE(added.startsWith("/*-----")) << added.left(40).toStdString();
+    EXPECT_TRUE(added.endsWith("};\r\n")) << "a block cut short: " << added.right(60).toStdString();
+    const int blocks = int(added.count("\r\n/* "));
+    EXPECT_GT(blocks, 0);
+    EXPECT_EQ(added.count("};\r\n"), blocks) << "every block started is whole";
+}
+
+// The header beside a BIN library compiles as C99 with warnings as errors, and a
+// program built on it finds characters' records in the library file: a list's
+// table and binary search, GB2312's formula with compressed records' offsets.
+TEST(KernoLib, HeaderCompilesAndFindsRecordsInTheLibrary) {
+    QTemporaryDir dir;
+    const QString one = dir.filePath("one.dat");
+    const QStringList zenHei = {"--settings", dir.filePath("none.INI"),
+                                "--font",     "WenQuanYi Zen Hei",
+                                "--size",     "12",
+                                "--cell",     "16x16",
+                                "--align",    "top-left"};
+    const QString han = QString::fromUtf8("啊");
+    const struct {
+        QStringList args;
+        const char *lookup;  // C: the record of "啊" into `r`
+        const char *missing; // C: a lookup that must give -1
+    } cases[] = {
+        {{"--chars", "AB" + han + "A"}, "r = lib_record(0x554Au);", "lib_record(0x43u)"},
+        {{"--gb2312", "--compress"},
+         "r = lib_record_gb2312(0xB0u, 0xA1u);",
+         "lib_record_gb2312(0xA0u, 0xA1u)"},
+    };
+    for (const auto &c : cases) {
+        const QString bin = dir.filePath("lib.dat");
+        Outcome out =
+            Kerno(zenHei + c.args + QStringList{"--bin", bin, "--header", dir.filePath("lib.h")});
+        ASSERT_EQ(out.status, 0) << out.err.toStdString();
+        out =
+            Kerno(zenHei + c.args.filter("--compress") + QStringList{"--chars", han, "--bin", one});
+        ASSERT_EQ(out.status, 0) << out.err.toStdString();
+        const QByteArray expected = FileBytes(one).toHex();
+
+        const QByteArray program =
+            QByteArray("#include <stdio.h>\n#include \"lib.h\"\n"
+                       "int main(int argc, char **argv) {\n"
+                       "    long r; uint32_t i; FILE *f; unsigned char b[4096];\n"
+                       "    if (argc < 2 || !(f = fopen(argv[1], \"rb\"))) return 2;\n    ") +
+            c.lookup + "\n    if (r < 0 || " + c.missing + " != -1) return 3;\n" +
+            "    if (fseek(f, (long)lib_record_offset(r), SEEK_SET) != 0) return 4;\n"
+            "    if (fread(b, 1, lib_record_length(r), f) != lib_record_length(r)) return 5;\n"
+            "    for (i = 0; i < lib_record_length(r); ++i) printf(\"%02x\", b[i]);\n"
+            "    return fclose(f) == 0 ? 0 : 6;\n}\n";
+        WriteFile(dir.filePath("fetch.c"), program);
+        QProcess cc;
+        cc.setWorkingDirectory(dir.path());
+        cc.start("cc", {"-std=c99", "-pedantic", "-Wall", "-Wextra", "-Werror", "-o", "fetch",
+                        "fetch.c"});
+        ASSERT_TRUE(cc.waitForFinished(60000));
+        ASSERT_EQ(cc.exitCode(), 0) << cc.readAllStandardError().toStdString();
+        QProcess fetch;
+        fetch.start(dir.filePath("fetch"), {bin});
+        ASSERT_TRUE(fetch.waitForFinished(60000));
+        ASSERT_EQ(fetch.exitCode(), 0) << c.lookup;
+        EXPECT_EQ(fetch.readAllStandardOutput(), expected) << c.lookup;
+    }
+    const QByteArray header = FileBytes(dir.filePath("lib.h"));
+    EXPECT_TRUE(header.contains("#define LIB_RECORD_COUNT 8178u"));
+    EXPECT_TRUE(header.contains("#define LIB_COMPRESSED 1"));
+    EXPECT_TRUE(header.contains(QString("#define LIB_FILE_SIZE %1u")
+                                    .arg(FileBytes(dir.filePath("lib.dat")).size())
+                                    .toUtf8()));
+    const Outcome refused = Kerno(
+        zenHei + QStringList{"--chars", "A", "--txt", dir.filePath("a.c"), "--header", "a.h"});
+    EXPECT_EQ(refused.status, 2) << "a header describes a BIN library";
 }
 
 } // namespace

@@ -117,7 +117,7 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
 }
 
 LibRunResult MakeFontLib(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
-                         const LanguageAll &texts) {
+                         const LanguageAll &texts, const std::vector<LibSink *> &moreSinks) {
     LibRunResult result;
     result.state = run.state;
     result.refusal = CheckLibRun(run.format, run.settings.KernoFormat, GetCharCount(hooks.list()),
@@ -129,5 +129,7 @@ LibRunResult MakeFontLib(const LibRun &run, const LibRunHooks &hooks, WorkPictur
         sink = std::make_unique<TxtLibrarySink>(run, texts);
     else
         sink = std::make_unique<BinLibrarySink>(run.binPath);
-    return RunLibSinks(run, hooks, picture, {sink.get()});
+    std::vector<LibSink *> sinks{sink.get()};
+    sinks.insert(sinks.end(), moreSinks.begin(), moreSinks.end());
+    return RunLibSinks(run, hooks, picture, sinks);
 }

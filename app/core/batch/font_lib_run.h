@@ -25,6 +25,7 @@
 #include "batch/lib_cell.h"
 #include "batch/lib_entry.h"
 #include "batch/lib_lines.h"
+#include "batch/source_date.h"
 #include "output/output_state.h"
 #include "settings/settings.h"
 
@@ -55,14 +56,14 @@ LibRunRefusal CheckLibRun(LibFormat format, int kernoFormat, int entryCount,
 /// Everything a run works with besides the list.
 struct LibRun {
     LibFormat format = LibFormat::Bin;
-    LibCellSettings cell;   ///< font, offsets, W, H, alignment
-    Settings settings;      ///< KernoFormat, KernoCompress, the document settings
-    OutputState state;      ///< TXT: the array name's counter and the other document state
-    QString fontFileName;   ///< TXT library (the export file)
-    QString binPath;        ///< BIN library
-    LibHeaderValues header; ///< TXT: what the header block quotes (the dialog's lines)
-    QDateTime now = QDateTime::currentDateTime(); ///< quoted by Full notes
-    int threads = 0; ///< worker threads making cells ahead; 0: one per core
+    LibCellSettings cell;           ///< font, offsets, W, H, alignment
+    Settings settings;              ///< KernoFormat, KernoCompress, the document settings
+    OutputState state;              ///< TXT: the array name's counter and the other document state
+    QString fontFileName;           ///< TXT library (the export file)
+    QString binPath;                ///< BIN library
+    LibHeaderValues header;         ///< TXT: what the header block quotes (the dialog's lines)
+    QDateTime now = DocumentTime(); ///< quoted by Full notes
+    int threads = 0;                ///< worker threads making cells ahead; 0: one per core
 };
 
 /// How the caller follows and steers a run.
@@ -126,5 +127,6 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
 /// the stop; a killed TXT run leaves whole blocks. Throws CoreError when a library
 /// file cannot be created or written (a BIN library then stays as it was; a TXT
 /// library keeps the blocks written before) or when a document cannot be made.
+/// `moreSinks` are given every entry after the library's own sink (a header, say).
 LibRunResult MakeFontLib(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
-                         const LanguageAll &texts);
+                         const LanguageAll &texts, const std::vector<LibSink *> &moreSinks = {});

@@ -1,6 +1,7 @@
 #include "batch/glyph_cell.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -11,7 +12,7 @@ struct Area {
 };
 
 bool IsInkPixel(QRgb pixel) {
-    return qGray(pixel) < 128;
+    return pixel != 0xFFFFFFFFu && qGray(pixel) < 128; // most pixels are white: one compare
 }
 
 Area FindInk(const QImage &canvas, const Area &area) {
@@ -19,16 +20,23 @@ Area FindInk(const QImage &canvas, const Area &area) {
     bool found = false;
     for (int y = area.top; y <= area.bottom; ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
-        for (int x = area.left; x <= area.right; ++x) {
-            if (!IsInkPixel(row[x]))
-                continue;
-            if (!found)
-                ink = {x, y, x, y};
-            found = true;
-            ink.left = std::min(ink.left, x);
-            ink.right = std::max(ink.right, x);
-            ink.bottom = y;
-        }
+        const QRgb *begin = row + area.left;
+        const QRgb *end = row + area.right + 1;
+        const QRgb *first = std::find_if(begin, end, IsInkPixel);
+        if (first == end)
+            continue;
+        const QRgb *last = std::find_if(std::make_reverse_iterator(end),
+                                        std::make_reverse_iterator(first), IsInkPixel)
+                               .base() -
+                           1;
+        const int left = int(first - row);
+        const int right = int(last - row);
+        if (!found)
+            ink = {left, y, right, y};
+        found = true;
+        ink.left = std::min(ink.left, left);
+        ink.right = std::max(ink.right, right);
+        ink.bottom = y;
     }
     return ink;
 }
@@ -63,6 +71,14 @@ Shift AlignmentShift(LibAlign align, const Area &ink, int width, int height) {
     return {};
 }
 
+CellFit FitOfInk(const Area &ink, LibAlign align) {
+    if (ink.Empty())
+        return {};
+    if (align == LibAlign::NoChange)
+        return {ink.right + 1, ink.bottom + 1};
+    return {ink.right - ink.left + 1, ink.bottom - ink.top + 1};
+}
+
 } // namespace
 
 CellFit GlyphCellFit(const QImage &canvas, LibAlign align) {
@@ -72,30 +88,27 @@ CellFit GlyphCellFit(const QImage &canvas, LibAlign align) {
         canvas.format() == QImage::Format_RGB32 || canvas.format() == QImage::Format_ARGB32
             ? canvas
             : canvas.convertToFormat(QImage::Format_RGB32);
-    const Area ink = FindInk(rgb, {0, 0, rgb.width() - 1, rgb.height() - 1});
-    if (ink.Empty())
-        return {};
-    if (align == LibAlign::NoChange)
-        return {ink.right + 1, ink.bottom + 1};
-    return {ink.right - ink.left + 1, ink.bottom - ink.top + 1};
+    return FitOfInk(FindInk(rgb, {0, 0, rgb.width() - 1, rgb.height() - 1}), align);
 }
 
 std::vector<uint8_t> GlyphCellRows(const QImage &canvas, LibAlign align, int cellWidth,
-                                   int cellHeight) {
+                                   int cellHeight, CellFit *fit) {
     const int rowBytes = (cellWidth + 7) / 8;
     std::vector<uint8_t> rows(size_t(rowBytes) * size_t(cellHeight), 0xFF);
     const Area whole{0, 0, canvas.width() - 1, canvas.height() - 1};
+    if (fit)
+        *fit = CellFit{};
     if (canvas.isNull() || whole.Empty())
         return rows;
 
     // Trimming: the cell starts at the ink's top-left corner (a canvas without ink
     // stays as drawn).
+    const Area drawnInk = FindInk(canvas, whole);
+    if (fit)
+        *fit = FitOfInk(drawnInk, align);
     Area cut = whole;
-    if (align != LibAlign::NoChange) {
-        const Area ink = FindInk(canvas, whole);
-        if (!ink.Empty())
-            cut = ink;
-    }
+    if (align != LibAlign::NoChange && !drawnInk.Empty())
+        cut = drawnInk;
     cut.right = std::min(cut.right, cut.left + cellWidth - 1);
     cut.bottom = std::min(cut.bottom, cut.top + cellHeight - 1);
 

@@ -47,9 +47,23 @@ bool GlyphRunRenderer::TakesGlyphRun(const QString &character, bool monochromePi
            raw_.supportsCharacter(c);
 }
 
+RenderedSize GlyphRunRenderer::CanvasSize(QChar character, quint32 glyph) {
+    if (!settings_.autoSize)
+        return TextCellSize(QString(character), settings_); // a fixed size: nothing measured
+    const QList<QPointF> advances = raw_.advancesForGlyphIndexes(QList<quint32>{glyph});
+    const QRectF box = raw_.boundingRect(glyph);
+    const SizeKey key{advances.value(0).x(), box.left(), box.right(), character.isSpace()};
+    const auto known = sizes_.find(key);
+    if (known != sizes_.end())
+        return known->second;
+    const RenderedSize size = TextCellSize(QString(character), settings_);
+    sizes_.emplace(key, size);
+    return size;
+}
+
 const QImage &GlyphRunRenderer::DrawCanvas(QChar character) {
     const QVector<quint32> glyphs = raw_.glyphIndexesForString(QString(character));
-    const RenderedSize size = TextCellSize(QString(character), settings_);
+    const RenderedSize size = CanvasSize(character, glyphs.value(0));
     const int width = size.width;
     const int height = size.height;
     if (width == 0 || height == 0) {

@@ -7,6 +7,9 @@
 #include <QRawFont>
 #include <QString>
 
+#include <map>
+#include <tuple>
+
 /// What RenderText draws for one character, drawn as a glyph run: the glyph is looked
 /// up in the font once and drawn without text layout, which a library run of
 /// thousands of characters notices. A test compares the library cells made this way
@@ -32,10 +35,19 @@ class GlyphRunRenderer {
     const QImage &DrawCanvas(QChar character);
 
   private:
+    RenderedSize CanvasSize(QChar character, quint32 glyph);
+
     RenderSettings settings_;
     QFont font_;     // the rendering font: pixel size at 96 dpi, no anti-aliasing
     QRawFont raw_;   // the same font engine as font_, for glyph lookups
     bool plainFont_; // black, no decoration or spacing that a glyph run would miss
     int ascent_;
     QImage canvas_; // reused while the size stays the same
+    // RenderText's size of a one-glyph text depends on the glyph's horizontal metrics
+    // (advance, left and right edges of its box; an overhang widens the measure) and on
+    // whether it is a space (trailing spaces are not measured): each set is measured
+    // through the text layout once, and the thousands of glyphs that share it after
+    // that cost a lookup.
+    using SizeKey = std::tuple<qreal, qreal, qreal, bool>;
+    std::map<SizeKey, RenderedSize> sizes_;
 };

@@ -67,9 +67,10 @@ CellFit MakeLibCell(GlyphRunRenderer &renderer, const QString &character,
 
 CellFit LibCellFromCanvas(const QImage &canvas, const LibCellSettings &settings,
                           WorkPicture &picture) {
+    CellFit fit;
     const std::vector<uint8_t> rows =
-        GlyphCellRows(canvas, settings.align, settings.cellWidth, settings.cellHeight);
+        GlyphCellRows(canvas, settings.align, settings.cellWidth, settings.cellHeight, &fit);
     picture.ImportRaw(settings.cellWidth, settings.cellHeight,
                       WorkPicture::RowBytes(settings.cellWidth), rows.data(), rows.size());
-    return GlyphCellFit(canvas, settings.align);
+    return fit;
 }

@@ -78,8 +78,8 @@ LibEntryPipeline::MakeChunk(int number, GlyphRunRenderer *renderer, WorkPicture 
             continue;
         try {
             const QImage &canvas = renderer->DrawCanvas(list_.at(i - 1));
-            made.rows = GlyphCellRows(canvas, cell_.align, cell_.cellWidth, cell_.cellHeight);
-            made.entry.fit = GlyphCellFit(canvas, cell_.align);
+            made.rows = GlyphCellRows(canvas, cell_.align, cell_.cellWidth, cell_.cellHeight,
+                                      &made.entry.fit);
             if (finish_) {
                 picture.ImportRaw(cell_.cellWidth, cell_.cellHeight,
                                   WorkPicture::RowBytes(cell_.cellWidth), made.rows.data(),

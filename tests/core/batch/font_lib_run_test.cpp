@@ -206,6 +206,29 @@ TEST(MakeFontLib, FollowsTheListAsItIsAtEachEntry) {
     EXPECT_EQ(library, FileBytes(run.binPath));
 }
 
+// A TXT run that cannot write its first entry reports it and writes nothing at all:
+// no header without a block. A stopped run's file ends with a whole block.
+TEST(MakeFontLib, TxtRunWritesTheHeaderOnlyWithItsFirstBlock) {
+    QTemporaryDir dir;
+    LibRun run = SampleRun(LibFormat::Txt, dir);
+    run.fontFileName = dir.filePath("a-folder");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("a-folder"));
+    EXPECT_THROW(RunLibrary(run, FixedList("AB")), CoreError);
+    EXPECT_TRUE(QDir(run.fontFileName).isEmpty());
+
+    run = SampleRun(LibFormat::Txt, dir);
+    std::atomic<bool> stop{false};
+    LibRunHooks hooks = FixedList("ABCDEF");
+    hooks.stopMake = &stop;
+    hooks.progress = [&stop](int done, int) { stop = done == 2; };
+    EXPECT_EQ(RunLibrary(run, hooks).entriesDone, 2);
+    const QByteArray text = FileBytes(run.fontFileName);
+    EXPECT_EQ(text.count("/* A */"), 1);
+    EXPECT_EQ(text.count("/* B */"), 1);
+    EXPECT_EQ(text.count("/* C */"), 0);
+    EXPECT_TRUE(text.endsWith("};\r\n"));
+}
+
 TEST(MakeFontLib, ALibraryThatCannotBeCreatedIsAnErrorThatChangesNothing) {
     QTemporaryDir dir;
     LibRun run = SampleRun(LibFormat::Bin, dir);

@@ -1,0 +1,84 @@
+#include "font_lib_fit_note.h"
+
+#include "batch/lib_progress.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+LibFitNote::LibFitNote(QWidget *parent)
+    : QWidget(parent), text_(new QLabel(this)), take_(new QPushButton(this)) {
+    setObjectName(QStringLiteral("LibFitNote"));
+    take_->setObjectName(QStringLiteral("LibFitTake"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(text_, 1);
+    layout->addWidget(take_);
+    take_->hide();
+    connect(take_, &QPushButton::clicked, this, [this] {
+        if (fit_)
+            emit TakeCell(fit_->Holding().width, fit_->Holding().height);
+    });
+}
+
+LibFitNote::~LibFitNote() {
+    Stop();
+}
+
+void LibFitNote::Stop() {
+    cancel_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    cancel_ = false;
+}
+
+void LibFitNote::Measure(const QString &list, const LibCellSettings &cell) {
+    Stop();
+    fit_.reset();
+    const int generation = ++generation_;
+    thread_ = std::thread([this, list, cell, generation] {
+        LibListFit fit = LibListFit::Measure(list, cell, 0, &cancel_);
+        if (cancel_)
+            return;
+        // Delivered on the dialog's thread; dropped when the note is gone or when a
+        // newer measure started meanwhile.
+        QMetaObject::invokeMethod(
+            this,
+            [this, fit = std::move(fit), generation]() mutable {
+                if (generation != generation_)
+                    return;
+                fit_ = std::move(fit);
+                Show();
+            },
+            Qt::QueuedConnection);
+    });
+    Show();
+}
+
+void LibFitNote::ShowFor(int cellWidth, int cellHeight) {
+    cellWidth_ = cellWidth;
+    cellHeight_ = cellHeight;
+    Show();
+}
+
+void LibFitNote::Show() {
+    take_->hide();
+    if (!fit_) {
+        text_->setText(tr("Measuring every glyph of the list..."));
+        return;
+    }
+    const int clipped = fit_->ClippedBy(cellWidth_, cellHeight_);
+    const CellFit holding = fit_->Holding();
+    if (clipped == 0) {
+        text_->setText(tr("Every glyph fits %1 x %2").arg(cellWidth_).arg(cellHeight_));
+        return;
+    }
+    text_->setText(tr("%1 do not fit %2 x %3; %4 x %5 holds them all")
+                       .arg(LibGlyphCount(clipped))
+                       .arg(cellWidth_)
+                       .arg(cellHeight_)
+                       .arg(holding.width)
+                       .arg(holding.height));
+    take_->setText(tr("Use %1 x %2").arg(holding.width).arg(holding.height));
+    take_->setVisible(fit_->ClippedBy(holding.width, holding.height) < clipped);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "batch/lib_cell.h"
+#include "batch/lib_fit.h"
+
+#include <QWidget>
+
+#include <atomic>
+#include <optional>
+#include <thread>
+
+class QLabel;
+class QPushButton;
+
+/// A line of the "Font LIB option" dialog: whether every glyph of the list fits the
+/// cell. The whole list is measured on worker threads while the dialog stays in use;
+/// when the cell would clip glyphs, the line says how many and which cell holds them
+/// all, with a button that takes that cell.
+class LibFitNote : public QWidget {
+    Q_OBJECT
+  public:
+    explicit LibFitNote(QWidget *parent);
+    ~LibFitNote() override;
+
+    /// Starts measuring `list` as `cell` makes its glyphs; a measure in progress is
+    /// dropped. The note then follows the cell given to ShowFor.
+    void Measure(const QString &list, const LibCellSettings &cell);
+    /// The cell the dialog shows now.
+    void ShowFor(int cellWidth, int cellHeight);
+    /// Drops a measure in progress (the dialog closes).
+    void Stop();
+    /// True once the last measure is in.
+    bool Measured() const { return fit_.has_value(); }
+
+  signals:
+    /// The button: take this cell.
+    void TakeCell(int cellWidth, int cellHeight);
+
+  private:
+    void Show();
+
+    QLabel *text_;
+    QPushButton *take_;
+    std::thread thread_;
+    std::atomic<bool> cancel_{false};
+    std::optional<LibListFit> fit_;
+    int generation_ = 0; // which Measure a result answers
+    int cellWidth_ = 0;
+    int cellHeight_ = 0;
+};
