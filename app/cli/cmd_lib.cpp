@@ -369,13 +369,14 @@ int RunFontFile(Subcommand<LibRequest> &command) {
     bool autoSize = true;
     run.cell = CellSettings(options, request, autoSize);
     run.cells = cellGiven;
+    run.threads = request.threads;
     WorkPicture picture;
     picture.ToMonochrome();
     if (run.cells && autoSize) {
         const LibSample sample = SampleLibChars(list, run.cell, picture);
         run.cell.cellWidth = std::min(sample.maxWidth, kMaxLibCellSide);
         run.cell.cellHeight = std::min(sample.maxHeight, kMaxLibCellSide);
-        SettleAutoSize(list, run.cell);
+        SettleAutoSize(list, request.threads, run.cell);
     }
 
     TerminalProgress progress;
