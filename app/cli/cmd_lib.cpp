@@ -8,6 +8,7 @@
 #include "subcommand.h"
 
 #include "batch/char_list.h"
+#include "batch/font_file_run.h"
 #include "batch/font_lib_run.h"
 #include "batch/lib_fit.h"
 #include "batch/lib_header.h"
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSize>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -36,6 +38,9 @@ struct LibRequest {
     std::optional<QString> chars; ///< --chars TEXT
     QString txtPath;              ///< --txt FILE
     QString binPath;              ///< --bin FILE
+    QString gfxPath;              ///< --gfxfont FILE
+    QString bdfPath;              ///< --bdf FILE
+    bool autoGiven = false;       ///< --auto given: a BDF of fixed cells
     LibAlign align = LibAlign::NoChange;
     std::optional<QSize> drawSize; ///< --draw-size WxH: "Auto Set" off, glyphs drawn at W x H
     int threads = 0;               ///< --threads N: worker threads, 0 one per core
@@ -45,8 +50,9 @@ struct LibRequest {
 
 QStringList Help() {
     QStringList lines{
+        QStringLiteral("usage: kerno lib (--list FILE | --gb2312 | --chars TEXT)"),
         QStringLiteral(
-            "usage: kerno lib (--list FILE | --gb2312 | --chars TEXT) (--txt FILE | --bin FILE)"),
+            "                 (--txt FILE | --bin FILE | --gfxfont FILE.h | --bdf FILE.bdf)"),
         QStringLiteral("                 [--cell WxH | --auto] [--align A] [options]"),
         QStringLiteral(""),
         QStringLiteral(
@@ -63,6 +69,14 @@ QStringList Help() {
         QStringLiteral("  --chars TEXT        the list given on the command line"),
         QStringLiteral("  --txt FILE          TXT library: header and blocks appended to FILE"),
         QStringLiteral("  --bin FILE          BIN library: FILE replaced when the run ends"),
+        QStringLiteral(
+            "  --gfxfont FILE.h    GFXfont header: each glyph cropped to its ink, codes"),
+        QStringLiteral(
+            "                      up to U+FFFF, large or sparse sets as several structs"),
+        QStringLiteral("                      with a lookup function; FILE replaced at the end"),
+        QStringLiteral(
+            "  --bdf FILE.bdf      BDF 2.1 file of ink boxes; with --cell or --auto every"),
+        QStringLiteral("                      glyph is the library cell; FILE replaced at the end"),
         QStringLiteral("  --cell WxH          cell size, 0..500 each"),
         QStringLiteral(
             "  --auto              the cell of the largest of the first 49 glyphs, made larger"),
@@ -141,8 +155,12 @@ LibRequest ParseRequest(const QStringList &rest) {
             request.txtPath = TakeValue(rest, i);
         else if (arg == QLatin1String("--bin"))
             request.binPath = TakeValue(rest, i);
+        else if (arg == QLatin1String("--gfxfont"))
+            request.gfxPath = TakeValue(rest, i);
+        else if (arg == QLatin1String("--bdf"))
+            request.bdfPath = TakeValue(rest, i);
         else if (arg == QLatin1String("--auto"))
-            continue; // the default; --cell turns it off
+            request.autoGiven = true; // the default; --cell turns it off
         else if (arg == QLatin1String("--align"))
             request.align = AlignFromText(TakeValue(rest, i));
         else if (arg == QLatin1String("--header"))
@@ -160,8 +178,11 @@ LibRequest ParseRequest(const QStringList &rest) {
         int(!request.listFile.isEmpty()) + int(request.gb2312) + int(request.chars.has_value());
     if (lists != 1)
         throw UsageError(kWhat, QStringLiteral("give exactly one of --list, --gb2312, --chars"));
-    if (request.txtPath.isEmpty() == request.binPath.isEmpty())
-        throw UsageError(kWhat, QStringLiteral("give exactly one of --txt FILE, --bin FILE"));
+    const int outputs = int(!request.txtPath.isEmpty()) + int(!request.binPath.isEmpty()) +
+                        int(!request.gfxPath.isEmpty()) + int(!request.bdfPath.isEmpty());
+    if (outputs != 1)
+        throw UsageError(kWhat, QStringLiteral("give exactly one of --txt FILE, --bin FILE, "
+                                               "--gfxfont FILE, --bdf FILE"));
     if (!request.headerPath.isEmpty() && request.binPath.isEmpty())
         throw UsageError(QStringLiteral("--header"),
                          QStringLiteral("a header describes a BIN library: give --bin FILE"));
@@ -345,12 +366,74 @@ int RunPreparedLib(Subcommand<LibRequest> &command, PreparedLib &prepared) {
     return 0;
 }
 
+// A GFXfont header or a BDF file from the list's characters.
+int RunFontFile(Subcommand<LibRequest> &command) {
+    const LibRequest &request = command.request;
+    const MakeOptions &options = command.options;
+    FontFileRun run;
+    run.kind = request.gfxPath.isEmpty() ? FontFileKind::Bdf : FontFileKind::GfxFont;
+    run.path = request.gfxPath.isEmpty() ? request.bdfPath : request.gfxPath;
+    const bool cellGiven = !options.render.autoSize || request.autoGiven;
+    if (run.kind == FontFileKind::GfxFont && cellGiven)
+        throw UsageError(QStringLiteral("--gfxfont"),
+                         QStringLiteral("GFXfont glyphs are cropped to their ink; --cell and "
+                                        "--auto apply to --txt, --bin and --bdf"));
+    const QString list = LoadList(request);
+    bool autoSize = true;
+    run.cell = CellSettings(options, request, autoSize);
+    run.cells = cellGiven;
+    run.threads = request.threads;
+    WorkPicture picture;
+    picture.ToMonochrome();
+    if (run.cells && autoSize) {
+        const LibSample sample = SampleLibChars(list, run.cell, picture);
+        run.cell.cellWidth = std::min(sample.maxWidth, kMaxLibCellSide);
+        run.cell.cellHeight = std::min(sample.maxHeight, kMaxLibCellSide);
+        SettleAutoSize(list, request.threads, run.cell);
+    }
+
+    TerminalProgress progress;
+    LibRunHooks hooks;
+    hooks.list = [&list] { return list; };
+    hooks.progress = [&progress](int done, int total) { progress.Update(done, total); };
+    hooks.stopMake = &InterruptStops::Stop();
+    FontFileResult result;
+    {
+        InterruptStops interruptStops;
+        result = MakeFontFile(run, hooks, picture);
+    }
+    progress.Finish();
+
+    QString summary = QStringLiteral("%1 glyphs").arg(result.glyphs);
+    if (run.kind == FontFileKind::GfxFont)
+        summary += QStringLiteral(" in %1 GFXfont struct%2")
+                       .arg(result.structs)
+                       .arg(result.structs == 1 ? "" : "s");
+    else if (run.cells)
+        summary +=
+            QStringLiteral(" in %1 x %2 cells").arg(run.cell.cellWidth).arg(run.cell.cellHeight);
+    Tell(summary + QStringLiteral(": ") + run.path);
+    if (run.cells)
+        Tell(LibClipLine(result.clipped, run.cell.cellWidth, run.cell.cellHeight));
+    if (result.stopped)
+        return ReportError(kWhat,
+                           QStringLiteral("stopped after %1 of %2 entries; the file holds "
+                                          "their %3 glyphs")
+                               .arg(result.entriesDone)
+                               .arg(GetCharCount(list))
+                               .arg(result.glyphs),
+                           kExitInterrupted);
+    return 0;
+}
+
 } // namespace
 
 int RunLibCommand(const QStringList &args) {
     Subcommand<LibRequest> command;
     if (!OpenSubcommand(args, SharedOptions::Taken, ParseRequest, Help, command))
         return 0;
+    if (!command.request.gfxPath.isEmpty() || !command.request.bdfPath.isEmpty())
+        return RunFontFile(command);
     PreparedLib prepared;
     const LibRunRefusal refusal = PrepareLib(command, prepared);
     if (refusal != LibRunRefusal::None)

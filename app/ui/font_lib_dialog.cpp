@@ -83,7 +83,7 @@ void TAutoFontSetup::BuildControls() {
     auto *layout = new QVBoxLayout(this);
 
     auto *top = new QHBoxLayout;
-    RadioFontFile = TightRadioGroup(this, "RadioFontFile", 2, FormatButtons);
+    RadioFontFile = TightRadioGroup(this, "RadioFontFile", 4, FormatButtons);
     FormatButtons->button(int(LibFormat::Bin))->setChecked(true);
     RadioGroup2 = TightRadioGroup(this, "RadioGroup2", 6, AlignButtons);
     AlignButtons->button(int(LibAlign::NoChange))->setChecked(true);
@@ -320,6 +320,19 @@ void TAutoFontSetup::RadioFontFileClick() {
             RadioFontFileClick();
             return;
         }
+    }
+    if (IsFontFileFormat(Format())) {
+        // A font file is chosen as the TXT export file is; without one, BIN.
+        QString &path = m_host.LibFontFilePath(Format());
+        if (path.isEmpty())
+            path = m_host.AskFontFile(Format());
+        if (path.isEmpty()) {
+            FormatButtons->button(int(LibFormat::Bin))->setChecked(true);
+            RadioFontFileClick();
+            return;
+        }
+        Label3->setText(LibTargetLine(LibFormat::Txt, path, QString(), texts));
+        return;
     }
     Label3->setText(
         LibTargetLine(Format(), exportFile, m_host.LibBinFile(), texts));

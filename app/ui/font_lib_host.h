@@ -2,6 +2,7 @@
 // What the "Font LIB option" dialog and the font library run need of the
 // window they work for, and nothing more.
 
+#include "batch/lib_options.h"
 #include "output/conversion.h"
 #include "output/output_state.h"
 #include "raster/render_text.h"
@@ -36,6 +37,10 @@ class FontLibHost {
     virtual void ShowDocument(const FontDocument &document) = 0;
     // The export file browser, started empty; the chosen file or empty.
     virtual QString AskExportFile() = 0;
+    // The GFXfont header or BDF file a run of `format` writes, kept for the session,
+    // and the file browser that picks it (empty when cancelled).
+    virtual QString &LibFontFilePath(LibFormat format) = 0;
+    virtual QString AskFontFile(LibFormat format) = 0;
     // The font chooser over the rendering font; true when a font was taken.
     virtual bool ChooseRenderFont(QObject *sender) = 0;
 };

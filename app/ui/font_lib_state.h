@@ -3,6 +3,8 @@
 // life of the program: the stop flag, the BIN library's path, the options
 // dialog, the progress bar, and the list text kept ready between edits.
 
+#include "batch/lib_options.h"
+
 #include <QObject>
 #include <QString>
 
@@ -29,6 +31,11 @@ class FontLibState : public QObject {
     bool Running = false;
     // Where a BIN run writes "Font.dat".
     QString BinFile;
+    // The GFXfont header and the BDF file the dialog's font file formats write.
+    QString GfxFontFile, BdfFontFile;
+    QString &FontFilePath(LibFormat format) {
+        return format == LibFormat::GfxFont ? GfxFontFile : BdfFontFile;
+    }
 
     // The "Font LIB option" dialog, made with the state.
     TAutoFontSetup *Dialog;

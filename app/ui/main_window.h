@@ -8,6 +8,7 @@
 // can drive the window as a user does; what only the window's own handlers
 // use is private.
 
+#include "batch/font_lib_run.h"
 #include "file_watch.h"
 #include "font_lib_host.h"
 #include "main_window_texts.h"
@@ -22,6 +23,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class FontChooser;
@@ -322,9 +324,17 @@ class TForm1 : public QMainWindow, private FontLibHost {
     void ClearCharInput() override;
     void RepaintPicture() override;
     QString AskExportFile() override;
+    QString &LibFontFilePath(LibFormat format) override;
+    QString AskFontFile(LibFormat format) override;
     bool ChooseRenderFont(QObject *sender) override;
     // The message of a refused run; false when the run may go on.
     bool ShowLibRefusal(int refusal);
+    // A GFXfont header or BDF file instead of a library (fontlib).
+    void RunFontFile(const RenderSettings &render);
+    // The hooks of a run from the window, showing its cells in `picture`'s place.
+    LibRunHooks WindowRunHooks(WorkPicture &picture);
+    // Runs `run` with the window in its running state, then back to idle.
+    void WhileRunning(int entryCount, bool protectList, const std::function<void()> &run);
 
     QString m_settingsPath;
     MainWindowTexts m_texts;

@@ -4,6 +4,7 @@
 #include "main_window.h"
 
 #include "batch/char_list.h"
+#include "batch/font_file_run.h"
 #include "batch/font_lib_run.h"
 #include "batch/lib_header.h"
 #include "batch/lib_progress.h"
@@ -34,6 +35,7 @@
 #include <QTabBar>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -171,6 +173,10 @@ void TForm1::RunFontLib(const RenderSettings &render) {
         return; // the window has closed
     FontLibState &state = *m_fontLib;
     TAutoFontSetup &dialog = *state.Dialog;
+    if (IsFontFileFormat(dialog.Format())) {
+        RunFontFile(render);
+        return;
+    }
     LibRun run;
     run.format = dialog.Format();
     run.cell = {render, dialog.Align(), dialog.CellWidth(), dialog.CellHeight()};
@@ -189,6 +195,58 @@ void TForm1::RunFontLib(const RenderSettings &render) {
     // The run draws into a picture of its own and shows every cell in the
     // working picture, so nothing done between entries can pull it away.
     WorkPicture picture = *WorkBmp;
+    const LibRunHooks hooks = WindowRunHooks(picture);
+    // The C header beside a BIN library: Font.dat gives Font.h.
+    std::optional<LibHeaderSink> header;
+    if (run.format == LibFormat::Bin && dialog.HeaderCheck->isChecked()) {
+        const QFileInfo bin(run.binPath);
+        header.emplace(bin.dir().filePath(bin.completeBaseName() + QStringLiteral(".h")), run,
+                       state.ListText());
+    }
+    std::vector<LibSink *> moreSinks;
+    if (header)
+        moreSinks.push_back(&*header);
+    LibRunResult result;
+    WhileRunning(entryCount, run.format == LibFormat::Txt, [&] {
+        result = MakeFontLib(run, hooks, picture, *DM()->LanguageAll, moreSinks);
+    });
+    if (run.format == LibFormat::Txt && result.entriesDone > 0)
+        ShowDocument({result.lastDocument, result.state, QString()});
+    // Every run ends saying what its cell clipped and what the records come to.
+    QString summary = LibClipLine(result.clipped, run.cell.cellWidth, run.cell.cellHeight);
+    const QString sizes = LibSizesLine(result.entriesDone, result.rawBytes, result.compressedBytes,
+                                       result.grownRecords);
+    if (!sizes.isEmpty())
+        summary += QStringLiteral("; ") + sizes;
+    SetStatusText(1, summary);
+}
+
+// A GFXfont header or a BDF file from the list, with the run's progress bar and Stop.
+void TForm1::RunFontFile(const RenderSettings &render) {
+    FontLibState &state = *m_fontLib;
+    const LibFormat format = state.Dialog->Format();
+    QString &path = state.FontFilePath(format);
+    if (path.isEmpty())
+        path = AskFontFile(format);
+    if (path.isEmpty())
+        return;
+    FontFileRun run;
+    run.kind = format == LibFormat::GfxFont ? FontFileKind::GfxFont : FontFileKind::Bdf;
+    run.path = path;
+    run.cell.render = render;
+    WorkPicture picture = *WorkBmp;
+    const LibRunHooks hooks = WindowRunHooks(picture);
+    FontFileResult result;
+    WhileRunning(GetCharCount(state.ListText()), false,
+                 [&] { result = MakeFontFile(run, hooks, picture); });
+    SetStatusText(1,
+                  QStringLiteral("%1 glyphs: %2").arg(result.glyphs).arg(QFileInfo(path).fileName()));
+}
+
+// The hooks of a run from the window: the list as it is now, the progress bar
+// and the cell shown after every entry, pending input handled, "Stop make".
+LibRunHooks TForm1::WindowRunHooks(WorkPicture &picture) {
+    FontLibState &state = *m_fontLib;
     LibRunHooks hooks;
     hooks.list = [&state] { return state.ListText(); };
     hooks.progress = [this, &state, &picture](int done, int total) {
@@ -202,37 +260,37 @@ void TForm1::RunFontLib(const RenderSettings &render) {
         QCoreApplication::processEvents();
     };
     hooks.stopMake = &state.StopMake;
-    // The C header beside a BIN library: Font.dat gives Font.h.
-    std::optional<LibHeaderSink> header;
-    if (run.format == LibFormat::Bin && dialog.HeaderCheck->isChecked()) {
-        const QFileInfo bin(run.binPath);
-        header.emplace(bin.dir().filePath(bin.completeBaseName() + QStringLiteral(".h")), run,
-                       state.ListText());
-    }
-    std::vector<LibSink *> moreSinks;
-    if (header)
-        moreSinks.push_back(&*header);
-    LibRunResult result;
+    return hooks;
+}
+
+// Runs `run` with the window in its running state (RunningWindow), keeping the
+// zoom and counter of before the run for a close during it.
+void TForm1::WhileRunning(int entryCount, bool protectList, const std::function<void()> &run) {
+    FontLibState &state = *m_fontLib;
     m_zoomBeforeRun = Options.GZoom;
     m_counterBeforeRun = Output.NameOfKerno;
-    {
-        RunningWindow running(state, Timer1, state.Gauge, StatusPanel[1], Button5, Button6,
-                              RichEdit1, Options.GZoom, [this](int zoom) { SetZoom(zoom); },
-                              entryCount, run.format == LibFormat::Txt);
-        result = MakeFontLib(run, hooks, picture, *DM()->LanguageAll, moreSinks);
-    }
-    if (run.format == LibFormat::Txt && result.entriesDone > 0)
-        ShowDocument({result.lastDocument, result.state, QString()});
-    // Every run ends saying what its cell clipped and what the records come to.
-    QString summary = LibClipLine(result.clipped, run.cell.cellWidth, run.cell.cellHeight);
-    const QString sizes = LibSizesLine(result.entriesDone, result.rawBytes, result.compressedBytes,
-                                       result.grownRecords);
-    if (!sizes.isEmpty())
-        summary += QStringLiteral("; ") + sizes;
-    SetStatusText(1, summary);
+    RunningWindow running(state, Timer1, state.Gauge, StatusPanel[1], Button5, Button6, RichEdit1,
+                          Options.GZoom, [this](int zoom) { SetZoom(zoom); }, entryCount,
+                          protectList);
+    run();
 }
 
 // --- What the font library dialog uses of the window ---
+
+QString &TForm1::LibFontFilePath(LibFormat format) {
+    return m_fontLib->FontFilePath(format);
+}
+
+QString TForm1::AskFontFile(LibFormat format) {
+    const bool gfx = format == LibFormat::GfxFont;
+    QString path = QFileDialog::getSaveFileName(this, QString(), QString(),
+                                                gfx ? QStringLiteral("GFXfont header (*.h)")
+                                                    : QStringLiteral("BDF font (*.bdf)"));
+    const QString suffix = gfx ? QStringLiteral(".h") : QStringLiteral(".bdf");
+    if (!path.isEmpty() && !path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    return path;
+}
 
 WorkPicture *TForm1::LibPicture() {
     return WorkBmp.get();

@@ -152,6 +152,10 @@ TEST(KernoLib, WrongCommandLinesAndFilesAreReportedWithoutOutput) {
         {{"--chars", "A", "--bin", bin, "--cell", "501x16"}, 2, "500"},
         {{"--chars", "", "--bin", bin}, 1, "empty"},
         {{"--list", dir.filePath("missing.txt"), "--bin", bin}, 1, "missing.txt"},
+        {{"--chars", "A", "--gfxfont", bin, "--bdf", bin}, 2, "--gfxfont"},
+        {{"--chars", "A", "--gfxfont", bin, "--cell", "8x8"}, 2, "--gfxfont"},
+        {{"--chars", "A", "--gfxfont", bin, "--size", "200"}, 1, "as a GFXfont: yAdvance"},
+        {{"--chars", "\n", "--bdf", bin}, 1, "no character"},
     };
     for (const auto &c : cases) {
         const Outcome out = Kerno(Common(dir) + c.args);
@@ -160,6 +164,29 @@ TEST(KernoLib, WrongCommandLinesAndFilesAreReportedWithoutOutput) {
             << out.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(bin));
+}
+
+TEST(KernoLib, FontFilesSayWhatTheyHold) {
+    QTemporaryDir dir;
+    const struct {
+        QStringList args;
+        const char *said;
+        const char *holds;
+    } cases[] = {
+        {{"--gfxfont", dir.filePath("f.h")},
+         "3 glyphs in 3 GFXfont structs",
+         "_Glyph(uint32_t code"},
+        {{"--bdf", dir.filePath("f.bdf")}, "3 glyphs: ", "SPACING \"P\""},
+        {{"--bdf", dir.filePath("c.bdf"), "--cell", "6x6"},
+         "kerno: lib: 6 x 6 cells: 3 glyphs clipped",
+         "SPACING \"C\""},
+    };
+    for (const auto &c : cases) {
+        const Outcome out = Kerno(Common(dir) + QStringList{"--chars", "Ag\n中"} + c.args);
+        EXPECT_EQ(out.status, 0) << out.err.toStdString();
+        EXPECT_TRUE(out.err.contains(c.said)) << out.err.toStdString();
+        EXPECT_TRUE(FileBytes(c.args[1]).contains(c.holds));
+    }
 }
 
 // The cell a run takes and the lines it ends with: --auto grows a sampled cell that

@@ -74,6 +74,7 @@ class FontLibTest : public QObject {
     void typedWidthClearsAutoSizeUntilReopened();
     void txtWithoutExportFileFallsBackToBin();
     void binRunOfThreeCharacters();
+    void fontFileFormatsWriteTheirFiles();
     void stopMakeKeepsTheFinishedEntries_data();
     void stopMakeKeepsTheFinishedEntries();
     void nesFormatRefusesABinLibrary();
@@ -244,6 +245,33 @@ void FontLibTest::binRunOfThreeCharacters() {
     QVERIFY(!ui.form().FontLib().Gauge->isVisible());
     QVERIFY(ui.form().Timer1->isActive());
     QCOMPARE(ui.form().Options.GZoom, zoom);
+}
+
+void FontLibTest::fontFileFormatsWriteTheirFiles() {
+    LibFixture ui;
+    ui.form().RichEdit1->setPlainText(QStringLiteral("Ag\n中"));
+    FontLibState &state = ui.form().FontLib();
+    state.GfxFontFile = ui.folder.filePath(QStringLiteral("font.h"));
+    state.BdfFontFile = ui.folder.filePath(QStringLiteral("font.bdf"));
+    for (const LibFormat format : {LibFormat::GfxFont, LibFormat::Bdf}) {
+        QString target;
+        ui.MakeFontLib([format, &target](TAutoFontSetup &dialog) {
+            dialog.FormatButtons->button(int(format))->click();
+            target = dialog.Label3->text();
+        });
+        const QString path = state.FontFilePath(format);
+        QVERIFY(target.endsWith(path));
+        const QByteArray file = FileBytes(path);
+        if (format == LibFormat::GfxFont) {
+            QVERIFY(file.contains("0x4E2D"));
+            QVERIFY(file.contains("_Glyph(uint32_t code"));
+        } else {
+            QVERIFY(file.startsWith("STARTFONT 2.1\n"));
+            QVERIFY(file.contains("CHARS 3\n")); // the line break is no glyph
+        }
+        QVERIFY(ui.form().Button5->isEnabled());
+        QVERIFY(!ui.form().FontLib().Gauge->isVisible());
+    }
 }
 
 void FontLibTest::stopMakeKeepsTheFinishedEntries_data() {

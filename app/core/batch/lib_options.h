@@ -7,8 +7,14 @@
 
 // The options a font library run takes from the "Font LIB option" dialog.
 
-/// Library format, the dialog's "Make format" items in order.
-enum class LibFormat { Txt = 0, Bin = 1 };
+/// Library format, the dialog's "Make format" items in order. GFXfont and BDF are
+/// font files (font_file_run.h) rather than record libraries.
+enum class LibFormat { Txt = 0, Bin = 1, GfxFont = 2, Bdf = 3 };
+
+/// GFXfont and BDF: a font file of glyphs rather than a library of records.
+inline bool IsFontFileFormat(LibFormat format) {
+    return format == LibFormat::GfxFont || format == LibFormat::Bdf;
+}
 
 /// Where the glyph sits in its cell, the dialog's "Alignment" items in order.
 enum class LibAlign {

@@ -1,0 +1,174 @@
+#include "batch/font_file_run.h"
+
+#include "batch/bdf_writer.h"
+#include "batch/char_list.h"
+#include "batch/file_error.h"
+#include "batch/gfxfont_writer.h"
+#include "files/write_file.h"
+#include "picture/work_picture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+bool IsGlyphCode(char32_t code) {
+    return QChar::category(code) != QChar::Other_Control;
+}
+
+InkGlyph CellGlyph(char32_t code, WorkPicture &cell, int ascent) {
+    InkGlyph glyph;
+    glyph.code = code;
+    glyph.width = cell.Width();
+    glyph.height = cell.Height();
+    glyph.yOffset = -ascent;
+    glyph.xAdvance = cell.Width();
+    glyph.rows = cell.ExportPacked();
+    return glyph;
+}
+
+uint64_t NextSinkId() {
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
+
+// A glyph made ahead, left in the entry for Take.
+struct PreparedGlyph {
+    InkGlyph glyph;
+};
+
+} // namespace
+
+FontFileSink::FontFileSink(const FontFileRun &run)
+    : run_(run), cellAscent_(run.cells ? InkCellAscent(run.cell) : 0), id_(NextSinkId()) {
+    if (run_.kind == FontFileKind::GfxFont)
+        CheckGfxFields({}, InkFontInfoOf(run_.cell.render.font)); // the font's own fields first
+}
+
+FontFileSink::~FontFileSink() = default;
+
+InkGlyphRenderer &FontFileSink::RendererOfThisThread() const {
+    if (std::this_thread::get_id() == owner_) {
+        if (!ownRenderer_)
+            ownRenderer_ = std::make_unique<InkGlyphRenderer>(run_.cell.render);
+        return *ownRenderer_;
+    }
+    // A worker's renderer is freed when the worker ends, on its own thread.
+    thread_local struct {
+        uint64_t sink = 0;
+        std::unique_ptr<InkGlyphRenderer> renderer;
+    } local;
+    if (local.sink != id_ || !local.renderer) {
+        local.renderer = std::make_unique<InkGlyphRenderer>(run_.cell.render);
+        local.sink = id_;
+    }
+    return *local.renderer;
+}
+
+InkGlyph FontFileSink::Draw(char32_t code, InkGlyphRenderer &renderer, WorkPicture *cell) const {
+    if (run_.cells && cell)
+        return CellGlyph(code, *cell, cellAscent_);
+    if (run_.cells)
+        return renderer.RenderCell(code, run_.cell);
+    return renderer.Render(code);
+}
+
+void FontFileSink::Prepare(LibEntry &entry, WorkPicture &cell) const {
+    if (entry.character.size() != 1 || entry.character.at(0).isSurrogate() ||
+        !IsGlyphCode(entry.character.at(0).unicode()))
+        return;
+    entry.extra =
+        PreparedGlyph{Draw(entry.character.at(0).unicode(), RendererOfThisThread(), &cell)};
+}
+
+void FontFileSink::Take(const LibEntry &entry, WorkPicture &cell) {
+    if (entry.character.size() != 1)
+        return; // beyond the end of a shortened list
+    const QChar unit = entry.character.at(0);
+    char32_t code = unit.unicode();
+    if (pendingHigh_ != 0) {
+        const char16_t high = pendingHigh_;
+        pendingHigh_ = 0;
+        if (!unit.isLowSurrogate())
+            throw CoreError(QStringLiteral("The character list holds half a character "
+                                           "(U+%1) at entry %2")
+                                .arg(uint(high), 4, 16, QLatin1Char('0'))
+                                .arg(entry.index - 1)
+                                .toUpper()
+                                .toStdString());
+        code = QChar::surrogateToUcs4(QChar(high), unit);
+    } else if (unit.isHighSurrogate()) {
+        pendingHigh_ = unit.unicode();
+        return;
+    } else if (unit.isLowSurrogate()) {
+        throw CoreError(QStringLiteral("The character list holds half a character "
+                                       "(U+%1) at entry %2")
+                            .arg(uint(code), 4, 16, QLatin1Char('0'))
+                            .arg(entry.index)
+                            .toUpper()
+                            .toStdString());
+    }
+    if (!IsGlyphCode(code) || glyphs_.count(code) != 0)
+        return;
+    if (const auto *prepared = std::any_cast<PreparedGlyph>(&entry.extra)) {
+        glyphs_.emplace(code, prepared->glyph);
+        return;
+    }
+    // A pair: drawn here, as one character; its cell (of the second half alone)
+    // does not show it.
+    glyphs_.emplace(code, Draw(code, RendererOfThisThread(), code > 0xFFFF ? nullptr : &cell));
+}
+
+void FontFileSink::Finish(LibRunResult &result) {
+    if (pendingHigh_ != 0 && !result.stopped)
+        throw CoreError("The character list ends with half a character");
+    std::vector<InkGlyph> glyphs;
+    glyphs.reserve(glyphs_.size());
+    for (auto &[code, glyph] : glyphs_)
+        glyphs.push_back(std::move(glyph));
+    if (glyphs.empty())
+        throw FileError("Cannot make", run_.path,
+                        QStringLiteral("the character list holds no character"));
+    ReplaceFile(run_.path, FontFileBytes(glyphs, run_));
+    if (run_.kind == FontFileKind::GfxFont)
+        structs_ = int(PlanGfxRuns(glyphs, GfxSplit{}).size());
+    glyphCount_ = int(glyphs.size());
+    glyphs_.clear();
+}
+
+QByteArray FontFileBytes(const std::vector<InkGlyph> &glyphs, const FontFileRun &run) {
+    InkFontInfo info = InkFontInfoOf(run.cell.render.font);
+    if (run.kind == FontFileKind::GfxFont)
+        return GfxFontHeader(glyphs, info);
+    info.cells = run.cells;
+    return BdfFontFile(glyphs, info);
+}
+
+FontFileResult MakeFontFile(const FontFileRun &run, const LibRunHooks &hooks,
+                            WorkPicture &picture) {
+    LibRun libRun;
+    libRun.cell = run.cell;
+    libRun.threads = run.threads;
+    if (!run.cells) {
+        // Ink boxes need no cell and no record: the run's cells stay empty.
+        libRun.cell.cellWidth = 0;
+        libRun.cell.cellHeight = 0;
+        libRun.cell.align = LibAlign::NoChange;
+    }
+    libRun.settings.KernoFormat = 6; // no BIN record is made
+    FontFileSink sink(run);
+    const LibRunResult libResult = RunLibSinks(libRun, hooks, picture, {&sink});
+    FontFileResult result;
+    result.glyphs = sink.GlyphCount();
+    result.entriesDone = libResult.entriesDone;
+    result.stopped = libResult.stopped;
+    result.clipped = run.cells ? libResult.clipped : 0;
+    result.structs = sink.StructCount();
+    return result;
+}

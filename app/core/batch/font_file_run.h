@@ -1,0 +1,81 @@
+#pragma once
+// A font library run into a font file (GFXfont header or BDF file) instead of records.
+
+#include "batch/font_lib_run.h"
+#include "batch/ink_glyph.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+/// The font file formats.
+enum class FontFileKind { GfxFont, Bdf };
+
+/// What a font file run works with besides the list.
+struct FontFileRun {
+    FontFileKind kind = FontFileKind::GfxFont;
+    QString path;
+    /// The font and the rasteriser's settings; with `cells` also W, H and alignment.
+    LibCellSettings cell;
+    /// BDF only: every glyph the library cell (as the BIN records) instead of its ink box.
+    bool cells = false;
+    int threads = 0; ///< worker threads; 0: one per core
+};
+
+/// How a font file run ended.
+struct FontFileResult {
+    int glyphs = 0;       ///< glyphs in the file
+    int entriesDone = 0;  ///< list entries gone through
+    bool stopped = false; ///< ended by the stop flag; the file holds the glyphs before it
+    int clipped = 0;      ///< fixed cells: entries whose glyph the cell cut
+    int structs = 0;      ///< GFXfont structs written
+};
+
+/// The output kind of a library run that collects one glyph per character of the list
+/// and writes the font file when the run ends (a stopped run: the glyphs so far).
+/// Each list entry is a UTF-16 code unit: a surrogate pair gives one glyph, control
+/// characters (the line breaks) give none, a character met again is skipped.
+/// The glyphs are drawn ahead on the run's worker threads, each with a renderer of
+/// its own.
+class FontFileSink : public LibSink {
+  public:
+    explicit FontFileSink(const FontFileRun &run);
+    ~FontFileSink() override;
+    void Prepare(LibEntry &entry, WorkPicture &cell) const override;
+    void Take(const LibEntry &entry, WorkPicture &cell) override;
+    void Finish(LibRunResult &result) override;
+
+    /// Glyphs written by Finish.
+    int GlyphCount() const { return glyphCount_; }
+    int StructCount() const { return structs_; }
+
+  private:
+    InkGlyph Draw(char32_t code, InkGlyphRenderer &renderer, WorkPicture *cell) const;
+    InkGlyphRenderer &RendererOfThisThread() const;
+
+    const FontFileRun run_;
+    const int cellAscent_;
+    std::map<char32_t, InkGlyph> glyphs_;
+    char16_t pendingHigh_ = 0; // the first half of a pair, until the next entry
+    int glyphCount_ = 0;
+    int structs_ = 0;
+    // Fonts must not cross threads: the run's thread draws with this renderer, every
+    // worker with one of its own that ends with the worker.
+    const std::thread::id owner_ = std::this_thread::get_id();
+    const uint64_t id_;
+    mutable std::unique_ptr<InkGlyphRenderer> ownRenderer_;
+};
+
+/// The file's bytes for the glyphs (ascending codes). Throws CoreError when a field
+/// does not fit.
+QByteArray FontFileBytes(const std::vector<InkGlyph> &glyphs, const FontFileRun &run);
+
+/// The whole run over `hooks.list()`: draws the glyphs, makes the file and writes it.
+/// Nothing is written when a field does not fit or the list holds no character
+/// (CoreError). `picture` shows each entry's cell as the run goes (fixed cells).
+FontFileResult MakeFontFile(const FontFileRun &run, const LibRunHooks &hooks, WorkPicture &picture);

@@ -1,0 +1,198 @@
+#include "batch/ink_glyph.h"
+
+#include "core_error.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The canvas reaches this far around the pen position on every side; the
+// rasteriser's offsets can put the pen no further from the canvas edge.
+constexpr int kMargin = 20;
+
+QString CodeText(char32_t code) {
+    return QString::fromUcs4(&code, 1);
+}
+
+bool IsInkPixel(QRgb pixel) {
+    return qGray(pixel) < 128;
+}
+
+struct InkBox {
+    int left = 0, top = 0, right = -1, bottom = -1; // inclusive
+    bool Empty() const { return right < left; }
+};
+
+InkBox FindInk(const QImage &canvas) {
+    const int width = canvas.width(), height = canvas.height();
+    // Most rows of the canvas are paper: one comparison with a white row passes them.
+    thread_local std::vector<QRgb> white;
+    white.assign(size_t(width), qRgb(255, 255, 255));
+    const size_t rowSize = size_t(width) * sizeof(QRgb);
+    InkBox box{width, height, -1, -1};
+    for (int y = 0; y < height; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
+        if (std::memcmp(row, white.data(), rowSize) == 0)
+            continue;
+        int first = 0;
+        while (first < width && !IsInkPixel(row[first]))
+            ++first;
+        if (first == width)
+            continue;
+        int last = width - 1;
+        while (!IsInkPixel(row[last]))
+            --last;
+        box.left = std::min(box.left, first);
+        box.right = std::max(box.right, last);
+        box.top = std::min(box.top, y);
+        box.bottom = y;
+    }
+    return box;
+}
+
+std::vector<uint8_t> PackInk(const QImage &canvas, const InkBox &box) {
+    const int width = box.right - box.left + 1;
+    const int rowBytes = (width + 7) / 8;
+    std::vector<uint8_t> rows(size_t(rowBytes) * size_t(box.bottom - box.top + 1), 0);
+    for (int y = box.top; y <= box.bottom; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
+        uint8_t *out = rows.data() + size_t(y - box.top) * size_t(rowBytes);
+        for (int x = 0; x < width; ++x)
+            if (IsInkPixel(row[box.left + x]))
+                out[x >> 3] |= uint8_t(0x80 >> (x & 7));
+    }
+    return rows;
+}
+
+QString StyleName(bool bold, bool italic) {
+    if (bold && italic)
+        return QStringLiteral("Bold Italic");
+    if (bold)
+        return QStringLiteral("Bold");
+    if (italic)
+        return QStringLiteral("Italic");
+    return QStringLiteral("Regular");
+}
+
+} // namespace
+
+QString InkGlyphName(char32_t code) {
+    const QString number =
+        QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+    const QString text = CodeText(code);
+    if (text.isEmpty() || !QChar::isPrint(code) || code == u'\'')
+        return number;
+    return QStringLiteral("%1 '%2'").arg(number, text);
+}
+
+InkFontInfo InkFontInfoOf(const QFont &chosen) {
+    const QFont font = RenderingFont(chosen);
+    const QFontMetrics metrics(font);
+    const QFontInfo actual(font);
+    InkFontInfo info;
+    info.family = actual.family();
+    info.bold = actual.bold();
+    info.italic = actual.italic();
+    info.style = StyleName(info.bold, info.italic);
+    info.pixelSize = font.pixelSize();
+    info.pointSize = chosen.pixelSize() > 0 ? 0.0 : chosen.pointSizeF();
+    info.ascent = metrics.ascent();
+    info.descent = metrics.descent();
+    info.lineSpacing = metrics.lineSpacing();
+    return info;
+}
+
+std::vector<char32_t> ListCodePoints(const QString &list) {
+    std::vector<char32_t> codes;
+    codes.reserve(size_t(list.size()));
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QChar c = list.at(i);
+        char32_t code = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < list.size() && list.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, list.at(i + 1));
+            ++i;
+        } else if (c.isSurrogate()) {
+            throw CoreError(QStringLiteral("The character list holds half a character "
+                                           "(U+%1) at entry %2")
+                                .arg(uint(code), 4, 16, QLatin1Char('0'))
+                                .arg(i + 1)
+                                .toUpper()
+                                .toStdString());
+        }
+        if (QChar::category(code) == QChar::Other_Control)
+            continue;
+        codes.push_back(code);
+    }
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
+    return codes;
+}
+
+InkGlyphRenderer::InkGlyphRenderer(const RenderSettings &settings)
+    : canvas_(settings), info_(InkFontInfoOf(settings.font)),
+      metricsFont_(RenderingFont(settings.font)) {
+    canvas_.offsetX = kMargin;
+    canvas_.offsetY = kMargin;
+    canvas_.autoSize = false;
+    canvas_.width = kCellRange.Clamp(2 * kMargin + 2 * info_.pixelSize);
+    canvas_.height = kCellRange.Clamp(2 * kMargin + info_.ascent + info_.descent);
+    runs_ = std::make_unique<GlyphRunRenderer>(canvas_);
+    picture_.ToMonochrome();
+}
+
+InkGlyphRenderer::~InkGlyphRenderer() = default;
+
+InkGlyph InkGlyphRenderer::Render(char32_t code) {
+    const QString text = CodeText(code);
+    QImage drawn;
+    if (runs_->TakesGlyphRun(text, true)) {
+        drawn = runs_->DrawCanvas(text.at(0));
+    } else {
+        RenderText(text, canvas_, picture_);
+        drawn = picture_.Image().convertToFormat(QImage::Format_RGB32);
+    }
+    InkGlyph glyph;
+    glyph.code = code;
+    glyph.xAdvance = QFontMetrics(metricsFont_).horizontalAdvance(text);
+    const InkBox box = FindInk(drawn);
+    if (box.Empty())
+        return glyph;
+    if (box.left == 0 || box.top == 0 || box.right == drawn.width() - 1 ||
+        box.bottom == drawn.height() - 1)
+        throw CoreError(QStringLiteral("Cannot draw glyph %1: its ink reaches more than %2 "
+                                       "pixels beyond the pen position or the line")
+                            .arg(InkGlyphName(code))
+                            .arg(kMargin)
+                            .toStdString());
+    glyph.width = box.right - box.left + 1;
+    glyph.height = box.bottom - box.top + 1;
+    glyph.xOffset = box.left - kMargin;
+    glyph.yOffset = box.top - (kMargin + info_.ascent);
+    glyph.rows = PackInk(drawn, box);
+    return glyph;
+}
+
+int InkCellAscent(const LibCellSettings &cell) {
+    const int baseline = kOffsetRange.Clamp(cell.render.offsetY) +
+                         QFontMetrics(RenderingFont(cell.render.font)).ascent();
+    return std::clamp(baseline, 0, cell.cellHeight);
+}
+
+InkGlyph InkGlyphRenderer::RenderCell(char32_t code, const LibCellSettings &cell) {
+    if (!cellRuns_)
+        cellRuns_ = std::make_unique<GlyphRunRenderer>(cell.render);
+    MakeLibCell(*cellRuns_, CodeText(code), cell, picture_);
+    InkGlyph glyph;
+    glyph.code = code;
+    glyph.width = cell.cellWidth;
+    glyph.height = cell.cellHeight;
+    glyph.xOffset = 0;
+    glyph.yOffset = -InkCellAscent(cell);
+    glyph.xAdvance = cell.cellWidth;
+    glyph.rows = picture_.ExportPacked();
+    return glyph;
+}
