@@ -1,0 +1,281 @@
+#include "decode/font_text.h"
+
+#include "core_error.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+[[noreturn]] void ThrowAt(int lineNumber, const QString &reason) {
+    throw CoreError(QStringLiteral("line %1: %2").arg(lineNumber).arg(reason).toStdString());
+}
+
+QStringList Lines(const QString &text) {
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines)
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    return lines;
+}
+
+// A line split into its code and the text of its comments. A block comment may
+// span lines, so the state is carried from line to line.
+struct SplitLine {
+    QString code;
+    QString comment;
+    bool hadComment = false;
+};
+
+SplitLine SplitComments(const QString &line, bool &inBlock) {
+    SplitLine out;
+    int i = 0;
+    while (i < line.size()) {
+        if (inBlock) {
+            const int end = line.indexOf(QLatin1String("*/"), i);
+            out.hadComment = true;
+            out.comment += line.mid(i, end < 0 ? -1 : end - i);
+            if (end < 0)
+                return out;
+            inBlock = false;
+            i = end + 2;
+            continue;
+        }
+        const int block = line.indexOf(QLatin1String("/*"), i);
+        const int slashes = line.indexOf(QLatin1String("//"), i);
+        const int semicolon = line.indexOf(u';', i);
+        int first = -1;
+        for (int at : {block, slashes, semicolon})
+            if (at >= 0 && (first < 0 || at < first))
+                first = at;
+        if (first < 0) {
+            out.code += line.mid(i);
+            return out;
+        }
+        out.code += line.mid(i, first - i);
+        out.hadComment = true;
+        if (first == block) {
+            inBlock = true;
+            i = first + 2;
+        } else {
+            out.comment += line.mid(first + (first == slashes ? 2 : 1));
+            return out;
+        }
+    }
+    return out;
+}
+
+std::optional<std::pair<int, int>> NotesSize(const QString &comment) {
+    static const QRegularExpression size(QStringLiteral(":\\s*(\\d{1,5})X(\\d{1,5})\\s*$"));
+    const QRegularExpressionMatch m = size.match(comment);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return std::make_pair(m.captured(1).toInt(), m.captured(2).toInt());
+}
+
+// One value token in any notation; plain hex may stand for several bytes.
+void ParseToken(const QString &token, bool wordLine, int lineNumber,
+                std::vector<HexValue> &values) {
+    static const QRegularExpression prefixed(
+        QStringLiteral("^(?:0[xX]|\\$)([0-9A-Fa-f]+)$"));
+    static const QRegularExpression suffixed(QStringLiteral("^([0-9][0-9A-Fa-f]*)[hH]$"));
+    static const QRegularExpression plain(QStringLiteral("^[0-9A-Fa-f]+$"));
+    QString digits;
+    QRegularExpressionMatch m = prefixed.match(token);
+    if (m.hasMatch()) {
+        digits = m.captured(1);
+    } else if ((m = suffixed.match(token)).hasMatch()) {
+        digits = m.captured(1);
+        // The assembler's leading 0 keeps a number from reading as a name (0FFH).
+        if (digits.size() % 2 == 1 && digits.size() > 1 && digits.startsWith(u'0'))
+            digits.remove(0, 1);
+    } else if (plain.match(token).hasMatch()) {
+        if (token.size() > 1 && token.size() % 2 == 1)
+            ThrowAt(lineNumber, QStringLiteral("'%1' has an odd number of hex digits").arg(token));
+        if (wordLine && token.size() <= 4) {
+            values.push_back({token.toUInt(nullptr, 16), true});
+            return;
+        }
+        for (int i = 0; i < token.size(); i += 2)
+            values.push_back({token.mid(i, 2).toUInt(nullptr, 16), false});
+        return;
+    } else {
+        ThrowAt(lineNumber, QStringLiteral("'%1' is not a hex value").arg(token));
+    }
+    if (digits.size() > 4)
+        ThrowAt(lineNumber, QStringLiteral("'%1' is wider than 16 bits").arg(token));
+    values.push_back({digits.toUInt(nullptr, 16), wordLine || digits.size() > 2});
+}
+
+// What is left of a line once declarations, braces and labels are taken off, and
+// whether they separate value groups.
+struct LineCode {
+    QString values;
+    bool breaksBefore = false;
+    bool breaksAfter = false;
+    bool structure = false;
+};
+
+LineCode StripStructure(QString code) {
+    static const QRegularExpression label(QStringLiteral("^([A-Za-z_.][\\w .]*):(.*)$"));
+    LineCode out;
+    code = code.trimmed();
+    if (code.startsWith(u'#')) { // a preprocessor line
+        out.structure = out.breaksBefore = true;
+        return out;
+    }
+    if (const int open = code.lastIndexOf(u'{'); open >= 0) {
+        code = code.mid(open + 1);
+        out.structure = out.breaksBefore = true;
+    }
+    if (const int close = code.indexOf(u'}'); close >= 0) {
+        code = code.left(close);
+        out.structure = out.breaksAfter = true;
+    }
+    if (const int equals = code.lastIndexOf(u'='); equals >= 0) {
+        code = code.mid(equals + 1);
+        out.structure = out.breaksBefore = true;
+    }
+    if (code.contains(u'[') || code.contains(u']') || code.contains(u'(')) {
+        out.structure = out.breaksBefore = true;
+        return out; // a declaration without its initializer
+    }
+    const QRegularExpressionMatch m = label.match(code.trimmed());
+    if (m.hasMatch()) {
+        code = m.captured(2);
+        out.structure = out.breaksBefore = true;
+    }
+    out.values = code.trimmed();
+    return out;
+}
+
+} // namespace
+
+FontText ReadFontText(const QString &text) {
+    static const QRegularExpression directive(
+        QStringLiteral("^\\.?(db|dw|defb|defw|byte|word|dc\\.b|dc\\.w)(?=\\s|$)\\s*"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
+    FontText out;
+    ValueGroup group;
+    auto closeGroup = [&] {
+        if (!group.lines.empty())
+            out.groups.push_back(std::move(group));
+        group = ValueGroup();
+    };
+    bool inBlock = false;
+    const QStringList lines = Lines(text);
+    out.lineCount = static_cast<int>(lines.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        const int lineNumber = i + 1;
+        const SplitLine split = SplitComments(lines[i], inBlock);
+        if (split.hadComment) {
+            out.isDocument = true;
+            if (const auto size = NotesSize(split.comment))
+                out.notesSize = size;
+        }
+        LineCode code = StripStructure(split.code);
+        out.isDocument = out.isDocument || code.structure;
+        if (code.breaksBefore || (split.code.trimmed().isEmpty() && !split.hadComment))
+            closeGroup();
+        bool wordLine = false;
+        if (const QRegularExpressionMatch m = directive.match(code.values); m.hasMatch()) {
+            const QString name = m.captured(1).toLower();
+            wordLine = name == QLatin1String("dw") || name == QLatin1String("defw") ||
+                       name == QLatin1String("word") || name == QLatin1String("dc.w");
+            code.values = code.values.mid(m.capturedLength());
+        }
+        ValueLine line;
+        line.lineNumber = lineNumber;
+        line.commented = !split.comment.trimmed().isEmpty() && !inBlock;
+        for (const QString &token : code.values.split(separators, Qt::SkipEmptyParts))
+            ParseToken(token, wordLine, lineNumber, line.values);
+        if (!line.values.empty())
+            group.lines.push_back(std::move(line));
+        if (code.breaksAfter)
+            closeGroup();
+    }
+    closeGroup();
+    return out;
+}
+
+std::vector<uint8_t> FlattenBytes(const FontText &text) {
+    std::vector<uint8_t> bytes;
+    for (const ValueGroup &group : text.groups)
+        for (const ValueLine &line : group.lines)
+            for (const HexValue &v : line.values) {
+                bytes.push_back(static_cast<uint8_t>(v.value & 0xFF));
+                if (v.word)
+                    bytes.push_back(static_cast<uint8_t>(v.value >> 8));
+            }
+    return bytes;
+}
+
+std::vector<TextBlock> SplitLibraryBlocks(const QString &text) {
+    static const QRegularExpression separator(QStringLiteral("^/\\* (.*) \\*/$"));
+    const QStringList lines = Lines(text);
+    std::vector<TextBlock> blocks;
+    QString previous; // the last line that was not blank
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString &line = lines[i];
+        std::optional<QString> name;
+        int skip = 0;
+        if (const QRegularExpressionMatch m = separator.match(line); m.hasMatch())
+            name = m.captured(1);
+        else if (line == QLatin1String("/* ") && i + 1 < lines.size() &&
+                 lines[i + 1] == QLatin1String(" */")) {
+            name = QStringLiteral("\n"); // a line-break entry breaks its own line
+            skip = 1;
+        }
+        // "/* Palette */" inside a NES document is no block of its own.
+        const bool palette = name && (*name == QLatin1String("Palette") ||
+                                      *name == QStringLiteral("调色板") ||
+                                      previous.trimmed() == QLatin1String("{"));
+        if (name && !palette) {
+            blocks.push_back({*name, i + 2 + skip, QString()});
+            i += skip;
+            previous = line;
+            continue;
+        }
+        if (!blocks.empty())
+            blocks.back().text += line + u'\n';
+        if (!line.trimmed().isEmpty())
+            previous = line;
+    }
+    return blocks;
+}
+
+namespace {
+
+// The block behind as many empty lines as stand before it, so that an error in it
+// names the line of the whole text.
+QString Numbered(const TextBlock &block) {
+    return QString(block.firstLine - 1, u'\n') + block.text;
+}
+
+} // namespace
+
+QString PickLibraryBlock(const QString &text, int entry, const QString &character) {
+    const std::vector<TextBlock> blocks = SplitLibraryBlocks(text);
+    const int count = static_cast<int>(blocks.size());
+    if (entry > 0) {
+        if (entry > count)
+            throw CoreError(QStringLiteral("the text holds %1 blocks; there is no entry %2")
+                                .arg(count)
+                                .arg(entry)
+                                .toStdString());
+        return Numbered(blocks[static_cast<size_t>(entry - 1)]);
+    }
+    if (!character.isEmpty()) {
+        for (const TextBlock &block : blocks)
+            if (block.name == character)
+                return Numbered(block);
+        throw CoreError(
+            QStringLiteral("no block of the text is headed /* %1 */").arg(character).toStdString());
+    }
+    if (count > 1)
+        throw CoreError(QStringLiteral("the text holds %1 blocks: choose one with --entry N "
+                                       "or --char C")
+                            .arg(count)
+                            .toStdString());
+    return text;
+}
