@@ -8,6 +8,8 @@
 #include "batch/font_lib_run.h"
 #include "batch/lib_progress.h"
 #include "batch/lib_sampling.h"
+#include "cli_verify.h"
+#include "decode/font_verify.h"
 #include "picture/work_picture.h"
 #include "texts/language_all.h"
 
@@ -35,6 +37,7 @@ struct LibRequest {
     QString txtPath;              ///< --txt FILE
     QString binPath;              ///< --bin FILE
     LibAlign align = LibAlign::NoChange;
+    bool verify = false; ///< --verify: read the library back and compare every entry
     bool help = false;
 };
 
@@ -65,6 +68,9 @@ QStringList Help() {
             "  --align A           center, top-left, bottom-left, top-right, bottom-right"),
         QStringLiteral(
             "                      or none (default: the glyph stays where it is drawn)"),
+        QStringLiteral(
+            "  --verify            read the library back, compare every entry with its glyph"),
+        QStringLiteral("                      and print the CRC-32 (exit 1 naming a mismatch)"),
         QStringLiteral(""),
         QStringLiteral("Ctrl+C stops the run after the entry in progress; the library keeps the"),
         QStringLiteral("finished entries. Options shared with kerno make:"),
@@ -111,6 +117,8 @@ LibRequest ParseRequest(const QStringList &rest) {
             continue; // the default; --cell turns it off
         else if (arg == QLatin1String("--align"))
             request.align = AlignFromText(TakeValue(rest, i));
+        else if (arg == QLatin1String("--verify"))
+            request.verify = true;
         else
             throw UsageError(kWhat, QStringLiteral("unknown argument '%1'").arg(arg));
     }
@@ -276,5 +284,7 @@ int RunLibCommand(const QStringList &args) {
                                .arg(result.entriesDone)
                                .arg(GetCharCount(list)),
                            kExitInterrupted);
+    if (request.verify)
+        return ReportVerification(kWhat, VerifyFontLib(run, list, result.entriesDone));
     return 0;
 }

@@ -3,6 +3,8 @@
 #include "cli_errors.h"
 #include "cli_io.h"
 #include "core_error.h"
+#include "cli_verify.h"
+#include "decode/font_verify.h"
 #include "make_options.h"
 #include "output/conversion.h"
 #include "output/export_file.h"
@@ -21,6 +23,7 @@ struct MakeRequest {
     QString picturePath; ///< --picture FILE.bmp
     QString outputPath;  ///< -o FILE, else stdout
     QString exportPath;  ///< --export FILE
+    bool verify = false; ///< --verify: decode the document and compare it with the picture
     bool help = false;
 };
 
@@ -34,6 +37,9 @@ QStringList Help() {
         QStringLiteral("  --picture FILE      convert this BMP file; TEXT is then only quoted"),
         QStringLiteral("  -o FILE             write the document to FILE instead of stdout"),
         QStringLiteral("  --export FILE       also append it to FILE, as Export does (CR LF)"),
+        QStringLiteral("  --verify            decode the document, compare it with the picture and"),
+        QStringLiteral("                      print the CRC-32 of its bytes; nothing is written"),
+        QStringLiteral("                      on a mismatch"),
     };
     return lines + MakeOptionsHelp();
 }
@@ -60,6 +66,8 @@ MakeRequest ParseRequest(const QStringList &rest) {
             request.outputPath = TakeValue(rest, i);
         else if (isOption && arg == QLatin1String("--export"))
             request.exportPath = TakeValue(rest, i);
+        else if (isOption && arg == QLatin1String("--verify"))
+            request.verify = true;
         else if (isOption)
             throw UsageError(kWhat, QStringLiteral("unknown option '%1'").arg(arg));
         else if (request.hasText)
@@ -122,6 +130,9 @@ int RunMakeCommand(const QStringList &args) {
         OutputFont({options.settings, state, texts, QDateTime::currentDateTime()}, picture);
     if (!doc.error.isEmpty())
         return ReportError(kWhat, doc.error, kExitFailure);
+    if (request.verify &&
+        ReportVerification(kWhat, VerifyDocument(options.settings, picture, doc.lines)) != 0)
+        return kExitFailure;
     Deliver(request, doc);
     if (options.save) {
         options.settings.NameOfKerno = doc.state.NameOfKerno;

@@ -60,12 +60,12 @@ void CheckCount(size_t count, size_t expected, const QString &what, int lastLine
     const QString where =
         lastLine > 0 ? QStringLiteral(" (the data ends on line %1)").arg(lastLine) : QString();
     if (count < expected)
-        Fail(QStringLiteral("too few bytes: %1, where %2 needs %3%4")
+        Fail(QStringLiteral("too few bytes: %1, where %2 need %3%4")
                  .arg(count)
                  .arg(what)
                  .arg(expected)
                  .arg(where));
-    Fail(QStringLiteral("too many bytes: %1, where %2 needs %3%4")
+    Fail(QStringLiteral("too many bytes: %1, where %2 need %3%4")
              .arg(count)
              .arg(what)
              .arg(expected)
@@ -118,8 +118,8 @@ DecodedFont DecodeMono(const std::vector<uint8_t> &data, int width, int height, 
                        bool compressed, int lastLine) {
     const FormatEntry &f = EntryOf(format);
     const size_t expected = MonoSize(width, height, f.scan);
-    const QString what = QStringLiteral("a %1 x %2 picture in %3").arg(width).arg(height).arg(
-        ScanText(f.scan));
+    const QString what =
+        QStringLiteral("%1 x %2 pixels in %3").arg(width).arg(height).arg(ScanText(f.scan));
     std::vector<uint8_t> plain;
     if (compressed)
         plain = DecodeRuns(data, expected);
@@ -223,7 +223,7 @@ DecodedFont DecodeBitmap(const std::vector<uint8_t> &buffer, int byteCount, bool
                          int lastLine) {
     constexpr size_t kHeader = 516;
     if (buffer.size() < kHeader)
-        CheckCount(buffer.size(), kHeader, QStringLiteral("the GBA bitmap's palette and size"),
+        CheckCount(buffer.size(), kHeader, QStringLiteral("the GBA bitmap's palette and size words"),
                    lastLine);
     const int width = buffer[512] | buffer[513] << 8;
     const int height = buffer[514] | buffer[515] << 8;
@@ -234,7 +234,7 @@ DecodedFont DecodeBitmap(const std::vector<uint8_t> &buffer, int byteCount, bool
                  .arg(width)
                  .arg(height));
     CheckCount(buffer.size(), kHeader + pixels,
-               QStringLiteral("a %1 x %2 GBA bitmap").arg(width).arg(height), lastLine);
+               QStringLiteral("%1 x %2 pixels of a GBA bitmap").arg(width).arg(height), lastLine);
     QVector<QRgb> palette;
     for (size_t i = 0; i < 256; ++i) {
         const int word = buffer[2 * i] | buffer[2 * i + 1] << 8;
@@ -266,7 +266,12 @@ DecodedFont DecodeBitmapBytes(const std::vector<uint8_t> &bytes, bool compressed
     const size_t source = bytes[0] | bytes[1] << 8;
     const size_t packedSize = bytes[2] | bytes[3] << 8;
     const std::vector<uint8_t> packed(bytes.begin() + 4, bytes.end());
-    CheckCount(packed.size(), packedSize, QStringLiteral("the size line"), lastLine);
+    if (packed.size() != packedSize)
+        Fail(QStringLiteral("the size line says %1 packed bytes; %2 follow it%3")
+                 .arg(packedSize)
+                 .arg(packed.size())
+                 .arg(lastLine > 0 ? QStringLiteral(" (the data ends on line %1)").arg(lastLine)
+                                   : QString()));
     return DecodeBitmap(UnpackRuns(packed, source), static_cast<int>(packedSize), true, lastLine);
 }
 
@@ -356,9 +361,12 @@ QSize MonoSizeOf(const DocumentParts &parts, const FontText &text, const DecodeO
         if (parts.compression && ((*parts.compression)[1] & 0xFF) == r[1])
             height = (*parts.compression)[1];
         if ((r[0] + 7) / 8 != r[2])
-            Fail(QStringLiteral("the W&H line says %1 pixels wide but %2 bytes a row")
+            Fail(QStringLiteral("the W&H record says %1 pixels wide but %2 bytes a row%3")
                      .arg(r[0])
-                     .arg(r[2]));
+                     .arg(r[2])
+                     .arg(text.isDocument ? QString()
+                                          : QStringLiteral(" (plain hex without the record: "
+                                                           "give --no-wh)")));
         return QSize(static_cast<int>(r[0]), static_cast<int>(height));
     }
     if (parts.compression)
