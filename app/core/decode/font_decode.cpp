@@ -369,9 +369,15 @@ QSize MonoSizeOf(const DocumentParts &parts, const FontText &text, const DecodeO
                                                            "give --no-wh)")));
         return QSize(static_cast<int>(r[0]), static_cast<int>(height));
     }
-    if (parts.compression)
-        return QSize(static_cast<int>((*parts.compression)[0] * 8),
-                     static_cast<int>((*parts.compression)[1]));
+    if (parts.compression) {
+        // The line gives the width in whole bytes only; a guess that fits it is finer.
+        const std::vector<uint32_t> &c = *parts.compression;
+        if (options.cell && static_cast<uint32_t>(WorkPicture::RowBytes(options.cell->width())) ==
+                                c[0] &&
+            static_cast<uint32_t>(options.cell->height()) == c[1])
+            return *options.cell;
+        return QSize(static_cast<int>(c[0] * 8), static_cast<int>(c[1]));
+    }
     if (options.cell)
         return *options.cell;
     Fail(QStringLiteral("the data carries no size (no W&H line, notes or compression line): "
