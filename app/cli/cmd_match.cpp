@@ -85,10 +85,11 @@ MatchRequest ParseRequest(const QStringList &rest) {
 }
 
 QString Closest(const MatchCandidate &c, size_t sought) {
-    QString line = QStringLiteral("%1 bits differ: ").arg(c.differingBits, 4) + c.Options();
+    QString note = c.differingBits == 1 ? QStringLiteral("1 bit differs")
+                                        : QStringLiteral("%1 bits differ").arg(c.differingBits);
     if (c.length != sought)
-        line += QStringLiteral("  (%1 bytes, not %2)").arg(c.length).arg(sought);
-    return line;
+        note += QStringLiteral("; %1 bytes, not %2").arg(c.length).arg(sought);
+    return c.Options() + QStringLiteral("  (") + note + u')';
 }
 
 } // namespace
