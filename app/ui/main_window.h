@@ -102,6 +102,9 @@ class TForm1 : public QMainWindow {
     // Page 0: the output.
     QPlainTextEdit *RichEdit2;
     QPushButton *CopyAllButton, *ExportButton;
+    // "Decode": font data from the clipboard or the output pane back onto the canvas.
+    QAction *DecodeItem = nullptr;
+    QPushButton *DecodeButton = nullptr;
     // Page 1: character input.
     QGroupBox *ChooseFontGroup, *SetupOutputGroup, *MakeFontGroup;
     QPushButton *ChooseFontButton, *MakeFontPageButton, *Button1;
@@ -151,6 +154,8 @@ class TForm1 : public QMainWindow {
     void OutputFont(QObject *sender);
     void CopyAllClick();
     void DoToFile();
+    void BuildDecodeCommand();
+    void DecodeClick();
     void TabSet1Click();
     // Options, language, help.
     void TBItem9Click();

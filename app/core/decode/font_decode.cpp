@@ -344,11 +344,16 @@ std::optional<QSize> GivenCell(const DecodeOptions &options) {
 }
 
 QSize MonoSizeOf(const DocumentParts &parts, const FontText &text, const DecodeOptions &options) {
+    if (parts.sizeRecord && parts.sizeRecord->size() != 3)
+        Fail(QStringLiteral("the data ends inside the W&H record (width, height, row bytes)%1")
+                 .arg(text.isDocument ? QString()
+                                      : QStringLiteral(" (plain hex without the record: give "
+                                                       "--no-wh)")));
     if (const auto cell = GivenCell(options))
         return *cell;
     if (text.notesSize)
         return QSize(text.notesSize->first, text.notesSize->second);
-    if (parts.sizeRecord && parts.sizeRecord->size() == 3) {
+    if (parts.sizeRecord) {
         const std::vector<uint32_t> &r = *parts.sizeRecord;
         // The record keeps the low 8 bits of a size; a guessed size that agrees
         // with them is the full one.
