@@ -235,6 +235,7 @@ int RunLibCommand(const QStringList &args) {
         PrintLines(Help());
         return 0;
     }
+    WarnOfSubstitutedFont(options, kWhat);
     const QString list = LoadList(request);
 
     LibRun run;

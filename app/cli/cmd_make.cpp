@@ -89,11 +89,16 @@ OutputState TakePicture(const MakeRequest &request, const MakeOptions &options,
     OutputState state;
     state.NameOfKerno = options.settings.NameOfKerno;
     state.InputText = request.text;
+    // Every run converts a source of its own: when the counter is saved it advances, as
+    // the window's does for each new source, so documents appended to one export file
+    // keep unique names.
+    state.NewSource = options.save;
     if (!request.picturePath.isEmpty()) {
         LoadBmpFile(picture, request.picturePath, options.settings.KernoFormat);
         state.SourceName = request.picturePath;
         state.NewSource = true;
     } else {
+        WarnOfSubstitutedFont(options, kWhat);
         // After start-up the window's picture is monochrome; renderings keep that form.
         QImage mono(1, 1, QImage::Format_Mono);
         mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
@@ -103,13 +108,13 @@ OutputState TakePicture(const MakeRequest &request, const MakeOptions &options,
     return state;
 }
 
-void Deliver(const MakeRequest &request, const FontDocument &doc) {
+void Deliver(const MakeRequest &request, const FontDocument &doc, int txtFormat) {
     if (!request.outputPath.isEmpty())
         WriteLinesToFile(request.outputPath, doc.lines);
     else
         PrintLines(doc.lines);
     if (!request.exportPath.isEmpty())
-        DoToFile(request.exportPath, doc.state.SourceName, doc.lines);
+        DoToFile(request.exportPath, doc.state.SourceName, doc.lines, txtFormat);
 }
 
 } // namespace
@@ -130,10 +135,17 @@ int RunMakeCommand(const QStringList &args) {
         OutputFont({options.settings, state, texts, QDateTime::currentDateTime()}, picture);
     if (!doc.error.isEmpty())
         return ReportError(kWhat, doc.error, kExitFailure);
+    for (const QString &warning : doc.warnings)
+        ReportError(kWhat,
+                    QStringLiteral("warning: ") + warning +
+                        (warning.startsWith(QLatin1String("the W&H line"))
+                             ? QStringLiteral("; --no-wh leaves the line out")
+                             : QString()),
+                    0);
     if (request.verify &&
         ReportVerification(kWhat, VerifyDocument(options.settings, picture, doc.lines)) != 0)
         return kExitFailure;
-    Deliver(request, doc);
+    Deliver(request, doc, options.settings.TxtFormat);
     if (options.save) {
         options.settings.NameOfKerno = doc.state.NameOfKerno;
         SaveSettings(options.settingsPath, options.settings);

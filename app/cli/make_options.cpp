@@ -1,31 +1,47 @@
 #include "make_options.h"
 
 #include "cli_errors.h"
+#include "output/formats.h"
+#include "raster/font_info.h"
 #include "texts/language_all.h"
 
-#include <iterator>
+#include <string_view>
 
 namespace {
 
 // Values of the options that choose from a list.
 struct NamedValue {
-    const char *name;
+    std::string_view name;
     int value;
 };
-constexpr NamedValue kFormats[] = {{"hmono", 0}, {"hmono-lsb", 1}, {"vmono", 2}, {"vmono-lsb", 3},
-                                   {"nes4", 4},  {"nes16", 5},     {"gba", 6}};
-constexpr NamedValue kNotes[] = {{"short", 0}, {"full", 1}, {"none", 2}};
 constexpr NamedValue kLanguages[] = {{"zh", kChinese}, {"en", kEnglish}};
+
+template <typename Entry, size_t N, typename NameOf, typename ValueOf>
+int Named(const Entry (&table)[N], NameOf nameOf, ValueOf valueOf, const QString &option,
+          const QString &value) {
+    QStringList names;
+    for (const Entry &entry : table) {
+        const std::string_view name = nameOf(entry);
+        const QString text = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+        if (value == text)
+            return valueOf(entry);
+        names << text;
+    }
+    throw UsageError(option, QStringLiteral("'%1' is not one of %2").arg(value, names.join(", ")));
+}
 
 template <size_t N>
 int Named(const NamedValue (&table)[N], const QString &option, const QString &value) {
-    QStringList names;
-    for (const NamedValue &entry : table) {
-        if (value == QLatin1String(entry.name))
-            return entry.value;
-        names << QLatin1String(entry.name);
-    }
-    throw UsageError(option, QStringLiteral("'%1' is not one of %2").arg(value, names.join(", ")));
+    return Named(
+        table, [](const NamedValue &e) { return e.name; },
+        [](const NamedValue &e) { return e.value; }, option, value);
+}
+
+template <size_t N>
+int Named(const NamedSetting (&table)[N], const QString &option, const QString &value) {
+    return Named(
+        table, [](const NamedSetting &e) { return e.name; },
+        [](const NamedSetting &e) { return e.value; }, option, value);
 }
 
 int Integer(const QString &option, const QString &text, int min, int max) {
@@ -55,7 +71,10 @@ void ApplyFormat(MakeOptions &o, const QString &v) {
     bool isNumber = false;
     v.toInt(&isNumber);
     o.settings.KernoFormat =
-        isNumber ? Integer("--format", v, 0, 6) : Named(kFormats, "--format", v);
+        isNumber ? Integer("--format", v, kFirstFormat, kLastFormat)
+                 : Named(
+                       kFormats, [](const FormatInfo &f) { return f.name; },
+                       [](const FormatInfo &f) { return f.number; }, "--format", v);
 }
 
 void ApplyOffset(MakeOptions &o, const QString &v) {
@@ -95,14 +114,14 @@ const SharedOption kOptions[] = {
      "--save              write the settings back, the array counter included"},
     {"--format", true, ApplyFormat,
      "--format F          0..6 or hmono, hmono-lsb, vmono, vmono-lsb, nes4, nes16, gba"},
-    {"--asm", false, [](MakeOptions &o, const QString &) { o.settings.TxtFormat = 1; },
+    {"--asm", false, [](MakeOptions &o, const QString &) { o.settings.TxtFormat = kTextAssembler; },
      "--asm               assembler text instead of C"},
     {"--compress", false, [](MakeOptions &o, const QString &) { o.settings.KernoCompress = true; },
      "--compress          run-length compress the font data"},
     {"--no-wh", false, [](MakeOptions &o, const QString &) { o.settings.CheckWidth = false; },
      "--no-wh             no width and height line before monochrome data"},
     {"--notes", true,
-     [](MakeOptions &o, const QString &v) { o.settings.Comment = Named(kNotes, "--notes", v); },
+     [](MakeOptions &o, const QString &v) { o.settings.Comment = Named(kNotesModes, "--notes", v); },
      "--notes MODE        short, full or none"},
     {"--name", true, [](MakeOptions &o, const QString &v) { o.settings.NameOfKerno = v; },
      "--name TEXT         array name; its last three characters are a counter"},
@@ -187,4 +206,10 @@ MakeOptions ParseMakeOptions(const QStringList &args, LanguageAll &texts) {
     options.render.font = QFont(options.settings.FontName);
     options.render.font.setPointSize(options.settings.FontSize);
     return options;
+}
+
+void WarnOfSubstitutedFont(const MakeOptions &options, const QString &what) {
+    const QString substituted = FontSubstitutionWarning(options.render.font);
+    if (!substituted.isEmpty())
+        ReportError(what, QStringLiteral("warning: ") + substituted, 0);
 }

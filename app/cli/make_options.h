@@ -30,3 +30,7 @@ QStringList MakeOptionsHelp();
 /// reads the settings file (never writes it) and applies the overrides in order.
 /// Throws UsageError for a bad value.
 MakeOptions ParseMakeOptions(const QStringList &args, LanguageAll &texts);
+
+/// When the font system draws with another family than --font (or the settings) named,
+/// says so on stderr: "kerno: <what>: warning: font 'X' is not installed; using 'Y'".
+void WarnOfSubstitutedFont(const MakeOptions &options, const QString &what);

@@ -5,6 +5,7 @@
 #include "data_module.h"
 #include "file_watch.h"
 #include "option_dialog.h"
+#include "output/formats.h"
 #include "picture/bmp_file.h"
 #include "picture/work_picture.h"
 
@@ -101,7 +102,7 @@ void TForm1::TBItem12Click() {
     if (image.isNull())
         return;
     WorkBmp->SetImage(OnWhitePaper(image));
-    if (WorkBmp->Form() != PictureForm::Monochrome && Options.KernoFormat < 4)
+    if (WorkBmp->Form() != PictureForm::Monochrome && IsMonochromeFormat(Options.KernoFormat))
         WorkBmp->ReduceToMono();
     PBoxPaint();
     Output.NewSource = true;

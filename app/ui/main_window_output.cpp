@@ -37,6 +37,8 @@ void TForm1::OutputFont(QObject *sender) {
     if (!document.error.isEmpty())
         throw std::runtime_error(document.error.toStdString());
     RichEdit2->setPlainText(document.lines.join(QLatin1Char('\n')));
+    if (!document.warnings.isEmpty()) // a value shortened to fit its field
+        SetStatusText(0, document.warnings.join(QStringLiteral("; ")));
     if (fromButton) {
         RichEdit2->setFocus();
         RichEdit2->moveCursor(QTextCursor::Start);
@@ -59,7 +61,7 @@ void TForm1::DoToFile() {
     const QString document = RichEdit2->toPlainText();
     const QStringList lines =
         document.isEmpty() ? QStringList() : document.split(QLatin1Char('\n'));
-    const QString written = ::DoToFile(Options.FontFileName, Output.SourceName, lines);
+    const QString written = ::DoToFile(Options.FontFileName, Output.SourceName, lines, Options.TxtFormat);
     SetStatusText(0, Text(QStringLiteral("IDS_98")) + written);
 }
 

@@ -33,7 +33,7 @@ TEST_F(KernoMake, EveryFormatOnAPicture) {
         {"3", "0x01,0x02,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,"},
         {"nes4", "unsigned char code Bmp002PAL[]="},
         {"nes16", "unsigned char code Bmp002PAL[]="},
-        {"gba", "0x000A,0x0009,"}, // words 256 and 257: width and height
+        {"gba", "0x0A,0x00,0x09,0x00,"}, // bytes 512 to 515: width and height
     };
     for (const Case &c : cases) {
         const KernoRun run =
@@ -43,10 +43,12 @@ TEST_F(KernoMake, EveryFormatOnAPicture) {
         EXPECT_EQ(run.lines()[0], "unsigned char code Bmp002[]=") << c.format; // a new source
         EXPECT_TRUE(run.lines()[4].endsWith("g.bmp")) << c.format;
     }
-    // NES 16 colours: 4 tiles of 32 bytes.
+    // NES 16 colours without notes: 4 tiles of 32 bytes as a bare list, the palette in
+    // comments.
     const QStringList nes16 =
         Run({"make", "--picture", bmp, "--format", "5", "--notes", "none"}).lines();
-    EXPECT_EQ(nes16.indexOf("};"), 8);
+    EXPECT_EQ(nes16.indexOf("/* Palette */"), 9);
+    EXPECT_EQ(nes16.indexOf("};"), -1);
 }
 
 TEST_F(KernoMake, CompressionAsmAndNotesOptions) {
@@ -64,8 +66,17 @@ TEST_F(KernoMake, CompressionAsmAndNotesOptions) {
 
 TEST_F(KernoMake, WidthAndHeightLineOfAWidePicture) {
     const QString bmp = Bmp("wide.bmp", 300, 2, {{299, 1}});
-    const QStringList lines = Run({"make", "--picture", bmp, "--notes", "none"}).lines();
-    EXPECT_EQ(lines[0], "0x2C,0x02,0x26,//Width pixels,Height pixels,Width bytes");
+    const KernoRun run = Run({"make", "--picture", bmp, "--notes", "none"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.lines()[0], "0x2C,0x02,0x26,//Width pixels,Height pixels,Width bytes");
+    EXPECT_EQ(run.err, "kerno: make: warning: the W&H line holds the width 300 as 0x2C: it does "
+                       "not fit its byte field (at most 255); --no-wh leaves the line out\n");
+    // Compressed, the size line would hold 0x12C: refused.
+    const QString high = Bmp("high.bmp", 8, 300, {});
+    const KernoRun refused = Run({"make", "--picture", high, "--compress", "-o", dir.filePath("x.c")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("the height 300 does not fit")) << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.c")));
 }
 
 // "; Width x Height (pixels) :WxH" of a short-notes document.
@@ -116,6 +127,65 @@ TEST_F(KernoMake, ExportAppendsAndOutputFileIsWholeOrAbsent) {
     EXPECT_TRUE(failed.err.startsWith("kerno: make: Cannot create file " + nowhere))
         << failed.err.toStdString();
     EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+// Compiles `source` as C99 with warnings as errors (the 8051 storage keyword `code`
+// defined away); the compiler's complaints, or empty when it took the file.
+QString CompileErrors(const QString &path, const QByteArray &source) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(source);
+    file.close();
+    QProcess cc;
+    cc.start("cc", {"-std=c99", "-Wall", "-Werror", "-Dcode=", "-fsyntax-only", path});
+    EXPECT_TRUE(cc.waitForFinished(60000));
+    if (cc.exitStatus() == QProcess::NormalExit && cc.exitCode() == 0)
+        return QString();
+    return QString::fromUtf8(cc.readAllStandardError()) + "(exit " +
+           QString::number(cc.exitCode()) + ")";
+}
+
+TEST_F(KernoMake, SavedRunsExportDocumentsThatCompileTogether) {
+    const QString exportFile = dir.filePath("font.c");
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(Run({"make", "A", "--save", "--export", exportFile}).exitCode, 0);
+    const QByteArray exported = Read(exportFile);
+    EXPECT_TRUE(exported.contains("Bmp002[]=") && exported.contains("Bmp003[]="));
+    EXPECT_EQ(CompileErrors(dir.filePath("check.c"), exported), QString());
+}
+
+// Typed text and paths are quoted in comments: whatever they hold, the array keeps its
+// length, in C and in assembler.
+TEST_F(KernoMake, QuotedTextCannotInjectCode) {
+    const QByteArray plain = Run({"make", "A", "--cell", "8x8"}).out.toUtf8();
+    const QByteArray sizeCheck = "\n_Static_assert(sizeof Bmp001 == 11, \"length\");\n";
+    ASSERT_EQ(CompileErrors(dir.filePath("plain.c"), plain + sizeCheck), QString());
+    const QString bmpDir = dir.filePath("a*");
+    QDir().mkpath(bmpDir + "/ 0x55, /*");
+    const QString bmp = Bmp("a*/ 0x55, /*/g.bmp", 8, 8, {{0, 0}});
+    for (const QStringList &args :
+         {QStringList{"make", "A */ 0x55,0x55, /*", "--cell", "8x8", "--notes", "full"},
+          QStringList{"make", "A\n0x55,", "--cell", "8x8"},
+          QStringList{"make", "--picture", bmp, "*/", "--notes", "short", "--name",
+                      "unsigned char code Bmp000"}}) { // a new source: Bmp001
+        const KernoRun run = Run(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(CompileErrors(dir.filePath("injected.c"), run.out.toUtf8() + sizeCheck),
+                  QString())
+            << run.out.toStdString();
+        const KernoRun assembler = Run(args + QStringList{"--asm"});
+        for (const QString &line : assembler.lines())
+            EXPECT_FALSE(line.startsWith("0x55")) << line.toStdString();
+    }
+}
+
+TEST_F(KernoMake, SubstitutedFontIsNamed) {
+    const KernoRun run = Run({"make", "A", "--font", "NoSuchFont"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.err.startsWith("kerno: make: warning: font 'NoSuchFont' is not installed; "
+                                   "using '"))
+        << run.err.toStdString();
+    EXPECT_TRUE(Run({"make", "A"}).err.isEmpty()); // Tahoma maps onto DejaVu Sans on purpose
 }
 
 TEST_F(KernoMake, ChineseTexts) {

@@ -8,14 +8,11 @@
 #include "core_error.h"
 #include "output/conversion.h"
 #include "output/export_file.h"
+#include "output/formats.h"
 #include "output/output_texts.h"
 #include "picture/work_picture.h"
 
 namespace {
-
-bool IsMonochromeFormat(int kernoFormat) {
-    return kernoFormat >= 0 && kernoFormat <= 3;
-}
 
 // The one loop of every run: entry i is made from the list as it is at that entry,
 // then progress is reported and the stop flag read. makeEntry returns false when
@@ -41,7 +38,7 @@ void RunEntries(const LibRunHooks &hooks, LibRunResult &result, MakeEntry makeEn
 
 void RunTxt(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
             const LanguageAll &texts, LibRunResult &result) {
-    WriteLibHeader(run.fontFileName, LibHeaderLines(run.header, texts));
+    WriteLibHeader(run.fontFileName, LibHeaderLines(run.header, run.settings.TxtFormat, texts));
     GlyphRunRenderer renderer(run.cell.render);
     const OutputTexts documentTexts(texts); // fetched once, not per document
     QStringList libLines;
@@ -109,9 +106,8 @@ LibRunRefusal CheckLibRun(LibFormat format, int kernoFormat, int entryCount,
 std::vector<uint8_t> BinRecordBytes(const Settings &settings, WorkPicture &picture) {
     if (!IsMonochromeFormat(settings.KernoFormat))
         return {};
-    const auto scan = uint8_t(settings.KernoFormat / 2);
-    const auto order = uint8_t(settings.KernoFormat % 2);
-    return MonoFontBytes(picture, scan, order, settings.KernoCompress);
+    const FormatInfo &format = *FindFormat(settings.KernoFormat);
+    return MonoFontBytes(picture, format.scan, format.order, settings.KernoCompress);
 }
 
 LibRunResult MakeFontLib(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,

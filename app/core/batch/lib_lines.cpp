@@ -1,5 +1,7 @@
 #include "batch/lib_lines.h"
 
+#include "output/formats.h"
+#include "output/source_text.h"
 #include "texts/language_all.h"
 
 namespace {
@@ -44,18 +46,26 @@ QString LibTargetLine(LibFormat format, const QString &fontFileName, const QStri
     return DialogText(texts, 1) + binPath;
 }
 
-QStringList LibHeaderLines(const LibHeaderValues &values, const LanguageAll &texts) {
+QStringList LibHeaderLines(const LibHeaderValues &values, int txtFormat,
+                           const LanguageAll &texts) {
     const QString rule(kHeaderRuleLength, u'-');
     const QString pixel = MainText(texts, 120);
-    return {
-        QStringLiteral("/*") + rule,
+    const QStringList quoted = {
         MainText(texts, 117) + QStringLiteral("V3.92"),
         LibCountLine(values.entryCount, texts),
-        MainText(texts, 118) + values.fontLine,
+        MainText(texts, 118) + CommentSafe(values.fontLine, txtFormat),
         MainText(texts, 119) + QString::number(values.cellWidth) + pixel,
         MainText(texts, 121) + QString::number(values.cellHeight) + pixel,
         LibSizeLine(values.entryCount, values.dataSize, texts),
         MainText(texts, 123) + LibAlignText(values.align, texts),
-        rule + QStringLiteral("*/"),
     };
+    if (txtFormat == kTextAssembler) {
+        // Assembler comments are line comments: every line of the block is one.
+        QStringList lines{QStringLiteral(";") + rule};
+        for (const QString &line : quoted)
+            lines << QStringLiteral("; ") + line;
+        return lines << QStringLiteral(";") + rule;
+    }
+    return QStringList{QStringLiteral("/*") + rule} + quoted +
+           QStringList{rule + QStringLiteral("*/")};
 }

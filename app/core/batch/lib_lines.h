@@ -40,5 +40,8 @@ struct LibHeaderValues {
 
 /// The nine header lines of a TXT library, without line ends: the opening
 /// comment line, the product line with "V3.92", the count line, the font, the
-/// width, the height, the size estimate, the alignment and the closing line.
-QStringList LibHeaderLines(const LibHeaderValues &values, const LanguageAll &texts);
+/// width, the height, the size estimate, the alignment and the closing line. In the
+/// C form (TxtFormat 0) one /* */ comment; in the assembler form every line is a ";"
+/// comment. The font name is quoted safely (CommentSafe).
+QStringList LibHeaderLines(const LibHeaderValues &values, int txtFormat,
+                           const LanguageAll &texts);

@@ -3,6 +3,7 @@
 #include "batch/char_list.h"
 #include "batch/lib_lines.h"
 #include "picture/work_picture.h"
+#include "raster/font_info.h"
 
 #include <algorithm>
 
@@ -78,7 +79,7 @@ LibDialogView AutoShowFont(const QString &list, const LibCellSettings &settings,
     const QFont &font = settings.render.font;
     // A font given in pixels is quoted in points at the rasteriser's 96 dpi.
     const int points = font.pointSize() > 0 ? font.pointSize() : qRound(font.pixelSize() * 0.75);
-    view.fontLine = LibFontLine(font.family(), points, context.texts);
+    view.fontLine = LibFontLine(UsedFontFamily(font), points, context.texts);
     return view;
 }
 

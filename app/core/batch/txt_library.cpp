@@ -1,6 +1,7 @@
 #include "batch/txt_library.h"
 
 #include "output/export_file.h"
+#include "output/source_text.h"
 
 void WriteLibHeader(const QString &path, const QStringList &headerLines) {
     AppendLinesToFile(path, headerLines);
@@ -14,7 +15,7 @@ FontDocument AddLibEntry(const QString &character, const ConversionContext &cont
     const ConversionContext entryContext{context.settings, state, context.texts, context.now,
                                          context.documentTexts};
     FontDocument document = OutputFont(entryContext, picture);
-    libLines << QStringLiteral("/* ") + character + QStringLiteral(" */");
+    libLines << CommentLine(character, context.settings.TxtFormat);
     libLines << document.lines;
     return document;
 }

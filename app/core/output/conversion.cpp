@@ -1,15 +1,16 @@
 #include "output/conversion.h"
 
 #include "core_error.h"
+#include "output/formats.h"
 #include "output/gba_bitmap.h"
 #include "output/hex_lines.h"
 #include "output/notes.h"
 #include "output/pack_runs.h"
+#include "output/source_text.h"
 #include "picture/work_picture.h"
 
 #include <bitweave/Matrix.h>
 
-#include <iterator>
 #include <optional>
 
 namespace {
@@ -23,7 +24,18 @@ const OutputTexts &TextsOf(const ConversionContext &context, std::optional<Outpu
 }
 
 bool IsAssembler(const Settings &settings) {
-    return settings.TxtFormat == 1;
+    return settings.TxtFormat == kTextAssembler;
+}
+
+// The document opens its own array (or label): the heading that BuildNotes writes.
+// Without it the data is a bare list for the user's own array, and closes nothing.
+bool HasHeading(const Settings &settings) {
+    return settings.AutoName && HasNotes(settings.Comment) &&
+           (settings.TxtFormat == kTextC || settings.TxtFormat == kTextAssembler);
+}
+
+bool ClosesArray(const Settings &settings) {
+    return HasHeading(settings) && !IsAssembler(settings);
 }
 
 void ThrowEngineError(const char *what, const Matrix &matrix) {
@@ -47,12 +59,41 @@ Notes HeaderFor(const ConversionContext &context, const OutputTexts &texts,
 
 // ---- monochrome ----
 
+// The compression line states the width in bytes and the height as byte values; a
+// larger number would not fit the array it stands in.
+void CheckCompressedSizes(uint32_t rowBytes, int height) {
+    for (const auto &[what, value] : {std::pair<const char *, uint32_t>{"width in bytes", rowBytes},
+                                      {"height", static_cast<uint32_t>(height)}})
+        if (value > 0xFF)
+            throw CoreError(std::string("font data: the ") + what + " " + std::to_string(value) +
+                            " does not fit the byte field of the compressed form's size line "
+                            "(at most 255); convert it uncompressed or make the picture smaller");
+}
+
+// The W&H record keeps the low byte of each value; say so when that loses bits.
+QStringList SizeRecordWarnings(int width, int height, uint32_t rowBytes) {
+    QStringList warnings;
+    const std::pair<const char *, uint32_t> fields[] = {
+        {"width", static_cast<uint32_t>(width)},
+        {"height", static_cast<uint32_t>(height)},
+        {"width in bytes", rowBytes}};
+    for (const auto &[what, value] : fields)
+        if (value > 0xFF)
+            warnings << QStringLiteral("the W&H line holds the %1 %2 as 0x%3: it does not fit "
+                                       "its byte field (at most 255)")
+                            .arg(QLatin1String(what))
+                            .arg(value)
+                            .arg(HexDigits(value & 0xFF, 2));
+    return warnings;
+}
+
 QStringList MonoDataLines(const std::vector<uint8_t> &result, const Settings &s,
                           const OutputTexts &texts, int width, int height) {
     const bool assembler = IsAssembler(s);
     const uint32_t rowBytes = static_cast<uint32_t>(WorkPicture::RowBytes(width));
     QStringList lines;
     if (s.KernoCompress) {
+        CheckCompressedSizes(rowBytes, height);
         const QString bytes = HexDigits(rowBytes, 2);
         const QString rows = HexDigits(static_cast<uint32_t>(height), 2);
         lines << (assembler
@@ -68,7 +109,7 @@ QStringList MonoDataLines(const std::vector<uint8_t> &result, const Settings &s,
     }
     lines << (assembler ? HexLineAsm(result.data(), result.size())
                         : HexLineC(result.data(), result.size()));
-    if (s.AutoName && s.TxtFormat == 0 && s.Comment < 2)
+    if (ClosesArray(s))
         lines << QStringLiteral("};");
     return lines;
 }
@@ -92,18 +133,38 @@ Tiles NesTiles(const std::vector<uint8_t> &indexed, int width, int height, bool 
             std::vector<uint8_t>(palette, palette + matrix.GetPalletBuffSize())};
 }
 
-QStringList TileLines(const Tiles &tiles, const QString &name, bool assembler,
+// Comment lines of the same list: the palette of a document without heading, which has
+// no array of its own to go into.
+QStringList CommentedOut(const QStringList &lines, bool assembler) {
+    QStringList commented;
+    for (const QString &line : lines)
+        commented << (assembler ? QStringLiteral("; ") : QStringLiteral("// ")) + line;
+    return commented;
+}
+
+QStringList TileLines(const Tiles &tiles, const QString &name, const Settings &settings,
                       const OutputTexts &texts) {
+    const bool assembler = IsAssembler(settings);
     const QString close = QStringLiteral("};");
     QStringList lines = TileByteLines(tiles.data.data(), tiles.data.size(), assembler);
+    const QStringList palette =
+        TileByteLines(tiles.palette.data(), tiles.palette.size(), assembler);
+    if (!HasHeading(settings)) {
+        // A bare list goes on in the user's array: it ends with a comma like the
+        // monochrome lists, and the palette is quoted in comments.
+        if (!assembler && !lines.isEmpty())
+            lines.last() += u',';
+        lines << QStringLiteral(" ") << (assembler ? texts.paletteAsm : texts.paletteC);
+        return lines + CommentedOut(palette, assembler);
+    }
     if (!assembler)
         lines << close;
     lines << QStringLiteral(" ");
     if (assembler)
-        lines << name + QStringLiteral("PAL:") << texts.paletteAsm;
+        lines << AssemblerLabel(name) + QStringLiteral("PAL:") << texts.paletteAsm;
     else
         lines << name + QStringLiteral("PAL[]=") << QStringLiteral("{") << texts.paletteC;
-    lines << TileByteLines(tiles.palette.data(), tiles.palette.size(), assembler);
+    lines << palette;
     if (!assembler)
         lines << close;
     return lines;
@@ -124,7 +185,18 @@ struct Mode4Text {
     size_t size;
 };
 
-Mode4Text Mode4WordLines(const std::vector<uint8_t> &buffer) {
+// The bitmap as 16-bit words; in an array whose heading declares bytes, as its
+// little-endian bytes instead (every byte, the last of an odd count included).
+Mode4Text Mode4WordLines(const std::vector<uint8_t> &buffer, const Settings &settings,
+                         const QString &name) {
+    if (IsAssembler(settings)) {
+        std::vector<uint16_t> words(buffer.size() / 2);
+        for (size_t i = 0; i < words.size(); ++i)
+            words[i] = static_cast<uint16_t>(buffer[2 * i] | buffer[2 * i + 1] << 8);
+        return {HexWordLinesAsm(words.data(), words.size()), buffer.size()};
+    }
+    if (HasHeading(settings) && DeclaresByteArray(name))
+        return {HexLineC(buffer.data(), buffer.size()), buffer.size()};
     std::vector<uint16_t> words(buffer.size() / 2);
     for (size_t i = 0; i < words.size(); ++i)
         words[i] = static_cast<uint16_t>(buffer[2 * i] | buffer[2 * i + 1] << 8);
@@ -140,7 +212,7 @@ void CheckPackedSize(const char *what, size_t size) {
                         "most 65535); convert it uncompressed");
 }
 
-Mode4Text Mode4PackedLines(const std::vector<uint8_t> &buffer) {
+Mode4Text Mode4PackedLines(const std::vector<uint8_t> &buffer, bool assembler) {
     const size_t n = buffer.size();
     CheckPackedSize("bitmap", n);
     const std::vector<uint8_t> packed = PackRuns(buffer.data(), buffer.size());
@@ -148,6 +220,10 @@ Mode4Text Mode4PackedLines(const std::vector<uint8_t> &buffer) {
     CheckPackedSize("packed bitmap", p);
     const uint8_t sizes[4] = {static_cast<uint8_t>(n & 0xFF), static_cast<uint8_t>(n >> 8),
                               static_cast<uint8_t>(p & 0xFF), static_cast<uint8_t>(p >> 8)};
+    if (assembler)
+        return {QStringList{HexLineAsm(sizes, 4).first() + QStringLiteral(";Src Size,Pack Size")} +
+                    HexLineAsm(packed.data(), packed.size()),
+                p};
     QStringList lines{HexLineC(sizes, 4).first() + QStringLiteral("//Src Size,Pack Size")};
     lines << HexLineC(packed.data(), packed.size());
     return {lines, p};
@@ -181,6 +257,9 @@ FontDocument MakeMonoData(uint8_t scan, uint8_t order, const ConversionContext &
                  MonoDataLines(result, context.settings, texts, picture.Width(), picture.Height()));
     if (doc.error.isEmpty())
         doc.state.NewSource = false;
+    if (doc.error.isEmpty() && context.settings.CheckWidth)
+        doc.warnings = SizeRecordWarnings(picture.Width(), picture.Height(),
+                                          static_cast<uint32_t>(WorkPicture::RowBytes(picture.Width())));
     return doc;
 }
 
@@ -191,7 +270,7 @@ FontDocument MakeTileData(bool sixteen, const ConversionContext &context, WorkPi
     const OutputTexts &texts = TextsOf(context, fetched);
     const Notes notes = HeaderFor(context, texts, picture, tiles.data.size());
     FontDocument doc = Document(
-        notes, TileLines(tiles, notes.state.NameOfKerno, IsAssembler(context.settings), texts));
+        notes, TileLines(tiles, notes.state.NameOfKerno, context.settings, texts));
     if (doc.error.isEmpty())
         doc.state.NewSource = false;
     return doc;
@@ -202,39 +281,26 @@ FontDocument MakeBitmapData(const ConversionContext &context, WorkPicture &pictu
     const std::vector<uint8_t> indices = picture.ExportIndexed();
     const std::vector<uint8_t> buffer =
         Mode4Buffer(picture.Palette(), picture.Width(), picture.Height(), indices);
-    Mode4Text text =
-        context.settings.KernoCompress ? Mode4PackedLines(buffer) : Mode4WordLines(buffer);
-    if (context.settings.Comment < 2)
+    const Settings &settings = context.settings;
+    Mode4Text text = settings.KernoCompress
+                         ? Mode4PackedLines(buffer, IsAssembler(settings))
+                         : Mode4WordLines(buffer, settings, context.state.NameOfKerno);
+    if (ClosesArray(settings))
         text.lines << QStringLiteral("};");
     std::optional<OutputTexts> fetched;
     return Document(HeaderFor(context, TextsOf(context, fetched), picture, text.size), text.lines);
 }
 
 FontDocument OutputFont(const ConversionContext &context, WorkPicture &picture) {
-    // KernoFormat -> conversion path.
-    enum class Path { Mono, Tiles, Bitmap };
-    struct Route {
-        Path path;
-        uint8_t scan;  // monochrome: 0 horizontal, 1 vertical
-        uint8_t order; // monochrome: 0 as scanned, 1 reversed
-        bool sixteen;  // tiles: 16 colours
-    };
-    static constexpr Route kRoutes[] = {
-        {Path::Mono, 0, 0, false},   {Path::Mono, 0, 1, false},  {Path::Mono, 1, 0, false},
-        {Path::Mono, 1, 1, false},   {Path::Tiles, 0, 0, false}, {Path::Tiles, 0, 0, true},
-        {Path::Bitmap, 0, 0, false},
-    };
-    const int format = context.settings.KernoFormat;
-    const bool known = format >= 0 && format < static_cast<int>(std::size(kRoutes));
-    if (!known || (picture.Width() == 0 && picture.Height() == 0))
+    const FormatInfo *format = FindFormat(context.settings.KernoFormat);
+    if (!format || (picture.Width() == 0 && picture.Height() == 0))
         return {QStringList(), context.state, QString()};
-    const Route &route = kRoutes[format];
-    switch (route.path) {
-    case Path::Mono:
-        return MakeMonoData(route.scan, route.order, context, picture);
-    case Path::Tiles:
-        return MakeTileData(route.sixteen, context, picture);
-    case Path::Bitmap:
+    switch (format->kind) {
+    case FormatKind::Mono:
+        return MakeMonoData(format->scan, format->order, context, picture);
+    case FormatKind::Tiles:
+        return MakeTileData(format->sixteen, context, picture);
+    case FormatKind::Bitmap:
         break;
     }
     return MakeBitmapData(context, picture);

@@ -38,6 +38,9 @@ struct FontDocument {
     /// Not empty when the array name's counter could not be read ("'ab1' is not a valid
     /// integer value"): `lines` is empty, the status text and DataSize are already set.
     QString error;
+    /// Values the document had to shorten to fit their field ("the W&H line holds the
+    /// width 300 as 0x2C: ..."): kerno prints them on stderr, the window in its status bar.
+    QStringList warnings = {};
 };
 
 /// The monochrome result bytes of the picture: ExportPacked, a Matrix with the scan mode

@@ -1,6 +1,7 @@
 #include "output/export_file.h"
 
 #include "core_error.h"
+#include "output/source_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -51,8 +52,8 @@ void AppendLinesToFile(const QString &fileName, const QStringList &lines) {
     }
 }
 
-QString DoToFile(const QString &fileName, const QString &sourceName, const QStringList &lines) {
-    AppendLinesToFile(
-        fileName, QStringList{QStringLiteral("/* ") + sourceName + QStringLiteral(" */")} + lines);
+QString DoToFile(const QString &fileName, const QString &sourceName, const QStringList &lines,
+                 int txtFormat) {
+    AppendLinesToFile(fileName, QStringList{CommentLine(sourceName, txtFormat)} + lines);
     return QFileInfo(fileName).fileName();
 }

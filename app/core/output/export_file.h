@@ -1,6 +1,8 @@
 #pragma once
 // Export: each font data document appended to the export file.
 
+#include "output/formats.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,5 +18,8 @@ void AppendLinesToFile(const QString &fileName, const QStringList &lines);
 /// stay exactly as they were; when the file does not end with a line break, CR LF is
 /// written first. A missing file is created. Either the whole block is appended or the
 /// file is left as it was: throws CoreError naming the file and the reason.
+/// The source line is "; <sourceName>" in the assembler form (`txtFormat` 1), and the
+/// name is quoted safely either way (CommentLine).
 /// Returns the file's name without its folder, for the status bar.
-QString DoToFile(const QString &fileName, const QString &sourceName, const QStringList &lines);
+QString DoToFile(const QString &fileName, const QString &sourceName, const QStringList &lines,
+                 int txtFormat = kTextC);

@@ -76,6 +76,17 @@ QStringList HexWordLines(const uint16_t *words, size_t count) {
     });
 }
 
+QStringList HexWordLinesAsm(const uint16_t *words, size_t count) {
+    const auto &d = Digits().pair;
+    const QString dw = QStringLiteral("DW ");
+    return SplitLines(count, 9, dw, dw, 7, [&](QString &line, size_t i) {
+        const auto &hi = d[words[i] >> 8];
+        const auto &lo = d[words[i] & 0xFF];
+        const QChar item[7] = {u'0', hi[0], hi[1], lo[0], lo[1], u'H', u','};
+        line.append(item, 7);
+    });
+}
+
 QStringList TileByteLines(const uint8_t *bytes, size_t count, bool assembler) {
     if (count == 0)
         return {};

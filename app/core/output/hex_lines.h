@@ -26,6 +26,10 @@ QStringList HexLineAsm(const uint8_t *bytes, size_t count);
 /// Zero words give one empty line.
 QStringList HexWordLines(const uint16_t *words, size_t count);
 
+/// Assembler word list: each line "DW " then every word as "0" + four digits + "H,",
+/// nine words a line, each followed by a comma. Zero words give the line "DW ".
+QStringList HexWordLinesAsm(const uint16_t *words, size_t count);
+
 /// The tile and palette layout: 16 bytes a line, separated by "," with none after the
 /// last byte of the list. C form: "0x" + two digits, so full lines end with a comma
 /// except the very last. Assembler form: each line begins "DB    " and has no comma at

@@ -1,5 +1,8 @@
 #include "output/notes.h"
 
+#include "output/formats.h"
+#include "output/source_text.h"
+
 #include <QLocale>
 #include <QStringBuilder>
 
@@ -17,7 +20,7 @@ const Banners &BannersOf(int txtFormat) {
     static const QString asmLine = QLatin1Char(';') + QString(79, QLatin1Char('-'));
     static const Banners assembler{asmLine, asmLine};
     static const Banners none;
-    return txtFormat == 0 ? c : txtFormat == 1 ? assembler : none;
+    return txtFormat == kTextC ? c : txtFormat == kTextAssembler ? assembler : none;
 }
 
 // Short date, a space, long time, in the system locale's formats; looked up once, as
@@ -92,10 +95,11 @@ AdvancedName AdvanceName(const QString &name, bool newSource) {
 
 QStringList NoteLines(const Settings &settings, const OutputState &state,
                       const NotesRequest &request, const OutputTexts &texts) {
-    const QString source = texts.sourceNote % state.SourceName % state.InputText;
+    const QString source = texts.sourceNote %
+                           CommentSafe(state.SourceName % state.InputText, settings.TxtFormat);
     const QString size = texts.sizeNote % QString::number(request.width) % QLatin1Char('X') %
                          QString::number(request.height);
-    if (settings.Comment == 0)
+    if (settings.Comment == kNotesShort)
         return {source, size};
     const QString when = DateTimeText(request.now);
     return {texts.warningNote, source, size, texts.formatNote % state.StatusText,
@@ -125,7 +129,7 @@ Notes BuildNotes(const Settings &settings, const OutputState &state, const Notes
     out.DataSize = request.size;
     out.StatusText = StatusText(settings, request.size, texts);
     out.NotesLines.clear();
-    if (settings.Comment == 2)
+    if (!HasNotes(settings.Comment))
         return notes;
 
     QStringList lines;
@@ -136,10 +140,10 @@ Notes BuildNotes(const Settings &settings, const OutputState &state, const Notes
             return notes;
         }
         out.NameOfKerno = advanced.name;
-        if (settings.TxtFormat == 0)
+        if (settings.TxtFormat == kTextC)
             lines << out.NameOfKerno % QLatin1String("[]=") << QStringLiteral("{");
-        else if (settings.TxtFormat == 1)
-            lines << out.NameOfKerno % QLatin1Char(':');
+        else if (settings.TxtFormat == kTextAssembler)
+            lines << AssemblerLabel(out.NameOfKerno) % QLatin1Char(':');
     }
     const Banners &banners = BannersOf(settings.TxtFormat);
     if (!banners.opening.isEmpty())

@@ -1,6 +1,7 @@
 #include "picture/bmp_file.h"
 
 #include "core_error.h"
+#include "output/formats.h"
 #include "picture/work_picture.h"
 
 #include <QBuffer>
@@ -128,7 +129,7 @@ QImage ReadBmpFile(const QString &path) {
 
 void LoadBmpFile(WorkPicture &picture, const QString &path, int kernoFormat) {
     WorkPicture loaded(ReadBmpFile(path));
-    if (loaded.Form() != PictureForm::Monochrome && kernoFormat < 4)
+    if (loaded.Form() != PictureForm::Monochrome && IsMonochromeFormat(kernoFormat))
         loaded.ReduceToMono();
     picture = std::move(loaded);
 }

@@ -3,6 +3,8 @@
 #include "raster/render_text.h"
 #include "texts/language_all.h"
 
+#include <QFontInfo>
+
 namespace {
 
 const QString kMainWindow = QStringLiteral("TForm1");
@@ -32,4 +34,19 @@ void InstallFontSubstitutions() {
     QFont::insertSubstitution(QStringLiteral("SimSun"), cjk);
     QFont::insertSubstitution(QStringLiteral("宋体"), cjk);
     QFont::insertSubstitution(latin, cjk);
+}
+
+QString UsedFontFamily(const QFont &font) {
+    return QFontInfo(font).family();
+}
+
+QString FontSubstitutionWarning(const QFont &font) {
+    const QString asked = font.family();
+    const QString used = UsedFontFamily(font);
+    if (used.compare(asked, Qt::CaseInsensitive) == 0)
+        return QString();
+    for (const QString &mapped : QFont::substitutes(asked))
+        if (used.compare(mapped, Qt::CaseInsensitive) == 0)
+            return QString();
+    return QStringLiteral("font '%1' is not installed; using '%2'").arg(asked, used);
 }

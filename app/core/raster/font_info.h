@@ -18,3 +18,14 @@ QString FontInfoLine(const QFont &chosen, const LanguageAll &texts);
 /// missing from DejaVu Sans come from WenQuanYi Zen Hei too). Every front end calls it
 /// once at start-up, after the QGuiApplication exists.
 void InstallFontSubstitutions();
+
+/// The family the font system actually draws `font` with. Differs from font.family()
+/// when the family asked for is not installed and another is used in its place.
+QString UsedFontFamily(const QFont &font);
+
+/// When the family asked for is not installed and the system draws with another:
+/// "font 'NoSuchFont' is not installed; using 'DejaVu Sans'". Empty when the font is
+/// drawn as named, or through one of the mappings InstallFontSubstitutions makes on
+/// purpose (Tahoma -> DejaVu Sans). Both front ends show it: kerno on stderr, the
+/// window in its status bar.
+QString FontSubstitutionWarning(const QFont &font);

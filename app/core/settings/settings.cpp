@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include "core_error.h"
+#include "output/formats.h"
 #include "settings/ini_file.h"
 #include "settings/settings_fields.h"
 
@@ -27,11 +28,11 @@ const std::vector<SettingField> &SettingFields() {
         {"Form", "Left", &Settings::Left, -32768, 32767},
         {"Form", "InitMax", &Settings::InitMax},
         {"Bmp", "GZoom", &Settings::GZoom, 1, 24},
-        {"Option", "Comment", &Settings::Comment, 0, 2},
+        {"Option", "Comment", &Settings::Comment, kNotesShort, kNotesNone},
         {"Option", "AutoName", &Settings::AutoName},
         {"Option", "NameOfKerno", &Settings::NameOfKerno},
-        {"Option", "KernoFormat", &Settings::KernoFormat, 0, 6},
-        {"Option", "TxtFormat", &Settings::TxtFormat, 0, 1},
+        {"Option", "KernoFormat", &Settings::KernoFormat, kFirstFormat, kLastFormat},
+        {"Option", "TxtFormat", &Settings::TxtFormat, kTextC, kTextAssembler},
         {"Option", "KernoCompress", &Settings::KernoCompress},
         {"Option", "FontFileName", &Settings::FontFileName},
         {"Option", "CheckWidth", &Settings::CheckWidth},

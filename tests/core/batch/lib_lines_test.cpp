@@ -20,7 +20,7 @@ LibHeaderValues SampleValues() {
 
 TEST(LibHeaderLines, NineLinesQuotingTheDialogInEnglish) {
     LanguageAll texts;
-    const QStringList lines = LibHeaderLines(SampleValues(), texts);
+    const QStringList lines = LibHeaderLines(SampleValues(), 0, texts);
     const QString rule(56, '-');
     const QStringList expected = {
         "/*" + rule,
@@ -36,12 +36,20 @@ TEST(LibHeaderLines, NineLinesQuotingTheDialogInEnglish) {
     EXPECT_EQ(lines, expected);
     EXPECT_TRUE(lines[1].startsWith("The font development tool is Runeplot from "))
         << lines[1].toStdString();
+
+    // The assembler form: the same texts as ";" comment lines.
+    const QStringList assembler = LibHeaderLines(SampleValues(), 1, texts);
+    ASSERT_EQ(assembler.size(), 9);
+    EXPECT_EQ(assembler.first(), ";" + rule);
+    EXPECT_EQ(assembler.last(), ";" + rule);
+    for (int i = 1; i < 8; ++i)
+        EXPECT_EQ(assembler[i], "; " + expected[i]);
 }
 
 TEST(LibHeaderLines, FollowTheActiveLanguage) {
     LanguageAll texts;
     texts.SetActiveLanguage(kChinese);
-    const QStringList lines = LibHeaderLines(SampleValues(), texts);
+    const QStringList lines = LibHeaderLines(SampleValues(), 0, texts);
     ASSERT_EQ(lines.size(), 9);
     EXPECT_EQ(lines[2], QString("字库含有的字模数：3"));
     EXPECT_EQ(lines[4], QString("字模宽度：16像素点"));

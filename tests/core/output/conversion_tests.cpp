@@ -108,17 +108,48 @@ TEST_F(ConversionFixture, MonochromeFormatsScanAndOrderAsNamed) {
 TEST_F(ConversionFixture, CompressedMonochromeHasTheSizeLineAndTheEngineForm) {
     settings.KernoCompress = true;
     settings.Comment = 2;
-    WorkPicture picture = MonoPicture(16, 300, {{0, 0}});
+    WorkPicture picture = MonoPicture(16, 255, {{0, 0}});
     QStringList lines = Convert(picture).lines;
     ASSERT_GE(lines.size(), 3);
-    EXPECT_EQ(lines[0], "0x02,0x12C, //Width bytes,Height");
-    EXPECT_EQ(lines[1], "0x10,0x2C,0x02,//Width pixels,Height pixels,Width bytes");
-    // 0x80, then 599 zero bytes as one long-run token.
-    EXPECT_EQ(lines[2], "0x80,0x00,0x00,0x02,0x57,");
+    EXPECT_EQ(lines[0], "0x02,0xFF, //Width bytes,Height");
+    EXPECT_EQ(lines[1], "0x10,0xFF,0x02,//Width pixels,Height pixels,Width bytes");
+    // 0x80, then 509 zero bytes as one long-run token.
+    EXPECT_EQ(lines[2], "0x80,0x00,0x00,0x01,0xFD,");
 
     settings.TxtFormat = 1;
     lines = Convert(picture).lines;
-    EXPECT_EQ(lines[0], "DB    002H,012CH    ;//Width bytes,Height");
+    EXPECT_EQ(lines[0], "DB    002H,0FFH    ;//Width bytes,Height");
+}
+
+// A size that does not fit its byte field: the compression line would hold a value no
+// byte array takes, so the conversion is refused; the W&H line keeps the low byte and
+// says so.
+TEST_F(ConversionFixture, SizesBeyondTheirByteFields) {
+    settings.Comment = 2;
+    settings.KernoCompress = true;
+    for (const auto &[w, h] : {std::pair{16, 300}, std::pair{2050, 8}}) {
+        WorkPicture picture = MonoPicture(w, h, {});
+        for (const int form : {0, 1}) {
+            settings.TxtFormat = form;
+            try {
+                Convert(picture);
+                ADD_FAILURE() << w << " x " << h << " was converted";
+            } catch (const CoreError &e) {
+                EXPECT_NE(std::string(e.what()).find(w > 255 ? "width in bytes 257" : "height 300"),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
+    }
+    settings.KernoCompress = false;
+    settings.TxtFormat = 0;
+    WorkPicture picture = MonoPicture(300, 2, {});
+    const FontDocument doc = Convert(picture);
+    ASSERT_EQ(doc.warnings.size(), 1);
+    EXPECT_EQ(doc.warnings[0], "the W&H line holds the width 300 as 0x2C: it does not fit its "
+                               "byte field (at most 255)");
+    settings.CheckWidth = false;
+    EXPECT_TRUE(Convert(picture).warnings.isEmpty());
 }
 
 TEST_F(ConversionFixture, WidthAndHeightLineKeepsTheLowByte) {
@@ -147,13 +178,18 @@ TEST_F(ConversionFixture, ClosingBraceRules) {
     settings.TxtFormat = 2;
     EXPECT_NE(Convert(picture).lines.last(), "};"); // monochrome in neither C nor assembler
     settings.TxtFormat = 0;
-    settings.AutoName = false;
     settings.Comment = 0;
-    settings.KernoFormat = 4;
-    EXPECT_EQ(Convert(picture).lines.count("};"), 2); // tiles: after data and palette
-    settings.KernoFormat = 6;
-    settings.TxtFormat = 1;
-    EXPECT_EQ(Convert(picture).lines.last(), "};"); // bitmap: whenever notes are on
+    for (const int format : {4, 6}) {
+        settings.KernoFormat = format;
+        settings.AutoName = true;
+        EXPECT_EQ(Convert(picture).lines.last(), "};") << format; // closes what it opened
+        settings.AutoName = false;
+        EXPECT_EQ(Convert(picture).lines.count("};"), 0) << format; // a bare list
+        settings.AutoName = true;
+        settings.TxtFormat = 1;
+        EXPECT_EQ(Convert(picture).lines.count("};"), 0) << format; // assembler
+        settings.TxtFormat = 0;
+    }
 }
 
 TEST_F(ConversionFixture, NesTilesAndPaletteLayout) {
@@ -180,7 +216,28 @@ TEST_F(ConversionFixture, NesTilesAndPaletteLayout) {
     WorkPicture picture = SamplePicture(8, 8);
     const QStringList data = DataLines(Convert(picture));
     EXPECT_TRUE(data[0].startsWith("DB    0"));
-    EXPECT_EQ(data.mid(1, 3), (QStringList{" ", "unsigned char code Bmp001PAL:", ";//Palette"}));
+    // The label is the declaration's identifier.
+    EXPECT_EQ(data.mid(1, 3), (QStringList{" ", "Bmp001PAL:", ";//Palette"}));
+}
+
+// Without a heading the tiles are a bare list that goes on in the user's array; the
+// palette, which has no array of its own then, is quoted in comments.
+TEST_F(ConversionFixture, NesTilesWithoutHeading) {
+    settings.KernoFormat = 4;
+    settings.AutoName = false;
+    settings.Comment = 0;
+    WorkPicture picture = SamplePicture(8, 8);
+    QStringList data = DataLines(Convert(picture));
+    ASSERT_EQ(data.size(), 4);
+    EXPECT_TRUE(data[0].endsWith(","));
+    EXPECT_EQ(data[1], " ");
+    EXPECT_EQ(data[2], "/* Palette */");
+    EXPECT_TRUE(data[3].startsWith("// 0x")) << data[3].toStdString();
+    settings.TxtFormat = 1;
+    data = DataLines(Convert(picture));
+    ASSERT_EQ(data.size(), 4);
+    EXPECT_EQ(data[2], ";//Palette");
+    EXPECT_TRUE(data[3].startsWith("; DB    0")) << data[3].toStdString();
 }
 
 TEST_F(ConversionFixture, GbaBitmapWords) {
@@ -196,6 +253,26 @@ TEST_F(ConversionFixture, GbaBitmapWords) {
     EXPECT_EQ(doc.lines[28].mid(4 * 7, 14), "0x0005,0x0003,");
     EXPECT_TRUE(doc.state.NewSource); // kept by the bitmap path
     EXPECT_EQ(picture.Form(), PictureForm::Indexed);
+}
+
+// Under a heading that declares bytes the bitmap is printed as its bytes, little-endian,
+// every one; the assembler form takes DW lines.
+TEST_F(ConversionFixture, GbaBitmapFollowsTheDeclarationAndTheForm) {
+    settings.KernoFormat = 6;
+    settings.Comment = 0;
+    WorkPicture picture = SamplePicture(5, 3);
+    const int n = 5 * 3 + 516;
+    QStringList data = DataLines(Convert(picture));
+    EXPECT_EQ(data.size(), (n + 15) / 16 + 1);
+    EXPECT_EQ(data[32].left(20), "0x05,0x00,0x03,0x00,"); // bytes 512 to 515
+    EXPECT_EQ(data.last(), "};");
+    state.NameOfKerno = "const unsigned short Bmp001";
+    data = DataLines(Convert(picture));
+    EXPECT_EQ(data.size(), (n / 2 + 8) / 9 + 1);
+    settings.TxtFormat = 1;
+    data = DataLines(Convert(picture));
+    EXPECT_EQ(data.size(), (n / 2 + 8) / 9);
+    EXPECT_EQ(data[28].mid(3 + 4 * 7, 14), "00005H,00003H,");
 }
 
 TEST_F(ConversionFixture, GbaBitmapPacked) {
