@@ -1,6 +1,7 @@
 #include "decode/font_decode.h"
 
 #include "core_error.h"
+#include "output/formats.h"
 #include "picture/halftone_palette.h"
 #include "picture/work_picture.h"
 
@@ -11,27 +12,15 @@
 
 namespace {
 
-// What KernoFormat 0..6 means to the decoder.
-enum class Kind { Mono, Tiles, Bitmap };
-struct FormatEntry {
-    const char *name;
-    Kind kind;
-    uint8_t scan;  // monochrome: 0 horizontal, 1 vertical
-    uint8_t order; // monochrome: 0 as scanned, 1 reversed
-    int colours;   // tiles: 4 or 16
-};
-constexpr FormatEntry kFormatTable[] = {
-    {"hmono", Kind::Mono, 0, 0, 0},    {"hmono-lsb", Kind::Mono, 0, 1, 0},
-    {"vmono", Kind::Mono, 1, 0, 0},    {"vmono-lsb", Kind::Mono, 1, 1, 0},
-    {"nes4", Kind::Tiles, 0, 0, 4},    {"nes16", Kind::Tiles, 0, 0, 16},
-    {"gba", Kind::Bitmap, 0, 0, 0},
-};
-constexpr int kFormatCount = static_cast<int>(std::size(kFormatTable));
+const FormatInfo &EntryOf(int format) {
+    if (const FormatInfo *info = FindFormat(format))
+        return *info;
+    throw CoreError("there is no output format " + std::to_string(format) + " (" +
+                    std::to_string(kFirstFormat) + " to " + std::to_string(kLastFormat) + ")");
+}
 
-const FormatEntry &EntryOf(int format) {
-    if (format < 0 || format >= kFormatCount)
-        throw CoreError("there is no output format " + std::to_string(format) + " (0 to 6)");
-    return kFormatTable[format];
+int ColoursOf(const FormatInfo &format) {
+    return format.sixteen ? 16 : 4;
 }
 
 [[noreturn]] void Fail(const QString &reason) {
@@ -116,7 +105,7 @@ std::vector<uint8_t> UnscanMono(const std::vector<uint8_t> &data, int width, int
 
 DecodedFont DecodeMono(const std::vector<uint8_t> &data, int width, int height, int format,
                        bool compressed, int lastLine) {
-    const FormatEntry &f = EntryOf(format);
+    const FormatInfo &f = EntryOf(format);
     const size_t expected = MonoSize(width, height, f.scan);
     const QString what =
         QStringLiteral("%1 x %2 pixels in %3").arg(width).arg(height).arg(ScanText(f.scan));
@@ -143,27 +132,28 @@ uint8_t NesPixelValue(uint8_t nesColour) {
 
 DecodedFont DecodeTiles(const std::vector<uint8_t> &data, const std::vector<uint8_t> &palette,
                         int width, int height, int format, int lastLine) {
-    const FormatEntry &f = EntryOf(format);
-    const size_t planes = f.colours == 4 ? 2 : 4;
+    const FormatInfo &f = EntryOf(format);
+    const int colours = ColoursOf(f);
+    const size_t planes = f.sixteen ? 4 : 2;
     const size_t across = static_cast<size_t>(width + 7) / 8;
     const size_t bands = static_cast<size_t>(height + 7) / 8;
     CheckCount(data.size(), across * bands * planes * 8,
                QStringLiteral("%1 x %2 pixels of NES %3-colour tiles")
                    .arg(width)
                    .arg(height)
-                   .arg(f.colours),
+                   .arg(colours),
                lastLine);
-    if (!palette.empty() && palette.size() != static_cast<size_t>(f.colours))
+    if (!palette.empty() && palette.size() != static_cast<size_t>(colours))
         Fail(QStringLiteral("the palette holds %1 values; a NES %2-colour palette holds %2")
                  .arg(palette.size())
-                 .arg(f.colours));
+                 .arg(colours));
     DecodedFont out;
     out.format = format;
     out.byteCount = static_cast<int>(data.size());
     QImage image(width, height, QImage::Format_Indexed8);
     QVector<QRgb> greys;
-    for (int c = 0; c < f.colours; ++c) {
-        const int level = 255 - c * 255 / (f.colours - 1);
+    for (int c = 0; c < colours; ++c) {
+        const int level = 255 - c * 255 / (colours - 1);
         greys << qRgb(level, level, level);
     }
     image.setColorTable(palette.empty() ? greys : HalftonePalette());
@@ -249,8 +239,7 @@ DecodedFont DecodeBitmap(const std::vector<uint8_t> &buffer, int byteCount, bool
             image.setPixel(x, y,
                            buffer[kHeader + static_cast<size_t>(y) * static_cast<size_t>(width) +
                                   static_cast<size_t>(x)]);
-    DecodedFont out;
-    out.format = 6;
+    DecodedFont out; // its format is set by the caller
     out.compressed = compressed;
     out.byteCount = byteCount;
     out.image = image;
@@ -302,20 +291,20 @@ std::vector<uint32_t> Numbers(const ValueLine &line) {
     return numbers;
 }
 
-DocumentParts SplitParts(const FontText &text, const DecodeOptions &options, Kind kind) {
+DocumentParts SplitParts(const FontText &text, const DecodeOptions &options, FormatKind kind) {
     DocumentParts parts;
-    const bool tiles = kind == Kind::Tiles;
-    const bool words = kind == Kind::Bitmap;
+    const bool tiles = kind == FormatKind::Tiles;
+    const bool words = kind == FormatKind::Bitmap;
     bool leading = true; // still among the size lines before the data
-    size_t plainSkip = (kind == Kind::Mono && !text.isDocument && options.widthHeight) ? 3 : 0;
+    size_t plainSkip = (kind == FormatKind::Mono && !text.isDocument && options.widthHeight) ? 3 : 0;
     for (size_t g = 0; g < text.groups.size(); ++g) {
         const bool palette = tiles && text.groups.size() > 1 && g + 1 == text.groups.size();
         for (const ValueLine &line : text.groups[g].lines) {
-            if (leading && kind == Kind::Mono && line.commented && line.values.size() == 3) {
+            if (leading && kind == FormatKind::Mono && line.commented && line.values.size() == 3) {
                 parts.sizeRecord = Numbers(line);
                 continue;
             }
-            if (leading && kind == Kind::Mono && line.commented && line.values.size() == 2) {
+            if (leading && kind == FormatKind::Mono && line.commented && line.values.size() == 2) {
                 parts.compression = Numbers(line);
                 continue;
             }
@@ -419,31 +408,9 @@ QString DecodedFont::Summary() const {
 }
 
 QString FormatName(int format) {
-    return format >= 0 && format < kFormatCount ? QLatin1String(kFormatTable[format].name)
-                                                : QString();
-}
-
-int FormatFromName(const QString &name) {
-    bool isNumber = false;
-    const int number = name.toInt(&isNumber);
-    if (isNumber)
-        return number >= 0 && number < kFormatCount ? number : -1;
-    for (int i = 0; i < kFormatCount; ++i)
-        if (name == QLatin1String(kFormatTable[i].name))
-            return i;
-    return -1;
-}
-
-bool IsMonoFormat(int format) {
-    return format >= 0 && format < kFormatCount && kFormatTable[format].kind == Kind::Mono;
-}
-
-uint8_t ScanOf(int format) {
-    return EntryOf(format).scan;
-}
-
-uint8_t OrderOf(int format) {
-    return EntryOf(format).order;
+    const FormatInfo *info = FindFormat(format);
+    return info ? QString::fromLatin1(info->name.data(), static_cast<int>(info->name.size()))
+                : QString();
 }
 
 std::vector<uint8_t> DecodeRuns(const std::vector<uint8_t> &runs, size_t expected) {
@@ -473,23 +440,23 @@ std::vector<uint8_t> DecodeRuns(const std::vector<uint8_t> &runs, size_t expecte
 }
 
 DecodedFont DecodeFontText(const QString &text, const DecodeOptions &options) {
-    const FormatEntry &f = EntryOf(options.format);
+    const FormatInfo &f = EntryOf(options.format);
     const FontText read = ReadFontText(text);
     if (read.groups.empty())
         Fail(QStringLiteral("no font data: the text holds no hex values"));
     DocumentParts parts = SplitParts(read, options, f.kind);
-    if (f.kind == Kind::Mono) {
+    if (f.kind == FormatKind::Mono) {
         const QSize size = MonoSizeOf(parts, read, options);
         const bool compressed = options.compress || parts.compression.has_value();
         return DecodeMono(parts.data, size.width(), size.height(), options.format, compressed,
                           parts.lastLine);
     }
-    if (f.kind == Kind::Tiles) {
+    if (f.kind == FormatKind::Tiles) {
         const QSize size = TileSizeOf(read, options);
         const size_t tileBytes = static_cast<size_t>((size.width() + 7) / 8) *
                                  static_cast<size_t>((size.height() + 7) / 8) *
-                                 (f.colours == 4 ? 16 : 32);
-        SplitTrailingPalette(parts, tileBytes, f.colours);
+                                 (f.sixteen ? 32 : 16);
+        SplitTrailingPalette(parts, tileBytes, ColoursOf(f));
         return DecodeTiles(parts.data, parts.palette, size.width(), size.height(),
                            options.format, parts.lastLine);
     }
@@ -497,24 +464,29 @@ DecodedFont DecodeFontText(const QString &text, const DecodeOptions &options) {
     const bool packed =
         options.compress || (read.isDocument && read.groups.front().lines.front().commented &&
                              read.groups.front().lines.front().values.size() == 4);
-    return DecodeBitmapBytes(parts.data, packed, parts.lastLine);
+    DecodedFont bitmap = DecodeBitmapBytes(parts.data, packed, parts.lastLine);
+    bitmap.format = options.format;
+    return bitmap;
 }
 
 DecodedFont DecodeFontBytes(const std::vector<uint8_t> &bytes, const DecodeOptions &options) {
-    const FormatEntry &f = EntryOf(options.format);
-    if (f.kind == Kind::Bitmap)
-        return DecodeBitmapBytes(bytes, options.compress, 0);
+    const FormatInfo &f = EntryOf(options.format);
+    if (f.kind == FormatKind::Bitmap) {
+        DecodedFont bitmap = DecodeBitmapBytes(bytes, options.compress, 0);
+        bitmap.format = options.format;
+        return bitmap;
+    }
     if (!options.cell)
         Fail(QStringLiteral("raw bytes carry no size: give --cell WxH"));
     const QSize size = *options.cell;
-    if (f.kind == Kind::Mono)
+    if (f.kind == FormatKind::Mono)
         return DecodeMono(bytes, size.width(), size.height(), options.format, options.compress, 0);
     return DecodeTiles(bytes, {}, size.width(), size.height(), options.format, 0);
 }
 
 std::vector<uint8_t> BinLibraryRecord(const std::vector<uint8_t> &library,
                                       const DecodeOptions &options, int64_t index) {
-    if (!IsMonoFormat(options.format))
+    if (!IsMonochromeFormat(options.format))
         Fail(QStringLiteral("a BIN library holds the monochrome formats 0 to 3 only"));
     if (!options.cell)
         Fail(QStringLiteral("a BIN library carries no cell size: give --cell WxH"));
@@ -523,7 +495,7 @@ std::vector<uint8_t> BinLibraryRecord(const std::vector<uint8_t> &library,
     size_t recordSize = 0;
     runeplot_font_record_size(static_cast<uint32_t>(options.cell->width()),
                               static_cast<uint32_t>(options.cell->height()),
-                              ScanOf(options.format), &recordSize);
+                              EntryOf(options.format).scan, &recordSize);
     size_t offset = 0, length = recordSize;
     const int32_t result =
         options.compress

@@ -46,15 +46,8 @@ struct DecodedFont {
     QString Summary() const;
 };
 
-/// The command-line name of a format ("vmono-lsb"); empty outside 0..6.
+/// The command-line name of a format ("vmono-lsb"); empty outside the formats table.
 QString FormatName(int format);
-/// The format of a command-line name or number; -1 for none.
-int FormatFromName(const QString &name);
-/// Monochrome formats: 0..3, with their scan mode and bit order.
-bool IsMonoFormat(int format);
-uint8_t ScanOf(int format);
-uint8_t OrderOf(int format);
-
 /// Decodes a document or plain hex text. Throws CoreError saying where for malformed
 /// input: a value that is no hex, too few or too many bytes for the size, a compressed
 /// stream that ends inside a run token, data that carries no size and no --cell.

@@ -2,6 +2,7 @@
 
 #include "decode/font_decode.h"
 #include "output/conversion.h"
+#include "output/formats.h"
 #include "picture/work_picture.h"
 
 #include <bitweave/Matrix.h>
@@ -64,7 +65,7 @@ QString MatchCandidate::Options() const {
 
 std::vector<uint8_t> CandidateBytes(const MatchCandidate &c, WorkPicture &picture) {
     WorkPicture source = c.inverted ? Inverted(picture) : picture;
-    std::vector<uint8_t> data = MonoFontBytes(source, ScanOf(c.format), OrderOf(c.format), false);
+    std::vector<uint8_t> data = MonoFontBytes(source, FindFormat(c.format)->scan, FindFormat(c.format)->order, false);
     if (c.swapped)
         for (size_t i = 0; i + 1 < data.size(); i += 2)
             std::swap(data[i], data[i + 1]);
@@ -85,10 +86,10 @@ std::vector<uint8_t> CandidateBytes(const MatchCandidate &c, WorkPicture &pictur
 std::vector<MatchCandidate> MatchFontBytes(const std::vector<uint8_t> &sought,
                                            WorkPicture &picture) {
     std::vector<MatchCandidate> candidates;
-    for (int format = 0; format < 4; ++format)
-        for (int variant = 0; variant < 16; ++variant) {
+    for (const FormatInfo &format : kFormats)
+        for (int variant = 0; variant < 16 && format.kind == FormatKind::Mono; ++variant) {
             MatchCandidate c;
-            c.format = format;
+            c.format = format.number;
             c.inverted = variant & 1;
             c.swapped = variant & 2;
             c.widthHeight = variant & 4;

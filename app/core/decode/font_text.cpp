@@ -148,12 +148,45 @@ LineCode StripStructure(QString code) {
     return out;
 }
 
-} // namespace
-
-FontText ReadFontText(const QString &text) {
+const QRegularExpression &Directive() {
     static const QRegularExpression directive(
         QStringLiteral("^\\.?(db|dw|defb|defw|byte|word|dc\\.b|dc\\.w)(?=\\s|$)\\s*"),
         QRegularExpression::CaseInsensitiveOption);
+    return directive;
+}
+
+bool IsWordDirective(const QString &name) {
+    const QString lower = name.toLower();
+    return lower == QLatin1String("dw") || lower == QLatin1String("defw") ||
+           lower == QLatin1String("word") || lower == QLatin1String("dc.w");
+}
+
+bool IsPaletteMarker(const QString &comment) {
+    return comment == QLatin1String("Palette") || comment == QStringLiteral("调色板");
+}
+
+// The values of a comment that holds nothing else; none when it holds other text.
+std::vector<HexValue> CommentedValues(QString comment, int lineNumber) {
+    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
+    comment = comment.trimmed();
+    bool wordLine = false;
+    if (const QRegularExpressionMatch m = Directive().match(comment); m.hasMatch()) {
+        wordLine = IsWordDirective(m.captured(1));
+        comment = comment.mid(m.capturedLength());
+    }
+    std::vector<HexValue> values;
+    try {
+        for (const QString &token : comment.split(separators, Qt::SkipEmptyParts))
+            ParseToken(token, wordLine, lineNumber, values);
+    } catch (const CoreError &) {
+        return {};
+    }
+    return values;
+}
+
+} // namespace
+
+FontText ReadFontText(const QString &text) {
     static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
     FontText out;
     ValueGroup group;
@@ -163,6 +196,7 @@ FontText ReadFontText(const QString &text) {
         group = ValueGroup();
     };
     bool inBlock = false;
+    bool afterPaletteMarker = false;
     const QStringList lines = Lines(text);
     out.lineCount = static_cast<int>(lines.size());
     for (int i = 0; i < lines.size(); ++i) {
@@ -178,15 +212,27 @@ FontText ReadFontText(const QString &text) {
         if (code.breaksBefore || (split.code.trimmed().isEmpty() && !split.hadComment))
             closeGroup();
         bool wordLine = false;
-        if (const QRegularExpressionMatch m = directive.match(code.values); m.hasMatch()) {
-            const QString name = m.captured(1).toLower();
-            wordLine = name == QLatin1String("dw") || name == QLatin1String("defw") ||
-                       name == QLatin1String("word") || name == QLatin1String("dc.w");
+        if (const QRegularExpressionMatch m = Directive().match(code.values); m.hasMatch()) {
+            wordLine = IsWordDirective(m.captured(1));
             code.values = code.values.mid(m.capturedLength());
         }
         ValueLine line;
         line.lineNumber = lineNumber;
         line.commented = !split.comment.trimmed().isEmpty() && !inBlock;
+        if (split.code.trimmed().isEmpty() && split.hadComment) {
+            // A palette that cannot stand beside a bare list is printed in comments
+            // under its "Palette" line; those values belong to the data too.
+            QString comment = split.comment.trimmed();
+            while (comment.startsWith(u'/'))
+                comment.remove(0, 1);
+            if (IsPaletteMarker(comment.trimmed())) {
+                afterPaletteMarker = true;
+                closeGroup();
+            } else if (afterPaletteMarker) {
+                line.values = CommentedValues(comment, lineNumber);
+                line.commented = false;
+            }
+        }
         for (const QString &token : code.values.split(separators, Qt::SkipEmptyParts))
             ParseToken(token, wordLine, lineNumber, line.values);
         if (!line.values.empty())

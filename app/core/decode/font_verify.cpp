@@ -5,6 +5,7 @@
 #include "core_error.h"
 #include "decode/crc32.h"
 #include "output/gba_bitmap.h"
+#include "output/formats.h"
 #include "picture/work_picture.h"
 
 #include <bitweave/Matrix.h>
@@ -125,9 +126,9 @@ QByteArray ReadWhole(const QString &path) {
 QString PictureMismatch(const DecodedFont &decoded, WorkPicture &picture) {
     if (QString size = SizeMismatch(decoded.image, picture); !size.isEmpty())
         return size;
-    if (IsMonoFormat(decoded.format))
+    if (IsMonochromeFormat(decoded.format))
         return MonoMismatch(decoded, picture);
-    if (decoded.format == 6)
+    if (FindFormat(decoded.format)->kind == FormatKind::Bitmap)
         return BitmapMismatch(decoded, picture);
     return TileMismatch(decoded, picture);
 }

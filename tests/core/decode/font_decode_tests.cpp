@@ -2,6 +2,7 @@
 
 #include "core_error.h"
 #include "decode/font_verify.h"
+#include "output/formats.h"
 #include "output_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -189,7 +190,7 @@ TEST(FontDecode, BinLibraryRecordsPlainAndCompressed) {
             std::vector<std::vector<uint8_t>> records;
             std::vector<uint8_t> library;
             for (WorkPicture &g : glyphs) {
-                records.push_back(MonoFontBytes(g, ScanOf(format), OrderOf(format), compress));
+                records.push_back(MonoFontBytes(g, kFormats[format].scan, kFormats[format].order, compress));
                 library.insert(library.end(), records.back().begin(), records.back().end());
             }
             DecodeOptions options;
