@@ -21,9 +21,9 @@ const QString kWhat = QStringLiteral("decode");
 struct DecodeRequest {
     QString inputPath; ///< FILE, "-" or empty: stdin
     bool hasInput = false;
-    int entry = 0;     ///< --entry N, from 1
-    QString character; ///< --char C
-    bool raw = false;  ///< --raw
+    int entry = 0;                 ///< --entry N, from 1
+    QString character;             ///< --char C
+    bool raw = false;              ///< --raw
     std::optional<int64_t> record; ///< --record N or --gb2312 CODE
     QString outputPath;            ///< -o FILE
     bool help = false;
@@ -43,7 +43,8 @@ QStringList Help() {
         QStringLiteral("  --char C            the block of a TXT library headed /* C */"),
         QStringLiteral("  --raw               FILE holds raw bytes (a BIN library or one record)"),
         QStringLiteral("  --record N          record N (from 0) of a BIN library of --cell cells"),
-        QStringLiteral("  --gb2312 CODE       the record of a GB2312 code (B0A1) in a GB2312 library"),
+        QStringLiteral(
+            "  --gb2312 CODE       the record of a GB2312 code (B0A1) in a GB2312 library"),
         QStringLiteral("  -o FILE             write the picture; the name ends .png, .bmp or .pbm"),
         QStringLiteral(""),
         QStringLiteral("How the bytes were made, as for kerno make: --format, --compress, --cell"),
@@ -80,8 +81,8 @@ DecodeRequest ParseRequest(const QStringList &rest) {
             const QString value = TakeValue(rest, i);
             request.entry = value.toInt(&ok);
             if (!ok || request.entry < 1)
-                throw UsageError(arg, QStringLiteral("'%1' is not an entry number (from 1)")
-                                          .arg(value));
+                throw UsageError(arg,
+                                 QStringLiteral("'%1' is not an entry number (from 1)").arg(value));
         } else if (arg == QLatin1String("--char"))
             request.character = TakeValue(rest, i);
         else if (arg == QLatin1String("--raw"))
@@ -107,7 +108,8 @@ DecodeRequest ParseRequest(const QStringList &rest) {
         }
     }
     if (request.record && !request.raw)
-        throw UsageError(kWhat, QStringLiteral("--record and --gb2312 read a BIN library: add --raw"));
+        throw UsageError(kWhat,
+                         QStringLiteral("--record and --gb2312 read a BIN library: add --raw"));
     if (request.raw && (request.entry > 0 || !request.character.isEmpty()))
         throw UsageError(kWhat, QStringLiteral("--entry and --char pick a block of text, not of "
                                                "--raw bytes"));

@@ -36,7 +36,8 @@ QStringList Help() {
         QStringLiteral("compression. Prints the kerno make options of every exact match (exit 0),"),
         QStringLiteral("else the closest candidates with their differing bits (exit 1)."),
         QStringLiteral(""),
-        QStringLiteral("  --bytes FILE|-      the bytes: hex in any notation (0x3C, 3CH, $3C, 3C),"),
+        QStringLiteral(
+            "  --bytes FILE|-      the bytes: hex in any notation (0x3C, 3CH, $3C, 3C),"),
         QStringLiteral("                      comma or space separated, or a whole document"),
         QStringLiteral("  TEXT                the character the bytes show, rendered as by make"),
         QStringLiteral("  --picture FILE      or the glyph as a BMP file"),

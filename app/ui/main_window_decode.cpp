@@ -3,7 +3,7 @@
 
 #include "main_window.h"
 
-#include "data_module.h"
+#include "core_error.h"
 #include "decode/font_decode.h"
 #include "picture/work_picture.h"
 
@@ -15,8 +15,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-#include "core_error.h"
 
 namespace {
 

@@ -20,15 +20,16 @@ QStringList Drawn(const QString &path) {
 TEST_F(KernoDecode, MadeDocumentsDecodeToTheirPicture) {
     const QString bmp = Bmp("g.bmp", 10, 9, {{0, 0}, {1, 1}, {9, 8}, {3, 5}});
     const QStringList want = Drawn(bmp);
-    const char *const shapes[][3] = {
-        {"hmono", "--notes", "short"}, {"vmono-lsb", "--compress", "--asm"},
-        {"hmono-lsb", "--notes", "none"}, {"vmono", "--no-wh", "--compress"}};
+    const char *const shapes[][3] = {{"hmono", "--notes", "short"},
+                                     {"vmono-lsb", "--compress", "--asm"},
+                                     {"hmono-lsb", "--notes", "none"},
+                                     {"vmono", "--no-wh", "--compress"}};
     for (const auto &shape : shapes) {
         const QString doc = dir.filePath("g.txt");
-        ASSERT_EQ(Run({"make", "--picture", bmp, "--format", shape[0], shape[1], shape[2], "-o",
-                       doc})
-                      .exitCode,
-                  0);
+        ASSERT_EQ(
+            Run({"make", "--picture", bmp, "--format", shape[0], shape[1], shape[2], "-o", doc})
+                .exitCode,
+            0);
         const KernoRun run = Run({"decode", doc, "--format", shape[0], shape[1], shape[2]});
         ASSERT_EQ(run.exitCode, 0) << shape[0] << run.err.toStdString();
         EXPECT_EQ(run.lines().mid(1), want) << shape[0] << shape[1];
@@ -66,8 +67,8 @@ TEST_F(KernoDecode, LibraryBlocksAndBinRecords) {
                                  "--format", "2", "--compress"});
     ASSERT_EQ(record.exitCode, 0) << record.err.toStdString();
     EXPECT_EQ(record.lines().mid(1), byChar.lines().mid(1));
-    EXPECT_EQ(Run({"decode", "--raw", "lib.bin", "--record", "3", "--cell", "8x12", "--format",
-                   "2", "--compress"})
+    EXPECT_EQ(Run({"decode", "--raw", "lib.bin", "--record", "3", "--cell", "8x12", "--format", "2",
+                   "--compress"})
                   .exitCode,
               1);
     EXPECT_EQ(Run({"decode", "lib.bin", "--gb2312", "B0A1"}).exitCode, 2); // needs --raw

@@ -137,12 +137,10 @@ DecodedFont DecodeTiles(const std::vector<uint8_t> &data, const std::vector<uint
     const size_t planes = f.sixteen ? 4 : 2;
     const size_t across = static_cast<size_t>(width + 7) / 8;
     const size_t bands = static_cast<size_t>(height + 7) / 8;
-    CheckCount(data.size(), across * bands * planes * 8,
-               QStringLiteral("%1 x %2 pixels of NES %3-colour tiles")
-                   .arg(width)
-                   .arg(height)
-                   .arg(colours),
-               lastLine);
+    CheckCount(
+        data.size(), across * bands * planes * 8,
+        QStringLiteral("%1 x %2 pixels of NES %3-colour tiles").arg(width).arg(height).arg(colours),
+        lastLine);
     if (!palette.empty() && palette.size() != static_cast<size_t>(colours))
         Fail(QStringLiteral("the palette holds %1 values; a NES %2-colour palette holds %2")
                  .arg(palette.size())
@@ -213,8 +211,8 @@ DecodedFont DecodeBitmap(const std::vector<uint8_t> &buffer, int byteCount, bool
                          int lastLine) {
     constexpr size_t kHeader = 516;
     if (buffer.size() < kHeader)
-        CheckCount(buffer.size(), kHeader, QStringLiteral("the GBA bitmap's palette and size words"),
-                   lastLine);
+        CheckCount(buffer.size(), kHeader,
+                   QStringLiteral("the GBA bitmap's palette and size words"), lastLine);
     const int width = buffer[512] | buffer[513] << 8;
     const int height = buffer[514] | buffer[515] << 8;
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
@@ -268,7 +266,7 @@ DecodedFont DecodeBitmapBytes(const std::vector<uint8_t> &bytes, bool compressed
 
 struct DocumentParts {
     std::vector<uint8_t> data;
-    std::vector<uint8_t> palette; // NES: the last group, when there are several
+    std::vector<uint8_t> palette;                     // NES: the last group, when there are several
     std::optional<std::vector<uint32_t>> sizeRecord;  // W&H: width, height, row bytes
     std::optional<std::vector<uint32_t>> compression; // row bytes, height
     int lastLine = 0;
@@ -296,7 +294,8 @@ DocumentParts SplitParts(const FontText &text, const DecodeOptions &options, For
     const bool tiles = kind == FormatKind::Tiles;
     const bool words = kind == FormatKind::Bitmap;
     bool leading = true; // still among the size lines before the data
-    size_t plainSkip = (kind == FormatKind::Mono && !text.isDocument && options.widthHeight) ? 3 : 0;
+    size_t plainSkip =
+        (kind == FormatKind::Mono && !text.isDocument && options.widthHeight) ? 3 : 0;
     for (size_t g = 0; g < text.groups.size(); ++g) {
         const bool palette = tiles && text.groups.size() > 1 && g + 1 == text.groups.size();
         for (const ValueLine &line : text.groups[g].lines) {
@@ -366,8 +365,8 @@ QSize MonoSizeOf(const DocumentParts &parts, const FontText &text, const DecodeO
     if (parts.compression) {
         // The line gives the width in whole bytes only; a guess that fits it is finer.
         const std::vector<uint32_t> &c = *parts.compression;
-        if (options.cell && static_cast<uint32_t>(WorkPicture::RowBytes(options.cell->width())) ==
-                                c[0] &&
+        if (options.cell &&
+            static_cast<uint32_t>(WorkPicture::RowBytes(options.cell->width())) == c[0] &&
             static_cast<uint32_t>(options.cell->height()) == c[1])
             return *options.cell;
         return QSize(static_cast<int>(c[0] * 8), static_cast<int>(c[1]));
@@ -457,8 +456,8 @@ DecodedFont DecodeFontText(const QString &text, const DecodeOptions &options) {
                                  static_cast<size_t>((size.height() + 7) / 8) *
                                  (f.sixteen ? 32 : 16);
         SplitTrailingPalette(parts, tileBytes, ColoursOf(f));
-        return DecodeTiles(parts.data, parts.palette, size.width(), size.height(),
-                           options.format, parts.lastLine);
+        return DecodeTiles(parts.data, parts.palette, size.width(), size.height(), options.format,
+                           parts.lastLine);
     }
     // The packed form states its sizes in a commented line of four values.
     const bool packed =

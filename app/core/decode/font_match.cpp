@@ -65,7 +65,8 @@ QString MatchCandidate::Options() const {
 
 std::vector<uint8_t> CandidateBytes(const MatchCandidate &c, WorkPicture &picture) {
     WorkPicture source = c.inverted ? Inverted(picture) : picture;
-    std::vector<uint8_t> data = MonoFontBytes(source, FindFormat(c.format)->scan, FindFormat(c.format)->order, false);
+    std::vector<uint8_t> data =
+        MonoFontBytes(source, FindFormat(c.format)->scan, FindFormat(c.format)->order, false);
     if (c.swapped)
         for (size_t i = 0; i + 1 < data.size(); i += 2)
             std::swap(data[i], data[i + 1]);

@@ -75,8 +75,7 @@ std::optional<std::pair<int, int>> NotesSize(const QString &comment) {
 // One value token in any notation; plain hex may stand for several bytes.
 void ParseToken(const QString &token, bool wordLine, int lineNumber,
                 std::vector<HexValue> &values) {
-    static const QRegularExpression prefixed(
-        QStringLiteral("^(?:0[xX]|\\$)([0-9A-Fa-f]+)$"));
+    static const QRegularExpression prefixed(QStringLiteral("^(?:0[xX]|\\$)([0-9A-Fa-f]+)$"));
     static const QRegularExpression suffixed(QStringLiteral("^([0-9][0-9A-Fa-f]*)[hH]$"));
     static const QRegularExpression plain(QStringLiteral("^[0-9A-Fa-f]+$"));
     QString digits;
@@ -273,9 +272,9 @@ std::vector<TextBlock> SplitLibraryBlocks(const QString &text) {
             skip = 1;
         }
         // "/* Palette */" inside a NES document is no block of its own.
-        const bool palette = name && (*name == QLatin1String("Palette") ||
-                                      *name == QStringLiteral("调色板") ||
-                                      previous.trimmed() == QLatin1String("{"));
+        const bool palette =
+            name && (*name == QLatin1String("Palette") || *name == QStringLiteral("调色板") ||
+                     previous.trimmed() == QLatin1String("{"));
         if (name && !palette) {
             blocks.push_back({*name, i + 2 + skip, QString()});
             i += skip;

@@ -54,9 +54,9 @@ std::vector<uint8_t> FlattenBytes(const FontText &text);
 /// The blocks of a TXT library or export file: what follows each "/* c */" line
 /// (the character or source it names), up to the next one.
 struct TextBlock {
-    QString name;   ///< the text between "/* " and " */"
-    int firstLine;  ///< line number of the block's first line, from 1
-    QString text;   ///< the block's lines
+    QString name;  ///< the text between "/* " and " */"
+    int firstLine; ///< line number of the block's first line, from 1
+    QString text;  ///< the block's lines
 };
 std::vector<TextBlock> SplitLibraryBlocks(const QString &text);
 

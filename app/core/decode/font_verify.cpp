@@ -4,8 +4,8 @@
 #include "batch/lib_cell.h"
 #include "core_error.h"
 #include "decode/crc32.h"
-#include "output/gba_bitmap.h"
 #include "output/formats.h"
+#include "output/gba_bitmap.h"
 #include "picture/work_picture.h"
 
 #include <bitweave/Matrix.h>
@@ -188,8 +188,9 @@ VerifyResult VerifyFontLib(const LibRun &run, const QString &list, int entries) 
             end += record.size();
         }
         if (end != library.size())
-            return Checked(library, QStringLiteral("%1 bytes follow the last record")
-                                        .arg(library.size() - end));
+            return Checked(
+                library,
+                QStringLiteral("%1 bytes follow the last record").arg(library.size() - end));
         return Checked(library, QString());
     }
     const QString text = QString::fromUtf8(ReadWhole(run.fontFileName));

@@ -14,13 +14,13 @@ std::vector<uint8_t> Bytes(const QString &text) {
 TEST(FontText, EveryCommonNotationGivesTheSameBytes) {
     const std::vector<uint8_t> want{0x3C, 0x42, 0xFF, 0x00};
     const char *const inputs[] = {
-        "0x3C,0x42,0xFF,0x00,",         // the C form
-        "DB 03CH,042H,0FFH,000H,",      // the assembler form
-        "DB    03CH,042H,0FFH,000H",    // the tile lines' assembler form
-        "$3C $42 $ff $0",               // Pascal style
-        "3C 42 FF 00",                  // plain
-        "3c42ff00",                     // a hex dump
-        "0x3c, 0X42,\n\t0xff ,0x0",     // lower case, broken lines
+        "0x3C,0x42,0xFF,0x00,",      // the C form
+        "DB 03CH,042H,0FFH,000H,",   // the assembler form
+        "DB    03CH,042H,0FFH,000H", // the tile lines' assembler form
+        "$3C $42 $ff $0",            // Pascal style
+        "3C 42 FF 00",               // plain
+        "3c42ff00",                  // a hex dump
+        "0x3c, 0X42,\n\t0xff ,0x0",  // lower case, broken lines
         "const uint8_t g[] = {0x3C, 0x42, 0xFF, 0x00}; // glyph",
         "glyph: .db 3CH, 42H\n  db 0FFH, 0  ; end",
     };
