@@ -27,6 +27,19 @@ int ColoursOf(const FormatInfo &format) {
     throw CoreError(reason.toStdString());
 }
 
+// The largest picture decoded: far beyond any glyph or console screen, small
+// enough that a size line cannot make the decoder allocate without bound.
+constexpr int64_t kMaxDecodedPixels = 4096 * 4096;
+
+void CheckPictureSize(int width, int height) {
+    if (width < 0 || height < 0 ||
+        static_cast<int64_t>(width) * static_cast<int64_t>(height) > kMaxDecodedPixels)
+        Fail(QStringLiteral("a %1 x %2 picture is larger than the decoder takes (%3 pixels)")
+                 .arg(width)
+                 .arg(height)
+                 .arg(kMaxDecodedPixels));
+}
+
 uint8_t Reversed(uint8_t b) {
     b = static_cast<uint8_t>((b & 0xF0) >> 4 | (b & 0x0F) << 4);
     b = static_cast<uint8_t>((b & 0xCC) >> 2 | (b & 0x33) << 2);
@@ -105,6 +118,7 @@ std::vector<uint8_t> UnscanMono(const std::vector<uint8_t> &data, int width, int
 
 DecodedFont DecodeMono(const std::vector<uint8_t> &data, int width, int height, int format,
                        bool compressed, int lastLine) {
+    CheckPictureSize(width, height);
     const FormatInfo &f = EntryOf(format);
     const size_t expected = MonoSize(width, height, f.scan);
     const QString what =
@@ -132,6 +146,7 @@ uint8_t NesPixelValue(uint8_t nesColour) {
 
 DecodedFont DecodeTiles(const std::vector<uint8_t> &data, const std::vector<uint8_t> &palette,
                         int width, int height, int format, int lastLine) {
+    CheckPictureSize(width, height);
     const FormatInfo &f = EntryOf(format);
     const int colours = ColoursOf(f);
     const size_t planes = f.sixteen ? 4 : 2;
@@ -215,6 +230,7 @@ DecodedFont DecodeBitmap(const std::vector<uint8_t> &buffer, int byteCount, bool
                    QStringLiteral("the GBA bitmap's palette and size words"), lastLine);
     const int width = buffer[512] | buffer[513] << 8;
     const int height = buffer[514] | buffer[515] << 8;
+    CheckPictureSize(width, height);
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
     if (buffer.size() + 1 == kHeader + pixels && pixels % 2 == 1)
         Fail(QStringLiteral("too few bytes: the %1 x %2 bitmap's last pixel is missing (an odd "
@@ -418,11 +434,13 @@ std::vector<uint8_t> DecodeRuns(const std::vector<uint8_t> &runs, size_t expecte
         // How far the data got before the cut token.
         runeplot_font_stream stream;
         runeplot_font_stream_init(&stream, runs.data(), runs.size());
-        std::vector<uint8_t> window(expected + 1);
-        const int32_t got = runeplot_font_stream_read(&stream, window.data(), window.size());
+        uint8_t window[4096];
+        int64_t got = 0;
+        for (int32_t n; (n = runeplot_font_stream_read(&stream, window, sizeof window)) > 0;)
+            got += n;
         Fail(QStringLiteral("the compressed data ends inside a run token (its last bytes), after "
                             "%1 of the %2 bytes of the picture")
-                 .arg(got < 0 ? 0 : got)
+                 .arg(got)
                  .arg(expected));
     }
     if (size < 0)

@@ -127,64 +127,36 @@ TEST(FontDecode, MalformedDataIsAnErrorSayingWhere) {
         QSize cell;
         const char *message;
     };
+    // clang-format off
     const Case cases[] = {
-        {"0x01,0x02",
-         0,
-         false,
-         {8, 4},
-         "too few bytes: 2, where 8 x 4 pixels in horizontal scan "
-         "need 4 (the data ends on line 1)"},
-        {"0x01,\n0x02,0x03",
-         2,
-         false,
-         {2, 4},
-         "too many bytes: 3, where 2 x 4 pixels in vertical "
-         "scan need 2 (the data ends on line 2)"},
-        {"0x3C,0x00",
-         0,
-         true,
-         {8, 4},
-         "the compressed data ends inside a run token (its last "
-         "bytes), after 1 of the 4 bytes of the picture"},
-        {"0x3C,0xFF,0x00,0x01",
-         0,
-         true,
-         {8, 4},
-         "the compressed data ends inside a run token "
-         "(its last bytes), after 1 of the 4 bytes of the "
-         "picture"},
-        {"0x3C,0x00,0x01",
-         0,
-         true,
-         {8, 4},
-         "the compressed data gives 2 bytes; the picture "
-         "needs 4"},
-        {"0x01",
-         0,
-         false,
-         {},
-         "the data carries no size (no W&H line, notes or compression "
-         "line): give --cell WxH"},
-        {"0x01E0",
-         1,
-         false,
-         {16, 1},
-         "line 1: 0x01E0 is a 16-bit value; this format's data is "
-         "bytes"},
-        {"0x01", 4, false, {}, "NES tile data carries no size: give --cell WxH"},
-        {"0x00,0x00,\n};\nPAL[]=\n{\n0x0E,",
-         4,
-         false,
-         {8, 8},
+        {"0x01,0x02", 0, false, {8, 4},
+         "too few bytes: 2, where 8 x 4 pixels in horizontal scan need 4 (the data ends on line 1)"},
+        {"0x01,\n0x02,0x03", 2, false, {2, 4},
+         "too many bytes: 3, where 2 x 4 pixels in vertical scan need 2 (the data ends on line 2)"},
+        {"0x3C,0x00", 0, true, {8, 4},
+         "the compressed data ends inside a run token (its last bytes), after 1 of the 4 bytes "
+         "of the picture"},
+        {"0x3C,0xFF,0x00,0x01", 0, true, {8, 4},
+         "the compressed data ends inside a run token (its last bytes), after 1 of the 4 bytes "
+         "of the picture"},
+        {"0x3C,0x00,0x01", 0, true, {8, 4},
+         "the compressed data gives 2 bytes; the picture needs 4"},
+        {"0x01", 0, false, {},
+         "the data carries no size (no W&H line, notes or compression line): give --cell WxH"},
+        {"; Width x Height (pixels) :9000X9000\n0x00,0x00,0x00,0x05", 0, true, {},
+         "a 9000 x 9000 picture is larger than the decoder takes (16777216 pixels)"},
+        {"0x01E0", 1, false, {16, 1},
+         "line 1: 0x01E0 is a 16-bit value; this format's data is bytes"},
+        {"0x01", 4, false, {},
+         "NES tile data carries no size: give --cell WxH"},
+        {"0x00,0x00,\n};\nPAL[]=\n{\n0x0E,", 4, false, {8, 8},
          "too few bytes: 2, where 8 x 8 pixels of NES 4-colour tiles need 16 (the data ends on "
          "line 1)"},
-        {"0x01,0x02",
-         6,
-         false,
-         {},
-         "too few bytes: 2, where the GBA bitmap's palette and size "
-         "words need 516 (the data ends on line 1)"},
+        {"0x01,0x02", 6, false, {},
+         "too few bytes: 2, where the GBA bitmap's palette and size words need 516 (the data "
+         "ends on line 1)"},
     };
+    // clang-format on
     for (const Case &c : cases) {
         DecodeOptions options;
         options.format = c.format;

@@ -75,6 +75,15 @@ TEST(FontText, DocumentShapeGroupsAndSizeLines) {
     EXPECT_TRUE(mono.groups[0].lines[1].commented);
     EXPECT_FALSE(mono.groups[0].lines[2].commented);
     EXPECT_FALSE(ReadFontText("3C 42\n81").isDocument);
+
+    // A palette that cannot follow a bare list stands in comments under its Palette line.
+    for (const char *bare : {"0x01,\n \n/* Palette */\n// 0x0E,0x00,0x20,0x00\n// note 2\n",
+                             "DB 001H\n \n;//Palette\n; DB    00EH,000H,020H,000H\n"}) {
+        const FontText palette = ReadFontText(bare);
+        ASSERT_EQ(palette.groups.size(), 2u) << bare;
+        EXPECT_EQ(palette.groups[1].lines[0].values.size(), 4u) << bare;
+        EXPECT_EQ(palette.groups[1].lines.size(), 1u) << bare; // "note 2" is no value line
+    }
 }
 
 TEST(FontText, LibraryBlocksByEntryAndCharacter) {
