@@ -255,6 +255,27 @@ std::vector<uint8_t> FlattenBytes(const FontText &text) {
     return bytes;
 }
 
+namespace {
+
+// An assembler library quotes each entry as "; c": it is that line, not a note,
+// when a document starts right after it: a label, a data line, or a document's
+// banner followed by its notes.
+bool StartsAssemblerDocument(const QStringList &lines, int at) {
+    static const QRegularExpression label(QStringLiteral("^[^;\\s].*:\\s*$"));
+    static const QRegularExpression data(QStringLiteral("^\\s*(db|dw)\\s"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QString banner = QStringLiteral(";") + QString(79, u'-');
+    if (at >= lines.size())
+        return false;
+    const QString &next = lines[at];
+    if (label.match(next).hasMatch() || data.match(next).hasMatch())
+        return true;
+    return next == banner && at + 1 < lines.size() && lines[at + 1].startsWith(u';') &&
+           lines[at + 1] != banner;
+}
+
+} // namespace
+
 std::vector<TextBlock> SplitLibraryBlocks(const QString &text) {
     static const QRegularExpression separator(QStringLiteral("^/\\* (.*) \\*/$"));
     const QStringList lines = Lines(text);
@@ -266,6 +287,8 @@ std::vector<TextBlock> SplitLibraryBlocks(const QString &text) {
         int skip = 0;
         if (const QRegularExpressionMatch m = separator.match(line); m.hasMatch())
             name = m.captured(1);
+        else if (line.startsWith(QLatin1String("; ")) && StartsAssemblerDocument(lines, i + 1))
+            name = line.mid(2);
         else if (line == QLatin1String("/* ") && i + 1 < lines.size() &&
                  lines[i + 1] == QLatin1String(" */")) {
             name = QStringLiteral("\n"); // a line-break entry breaks its own line

@@ -51,8 +51,9 @@ FontText ReadFontText(const QString &text);
 /// (the GBA bitmap's words are little-endian).
 std::vector<uint8_t> FlattenBytes(const FontText &text);
 
-/// The blocks of a TXT library or export file: what follows each "/* c */" line
-/// (the character or source it names), up to the next one.
+/// The blocks of a TXT library or export file: what follows each "/* c */" line, or
+/// "; c" line before an assembler document (the character or source it names), up to
+/// the next one.
 struct TextBlock {
     QString name;  ///< the text between "/* " and " */"
     int firstLine; ///< line number of the block's first line, from 1

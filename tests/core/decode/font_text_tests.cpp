@@ -98,6 +98,19 @@ TEST(FontText, LibraryBlocksByEntryAndCharacter) {
     EXPECT_THROW(PickLibraryBlock(library, 0, QString()), CoreError); // three blocks: which?
     EXPECT_THROW(PickLibraryBlock(library, 4, QString()), CoreError);
     EXPECT_THROW(PickLibraryBlock(library, 0, "Z"), CoreError);
+    // Assembler libraries quote the entry in a ";" comment; notes and header lines
+    // are no entries.
+    const QString banner = ";" + QString(79, '-');
+    const QString assembler = ";" + QString(56, '-') + "\n; Alignment mode :No change\n;" +
+                              QString(56, '-') + "\n; A\nBmp002:\n" + banner +
+                              "\n; Width x Height (pixels) :8X8\n" + banner + "\nDB 001H\n; B\n" +
+                              banner + "\n; Source file / text :B\n" + banner +
+                              "\nDB 002H\n; C\nDB 003H\n";
+    const std::vector<TextBlock> asmBlocks = SplitLibraryBlocks(assembler);
+    ASSERT_EQ(asmBlocks.size(), 3u);
+    EXPECT_EQ(asmBlocks[1].name, "B");
+    EXPECT_EQ(Bytes(PickLibraryBlock(assembler, 0, "B")), (std::vector<uint8_t>{0x02}));
+    EXPECT_EQ(Bytes(PickLibraryBlock(assembler, 3, QString())), (std::vector<uint8_t>{0x03}));
     // An error inside a block names the line of the whole text.
     try {
         ReadFontText(PickLibraryBlock("/* A */\n0x01\n/* B */\n0xZZ\n", 0, "B"));
