@@ -502,13 +502,16 @@ DecodedFont DecodeFontBytes(const std::vector<uint8_t> &bytes, const DecodeOptio
 }
 
 std::vector<uint8_t> BinLibraryRecord(const std::vector<uint8_t> &library,
-                                      const DecodeOptions &options, int64_t index) {
+                                      const DecodeOptions &options, int64_t index, size_t start,
+                                      size_t *end) {
     if (!IsMonochromeFormat(options.format))
         Fail(QStringLiteral("a BIN library holds the monochrome formats 0 to 3 only"));
     if (!options.cell)
         Fail(QStringLiteral("a BIN library carries no cell size: give --cell WxH"));
-    if (index < 0)
+    if (index < 0 || start > library.size())
         Fail(QStringLiteral("record numbers count from 0"));
+    const uint8_t *from = library.data() + start;
+    const size_t available = library.size() - start;
     size_t recordSize = 0;
     runeplot_font_record_size(static_cast<uint32_t>(options.cell->width()),
                               static_cast<uint32_t>(options.cell->height()),
@@ -516,17 +519,18 @@ std::vector<uint8_t> BinLibraryRecord(const std::vector<uint8_t> &library,
     size_t offset = 0, length = recordSize;
     const int32_t result =
         options.compress
-            ? runeplot_font_compressed_record(library.data(), library.size(), recordSize,
+            ? runeplot_font_compressed_record(from, available, recordSize,
                                               static_cast<size_t>(index), &offset, &length)
-            : runeplot_font_record_offset(library.size(), recordSize, static_cast<size_t>(index),
+            : runeplot_font_record_offset(available, recordSize, static_cast<size_t>(index),
                                           &offset);
     if (result != RUNEPLOT_FONT_OK)
         Fail(QStringLiteral("record %1 of the %2-byte library: %3")
                  .arg(index)
                  .arg(library.size())
                  .arg(QLatin1String(runeplot_font_error_string(result))));
-    return std::vector<uint8_t>(library.begin() + static_cast<std::ptrdiff_t>(offset),
-                                library.begin() + static_cast<std::ptrdiff_t>(offset + length));
+    if (end)
+        *end = start + offset + length;
+    return std::vector<uint8_t>(from + offset, from + offset + length);
 }
 
 int64_t Gb2312RecordIndex(const QString &code) {

@@ -63,9 +63,13 @@ DecodedFont DecodeFontBytes(const std::vector<uint8_t> &bytes, const DecodeOptio
 std::vector<uint8_t> DecodeRuns(const std::vector<uint8_t> &runs, size_t expected);
 
 /// Record `index` (from 0) of a BIN library of `options.cell` cells in a monochrome
-/// format, compressed or not. Throws CoreError when the library ends before it.
+/// format, compressed or not, counted from byte `start` (a record's first byte); `end`,
+/// when given, receives the offset just past the record. A compressed library has no
+/// index, so a reader of every record passes the last `end` as the next `start` and
+/// index 0. Throws CoreError when the library ends before the record.
 std::vector<uint8_t> BinLibraryRecord(const std::vector<uint8_t> &library,
-                                      const DecodeOptions &options, int64_t index);
+                                      const DecodeOptions &options, int64_t index,
+                                      size_t start = 0, size_t *end = nullptr);
 
 /// The record number of a GB2312 code ("B0A1") in the GB2312 library list:
 /// (hi - 0xA1) * 94 + (lo - 0xA1). Throws CoreError for a code outside A1A1..F7FE.

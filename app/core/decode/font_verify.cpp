@@ -178,14 +178,13 @@ VerifyResult VerifyFontLib(const LibRun &run, const QString &list, int entries) 
             const QString entry = RenderLibChar(list, i, run.cell, picture);
             std::vector<uint8_t> record;
             try {
-                record = BinLibraryRecord(library, options, i - 1);
+                record = BinLibraryRecord(library, options, 0, end, &end);
             } catch (const CoreError &e) {
                 return entryFailed(i, entry, QString::fromStdString(e.what()));
             }
             const VerifyResult one = VerifyRecord(run.settings, picture, record);
             if (!one.ok)
                 return entryFailed(i, entry, one.mismatch);
-            end += record.size();
         }
         if (end != library.size())
             return Checked(

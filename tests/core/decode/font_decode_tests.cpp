@@ -211,6 +211,11 @@ TEST(FontDecode, BinLibraryRecordsPlainAndCompressed) {
                 EXPECT_EQ(PictureMismatch(DecodeFontBytes(record, options), glyphs[i]), QString());
             }
             EXPECT_THROW(BinLibraryRecord(library, options, 3), CoreError);
+            // Record after record, each read from where the last one ended.
+            size_t end = 0;
+            for (const std::vector<uint8_t> &record : records)
+                EXPECT_EQ(BinLibraryRecord(library, options, 0, end, &end), record);
+            EXPECT_EQ(end, library.size());
         }
     EXPECT_EQ(Gb2312RecordIndex("A1A1"), 0);
     EXPECT_EQ(Gb2312RecordIndex("B0A1"), 1410);
