@@ -68,8 +68,8 @@ std::vector<uint8_t> DecodeRuns(const std::vector<uint8_t> &runs, size_t expecte
 /// index, so a reader of every record passes the last `end` as the next `start` and
 /// index 0. Throws CoreError when the library ends before the record.
 std::vector<uint8_t> BinLibraryRecord(const std::vector<uint8_t> &library,
-                                      const DecodeOptions &options, int64_t index,
-                                      size_t start = 0, size_t *end = nullptr);
+                                      const DecodeOptions &options, int64_t index, size_t start = 0,
+                                      size_t *end = nullptr);
 
 /// The record number of a GB2312 code ("B0A1") in the GB2312 library list:
 /// (hi - 0xA1) * 94 + (lo - 0xA1). Throws CoreError for a code outside A1A1..F7FE.

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <cctype>
+
 namespace {
 
 [[noreturn]] void ThrowAt(int lineNumber, const QString &reason) {
@@ -73,36 +75,62 @@ std::optional<std::pair<int, int>> NotesSize(const QString &comment) {
 }
 
 // One value token in any notation; plain hex may stand for several bytes.
-void ParseToken(const QString &token, bool wordLine, int lineNumber,
-                std::vector<HexValue> &values) {
-    static const QRegularExpression prefixed(QStringLiteral("^(?:0[xX]|\\$)([0-9A-Fa-f]+)$"));
-    static const QRegularExpression suffixed(QStringLiteral("^([0-9][0-9A-Fa-f]*)[hH]$"));
-    static const QRegularExpression plain(QStringLiteral("^[0-9A-Fa-f]+$"));
-    QString digits;
-    QRegularExpressionMatch m = prefixed.match(token);
-    if (m.hasMatch()) {
-        digits = m.captured(1);
-    } else if ((m = suffixed.match(token)).hasMatch()) {
-        digits = m.captured(1);
+bool AllHex(QStringView digits) {
+    if (digits.isEmpty())
+        return false;
+    for (QChar c : digits)
+        if (!isxdigit(c.unicode() < 0x80 ? c.toLatin1() : 'g'))
+            return false;
+    return true;
+}
+
+// One value token in any notation; plain hex may stand for several bytes. Read by
+// hand rather than by pattern: a library holds hundreds of thousands of them.
+void ParseToken(QStringView token, bool wordLine, int lineNumber, std::vector<HexValue> &values) {
+    QStringView digits;
+    const bool hexPrefix =
+        token.size() > 2 && token[0] == u'0' && (token[1] == u'x' || token[1] == u'X');
+    const QChar last = token.isEmpty() ? QChar() : token.back();
+    if (hexPrefix || (token.size() > 1 && token[0] == u'$')) {
+        digits = token.mid(hexPrefix ? 2 : 1);
+        if (!AllHex(digits))
+            digits = QStringView();
+    } else if (token.size() > 1 && (last == u'h' || last == u'H') && token[0].isDigit() &&
+               AllHex(token.chopped(1))) {
+        digits = token.chopped(1);
         // The assembler's leading 0 keeps a number from reading as a name (0FFH).
-        if (digits.size() % 2 == 1 && digits.size() > 1 && digits.startsWith(u'0'))
-            digits.remove(0, 1);
-    } else if (plain.match(token).hasMatch()) {
+        if (digits.size() % 2 == 1 && digits.size() > 1 && digits[0] == u'0')
+            digits = digits.mid(1);
+    } else if (AllHex(token)) {
         if (token.size() > 1 && token.size() % 2 == 1)
             ThrowAt(lineNumber, QStringLiteral("'%1' has an odd number of hex digits").arg(token));
         if (wordLine && token.size() <= 4) {
             values.push_back({token.toUInt(nullptr, 16), true});
             return;
         }
-        for (int i = 0; i < token.size(); i += 2)
+        for (qsizetype i = 0; i < token.size(); i += 2)
             values.push_back({token.mid(i, 2).toUInt(nullptr, 16), false});
         return;
-    } else {
-        ThrowAt(lineNumber, QStringLiteral("'%1' is not a hex value").arg(token));
     }
+    if (digits.isEmpty())
+        ThrowAt(lineNumber, QStringLiteral("'%1' is not a hex value").arg(token));
     if (digits.size() > 4)
         ThrowAt(lineNumber, QStringLiteral("'%1' is wider than 16 bits").arg(token));
     values.push_back({digits.toUInt(nullptr, 16), wordLine || digits.size() > 2});
+}
+
+// The tokens of a value list: separated by commas and white space.
+void ParseTokens(QStringView list, bool wordLine, int lineNumber, std::vector<HexValue> &values) {
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= list.size(); ++i) {
+        const bool separator = i == list.size() || list[i] == u',' || list[i].isSpace();
+        if (!separator && start < 0)
+            start = i;
+        if (separator && start >= 0) {
+            ParseToken(list.mid(start, i - start), wordLine, lineNumber, values);
+            start = -1;
+        }
+    }
 }
 
 // What is left of a line once declarations, braces and labels are taken off, and
@@ -166,7 +194,6 @@ bool IsPaletteMarker(const QString &comment) {
 
 // The values of a comment that holds nothing else; none when it holds other text.
 std::vector<HexValue> CommentedValues(QString comment, int lineNumber) {
-    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
     comment = comment.trimmed();
     bool wordLine = false;
     if (const QRegularExpressionMatch m = Directive().match(comment); m.hasMatch()) {
@@ -175,8 +202,7 @@ std::vector<HexValue> CommentedValues(QString comment, int lineNumber) {
     }
     std::vector<HexValue> values;
     try {
-        for (const QString &token : comment.split(separators, Qt::SkipEmptyParts))
-            ParseToken(token, wordLine, lineNumber, values);
+        ParseTokens(comment, wordLine, lineNumber, values);
     } catch (const CoreError &) {
         return {};
     }
@@ -186,7 +212,6 @@ std::vector<HexValue> CommentedValues(QString comment, int lineNumber) {
 } // namespace
 
 FontText ReadFontText(const QString &text) {
-    static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
     FontText out;
     ValueGroup group;
     auto closeGroup = [&] {
@@ -232,8 +257,7 @@ FontText ReadFontText(const QString &text) {
                 line.commented = false;
             }
         }
-        for (const QString &token : code.values.split(separators, Qt::SkipEmptyParts))
-            ParseToken(token, wordLine, lineNumber, line.values);
+        ParseTokens(code.values, wordLine, lineNumber, line.values);
         if (!line.values.empty())
             group.lines.push_back(std::move(line));
         if (code.breaksAfter)
