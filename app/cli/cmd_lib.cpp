@@ -257,6 +257,8 @@ int RunLibCommand(const QStringList &args) {
         AutoShowFont(list, run.cell, autoSize, {run.settings, run.state, texts, run.now}, picture);
     run.cell.cellWidth = view.cellWidth;
     run.cell.cellHeight = view.cellHeight;
+    if (run.format == LibFormat::Txt) // every entry's document has the cell's size
+        WarnOfShortenedValues(view.minDocument.warnings, kWhat);
     run.header = {GetCharCount(list),
                   view.fontLine,
                   view.cellWidth,

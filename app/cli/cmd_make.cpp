@@ -135,13 +135,7 @@ int RunMakeCommand(const QStringList &args) {
         OutputFont({options.settings, state, texts, QDateTime::currentDateTime()}, picture);
     if (!doc.error.isEmpty())
         return ReportError(kWhat, doc.error, kExitFailure);
-    for (const QString &warning : doc.warnings)
-        ReportError(kWhat,
-                    QStringLiteral("warning: ") + warning +
-                        (warning.startsWith(QLatin1String("the W&H line"))
-                             ? QStringLiteral("; --no-wh leaves the line out")
-                             : QString()),
-                    0);
+    WarnOfShortenedValues(doc.warnings, kWhat);
     if (request.verify &&
         ReportVerification(kWhat, VerifyDocument(options.settings, picture, doc.lines)) != 0)
         return kExitFailure;

@@ -70,11 +70,10 @@ Pair IntegerPair(const QString &option, const QString &text, QChar separator, in
 void ApplyFormat(MakeOptions &o, const QString &v) {
     bool isNumber = false;
     v.toInt(&isNumber);
-    o.settings.KernoFormat =
-        isNumber ? Integer("--format", v, kFirstFormat, kLastFormat)
-                 : Named(
-                       kFormats, [](const FormatInfo &f) { return f.name; },
-                       [](const FormatInfo &f) { return f.number; }, "--format", v);
+    const auto name = [](const FormatInfo &f) { return f.name; };
+    const auto number = [](const FormatInfo &f) { return f.number; };
+    o.settings.KernoFormat = isNumber ? Integer("--format", v, kFirstFormat, kLastFormat)
+                                      : Named(kFormats, name, number, "--format", v);
 }
 
 void ApplyOffset(MakeOptions &o, const QString &v) {
@@ -121,7 +120,9 @@ const SharedOption kOptions[] = {
     {"--no-wh", false, [](MakeOptions &o, const QString &) { o.settings.CheckWidth = false; },
      "--no-wh             no width and height line before monochrome data"},
     {"--notes", true,
-     [](MakeOptions &o, const QString &v) { o.settings.Comment = Named(kNotesModes, "--notes", v); },
+     [](MakeOptions &o, const QString &v) {
+         o.settings.Comment = Named(kNotesModes, "--notes", v);
+     },
      "--notes MODE        short, full or none"},
     {"--name", true, [](MakeOptions &o, const QString &v) { o.settings.NameOfKerno = v; },
      "--name TEXT         array name; its last three characters are a counter"},
@@ -212,4 +213,14 @@ void WarnOfSubstitutedFont(const MakeOptions &options, const QString &what) {
     const QString substituted = FontSubstitutionWarning(options.render.font);
     if (!substituted.isEmpty())
         ReportError(what, QStringLiteral("warning: ") + substituted, 0);
+}
+
+void WarnOfShortenedValues(const QStringList &warnings, const QString &what) {
+    for (const QString &warning : warnings) {
+        const bool sizeRecord = warning.startsWith(QLatin1String("the W&H line"));
+        ReportError(what,
+                    QStringLiteral("warning: ") + warning +
+                        (sizeRecord ? QStringLiteral("; --no-wh leaves the line out") : QString()),
+                    0);
+    }
 }

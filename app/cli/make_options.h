@@ -34,3 +34,7 @@ MakeOptions ParseMakeOptions(const QStringList &args, LanguageAll &texts);
 /// When the font system draws with another family than --font (or the settings) named,
 /// says so on stderr: "kerno: <what>: warning: font 'X' is not installed; using 'Y'".
 void WarnOfSubstitutedFont(const MakeOptions &options, const QString &what);
+
+/// Prints each value a document had to shorten to fit its field (FontDocument::warnings)
+/// on stderr: "kerno: <what>: warning: ...", pointing to --no-wh for the W&H line.
+void WarnOfShortenedValues(const QStringList &warnings, const QString &what);

@@ -61,7 +61,8 @@ void TForm1::DoToFile() {
     const QString document = RichEdit2->toPlainText();
     const QStringList lines =
         document.isEmpty() ? QStringList() : document.split(QLatin1Char('\n'));
-    const QString written = ::DoToFile(Options.FontFileName, Output.SourceName, lines, Options.TxtFormat);
+    const QString written =
+        ::DoToFile(Options.FontFileName, Output.SourceName, lines, Options.TxtFormat);
     SetStatusText(0, Text(QStringLiteral("IDS_98")) + written);
 }
 

@@ -2,17 +2,16 @@
 // the same character alone into a reused image, at 16 and 200 pixels.
 //
 // Run: QT_QPA_PLATFORM=offscreen ./keystroke_bench
-#include "kerno_windows.h"
 #include "picture/work_picture.h"
 #include "raster/font_info.h"
 #include "raster/render_text.h"
+#include "support/shown_windows.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -25,16 +24,6 @@ QFont FontOfPixels(int pixels) {
     font.setPixelSize(pixels);
     return font;
 }
-
-// The program's windows on a fresh settings file, shown and idle.
-struct ShownWindows {
-    ShownWindows() : windows(folder.filePath(QStringLiteral("KernoIII.INI"))) {
-        windows.Form1.show();
-        QApplication::processEvents();
-    }
-    QTemporaryDir folder;
-    KernoWindows windows;
-};
 
 // Made on first use, gone before the application object.
 std::unique_ptr<ShownWindows> shownWindows;
@@ -53,7 +42,7 @@ void TypeKey(QWidget *target, Qt::Key key, const QString &text) {
 }
 
 void KeystrokeToCanvas(benchmark::State &state) {
-    TForm1 &form = Windows().windows.Form1;
+    TForm1 &form = Windows().form();
     form.RenderFont = FontOfPixels(int(state.range(0)));
     form.ComboBox1->setFocus();
     bool second = false;
@@ -107,7 +96,7 @@ void RenderOnly(benchmark::State &state) {
 }
 
 void KeystrokeNoPaint(benchmark::State &state) {
-    TForm1 &form = Windows().windows.Form1;
+    TForm1 &form = Windows().form();
     form.RenderFont = FontOfPixels(int(state.range(0)));
     form.ComboBox1->setFocus();
     bool second = false;

@@ -2,16 +2,14 @@
 // preview window, each as the window draws itself.
 //
 // Run: xvfb-run -a ./kerno_screenshots <docs folder>
-#include "kerno_windows.h"
 #include "preview_window.h"
-#include "raster/font_info.h"
+#include "support/shown_windows.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QPixmap>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QThread>
 
 namespace {
@@ -32,12 +30,9 @@ bool Save(QWidget *window, const QDir &folder, const char *name) {
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
-    InstallFontSubstitutions();
     const QDir docs(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
-    QTemporaryDir settings;
-    KernoWindows windows(settings.filePath(QStringLiteral("KernoIII.INI")));
-    TForm1 &form = windows.Form1;
-    form.show();
+    ShownWindows shown;
+    TForm1 &form = shown.form();
     form.TabSet1->setCurrentIndex(1); // the page the window opens on
     form.ComboBox1->setEditText(QStringLiteral("A"));
     bool saved = Save(&form, docs, "main-window-en.png");
@@ -51,6 +46,6 @@ int main(int argc, char **argv) {
     emit form.LanguageSel->activated(1);
     form.ComboBox1->setEditText(QStringLiteral("Ab"));
     form.PDemoMouseDown();
-    saved = Save(&windows.Form2, docs, "preview-window.png") && saved;
+    saved = Save(&shown.windows->Form2, docs, "preview-window.png") && saved;
     return saved ? 0 : 1;
 }

@@ -6,15 +6,13 @@
 #include "font_lib_dialog.h"
 #include "font_lib_state.h"
 #include "kerno_application.h"
-#include "kerno_windows.h"
-#include "raster/font_info.h"
+#include "support/shown_windows.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -36,14 +34,9 @@ int main(int argc, char **argv) {
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]) + u'/';
-    InstallFontSubstitutions();
-    QTemporaryDir folder;
-    KernoWindows windows(folder.filePath(QStringLiteral("KernoIII.INI")));
-    TForm1 &form = windows.Form1;
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
-        qWarning("main window not exposed");
-    FontLib(form).BinFile = folder.filePath(QStringLiteral("Font.dat"));
+    ShownWindows shown;
+    TForm1 &form = shown.form();
+    FontLib(form).BinFile = shown.folder.filePath(QStringLiteral("Font.dat"));
 
     form.TBItem20->trigger();
     form.Button4->click();

@@ -11,9 +11,9 @@
 #include "batch/lib_sampling.h"
 #include "font_lib_dialog.h"
 #include "font_lib_state.h"
-#include "kerno_windows.h"
 #include "picture/work_picture.h"
 #include "raster/font_info.h"
+#include "support/shown_windows.h"
 #include "up_down.h"
 
 #include <QAbstractButton>
@@ -41,15 +41,11 @@ void CheckLibrary(benchmark::State &state, const QString &path) {
 }
 
 void WindowRun(benchmark::State &state) {
-    QTemporaryDir folder;
-    KernoWindows windows(folder.filePath(QStringLiteral("KernoIII.INI")));
-    TForm1 &form = windows.Form1;
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
-        qWarning("main window not exposed");
+    ShownWindows shown;
+    TForm1 &form = shown.form();
     form.RenderFont = QFont(kFamily, kPoints);
     form.FontDialog1Apply(nullptr);
-    FontLib(form).BinFile = folder.filePath(QStringLiteral("Font.dat"));
+    FontLib(form).BinFile = shown.folder.filePath(QStringLiteral("Font.dat"));
     form.TBItem20->trigger();
     form.Button4->click();
     for (auto _ : state) {

@@ -7,7 +7,13 @@
 #include <cstdint>
 #include <new>
 
+#include "bitweave_bits.h"
+
 namespace bitweave_detail {
+
+using bitweave_bits::kReverseByte;
+using bitweave_bits::ReverseBits;
+using bitweave_bits::Transpose8x8;
 
 // Error flag bits of ErrorInfo.
 enum ErrorBit : uint8_t {
@@ -45,21 +51,6 @@ inline void FreeBytes(uint8_t *&buffer) {
 
 // Keeps the pixels of a row's last byte, indexed by width mod 8.
 constexpr std::array<uint8_t, 8> kRowEndMask = {0xFF, 0x80, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE};
-
-constexpr uint8_t ReverseBits(uint8_t v) {
-    constexpr uint8_t nibble[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
-    return static_cast<uint8_t>(nibble[v & 15] << 4 | nibble[v >> 4]);
-}
-
-constexpr std::array<uint8_t, 256> MakeReverseTable() {
-    std::array<uint8_t, 256> table{};
-    for (unsigned i = 0; i < 256; ++i)
-        table[i] = ReverseBits(static_cast<uint8_t>(i));
-    return table;
-}
-
-// Byte with its bit order reversed (bit 7 <-> bit 0 ...).
-inline constexpr std::array<uint8_t, 256> kReverseByte = MakeReverseTable();
 
 // Reverses the bits of each of the eight bytes of a word at once.
 constexpr uint64_t ReverseBitsOfEachByte(uint64_t x) {

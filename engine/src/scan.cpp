@@ -36,26 +36,14 @@ void ScanRows(const uint8_t *src, uint32_t rowBytes, uint32_t height, uint8_t ro
     }
 }
 
-// Transposes an 8x8 bit block held one row per byte (row 0 in the top byte,
-// pixel 0 in the top bit of its byte): afterwards byte k holds column k.
-inline uint64_t Transpose8x8(uint64_t x) {
-    uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
-    x ^= t ^ (t << 7);
-    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
-    x ^= t ^ (t << 14);
-    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
-    x ^= t ^ (t << 28);
-    return x;
-}
-
 // Vertical scan: for each 8-row band, one byte per column, row 0 of the band in
 // bit 7.  Works on 8x8 blocks: gather 8 row bytes, transpose, emit 8 column
 // bytes.  Packing the rows in the opposite byte order yields the bit-reversed
 // bytes at no extra cost.  Padding columns land only in bytes that are not
 // emitted, so no row-end mask is needed; rows beyond the height are blank.
 void ScanColumns(const uint8_t *src, uint32_t width, uint32_t height, bool reverse, uint8_t *out) {
-    const size_t rowBytes = (size_t{width} + 7) / 8;
-    const size_t bands = (size_t{height} + 7) / 8;
+    const size_t rowBytes = static_cast<size_t>(Ceil8(width));
+    const size_t bands = static_cast<size_t>(Ceil8(height));
     if (rowBytes == 0)
         return;
     for (size_t band = 0; band < bands; ++band) {

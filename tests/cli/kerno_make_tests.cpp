@@ -73,7 +73,8 @@ TEST_F(KernoMake, WidthAndHeightLineOfAWidePicture) {
                        "not fit its byte field (at most 255); --no-wh leaves the line out\n");
     // Compressed, the size line would hold 0x12C: refused.
     const QString high = Bmp("high.bmp", 8, 300, {});
-    const KernoRun refused = Run({"make", "--picture", high, "--compress", "-o", dir.filePath("x.c")});
+    const KernoRun refused =
+        Run({"make", "--picture", high, "--compress", "-o", dir.filePath("x.c")});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains("the height 300 does not fit")) << refused.err.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("x.c")));
@@ -102,10 +103,10 @@ TEST_F(KernoMake, SaveAdvancesTheCounterAcrossRuns) {
     const QString bmp = Bmp("g.bmp", 8, 8, {{0, 0}});
     ASSERT_EQ(Run({"make", "--picture", bmp, "--name", "unsigned char x999", "--save"}).exitCode,
               0);
-    EXPECT_TRUE(Read(settings).contains("NameOfKerno=unsigned char x1000"));
+    EXPECT_TRUE(FileBytes(settings).contains("NameOfKerno=unsigned char x1000"));
     const KernoRun next = Run({"make", "--picture", bmp, "--save"});
     EXPECT_EQ(next.lines()[0], "unsigned char x1001[]=");
-    EXPECT_TRUE(Read(settings).contains("NameOfKerno=unsigned char x1001"));
+    EXPECT_TRUE(FileBytes(settings).contains("NameOfKerno=unsigned char x1001"));
 }
 
 TEST_F(KernoMake, ExportAppendsAndOutputFileIsWholeOrAbsent) {
@@ -114,10 +115,10 @@ TEST_F(KernoMake, ExportAppendsAndOutputFileIsWholeOrAbsent) {
     const KernoRun first = Run({"make", "A", "-o", out, "--export", exportFile});
     ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
     EXPECT_TRUE(first.out.isEmpty());
-    const QByteArray document = Read(out);
+    const QByteArray document = FileBytes(out);
     EXPECT_TRUE(document.startsWith("unsigned char code Bmp001[]=\n{\n"));
     Run({"make", "A", "--export", exportFile});
-    const QByteArray exported = Read(exportFile);
+    const QByteArray exported = FileBytes(exportFile);
     EXPECT_EQ(exported.count("/*  */\r\nunsigned char code Bmp001[]=\r\n"), 2);
     EXPECT_EQ(exported.count("\n"), exported.count("\r\n"));
 
@@ -149,7 +150,7 @@ TEST_F(KernoMake, SavedRunsExportDocumentsThatCompileTogether) {
     const QString exportFile = dir.filePath("font.c");
     for (int i = 0; i < 2; ++i)
         ASSERT_EQ(Run({"make", "A", "--save", "--export", exportFile}).exitCode, 0);
-    const QByteArray exported = Read(exportFile);
+    const QByteArray exported = FileBytes(exportFile);
     EXPECT_TRUE(exported.contains("Bmp002[]=") && exported.contains("Bmp003[]="));
     EXPECT_EQ(CompileErrors(dir.filePath("check.c"), exported), QString());
 }

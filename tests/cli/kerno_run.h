@@ -1,9 +1,10 @@
 #pragma once
 // Runs the kerno binary and collects what it printed.
 
+#include "support/file_bytes.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -71,10 +72,5 @@ struct KernoTest : ::testing::Test {
         const QString path = dir.filePath(name);
         EXPECT_TRUE(image.save(path, "BMP"));
         return path;
-    }
-
-    QByteArray Read(const QString &path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
 };

@@ -1,4 +1,6 @@
 // `kerno lib` end to end: the real binary, run as a firmware build would run it.
+#include "support/file_bytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -32,17 +34,6 @@ Outcome Kerno(const QStringList &args) {
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-QByteArray FileBytes(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 TEST(KernoLib, ThreeCharactersGiveThreeEqualRecordsAndNothingElse) {
     QTemporaryDir dir;
     const QString bin = dir.filePath("Font.dat");
@@ -72,7 +63,7 @@ TEST(KernoLib, ListFilesWithAndWithoutByteOrderMarkGiveTheSameFourRecords) {
     };
     QByteArray first;
     for (const auto &list : lists) {
-        WriteFile(dir.filePath(list.name), list.bytes);
+        ASSERT_TRUE(WriteFileBytes(dir.filePath(list.name), list.bytes));
         const QString bin = dir.filePath(QString(list.name) + ".dat");
         const Outcome out = Kerno(Common(dir) + QStringList{"--list", dir.filePath(list.name),
                                                             "--bin", bin, "--cell", "16x16"});
@@ -91,7 +82,7 @@ TEST(KernoLib, TxtLibraryKeepsTheFileAndAppendsHeaderAndBlocks) {
     QTemporaryDir dir;
     const QString txt = dir.filePath("font.c");
     const QByteArray before("/* mine */\n\xD7\xD6 no final break");
-    WriteFile(txt, before);
+    ASSERT_TRUE(WriteFileBytes(txt, before));
     const Outcome out = Kerno(Common(dir) + QStringList{"--chars", "AB", "--txt", txt, "--notes",
                                                         "short", "--format", "vmono"});
     ASSERT_EQ(out.status, 0) << out.err.toStdString();
@@ -108,7 +99,7 @@ TEST(KernoLib, TxtLibraryKeepsTheFileAndAppendsHeaderAndBlocks) {
 TEST(KernoLib, BinLibrariesOfNesAndGbaFormatsAreRefusedAndNothingChanges) {
     QTemporaryDir dir;
     const QString bin = dir.filePath("Font.dat");
-    WriteFile(bin, "good");
+    ASSERT_TRUE(WriteFileBytes(bin, "good"));
     for (const char *format : {"nes4", "nes16", "gba"}) {
         const Outcome out =
             Kerno(Common(dir) + QStringList{"--chars", "AB", "--bin", bin, "--format", format});
@@ -180,7 +171,7 @@ bool CatchesInterrupt(qint64 pid) {
 TEST(KernoLib, InterruptKeepsExactlyTheFinishedRecords) {
     QTemporaryDir dir;
     const QString bin = dir.filePath("gb2312.dat");
-    WriteFile(bin, "old");
+    ASSERT_TRUE(WriteFileBytes(bin, "old"));
     QProcess process;
     process.start(KERNO_PATH,
                   QStringList{"lib", "--gb2312", "--bin", bin, "--cell", "16x16"} + Common(dir));

@@ -46,8 +46,8 @@ std::vector<Combination> AllCombinations() {
                 for (const bool sizeRecord : {false, true})
                     for (const int notes : {kNotesShort, kNotesFull, kNotesNone})
                         for (const bool autoName : {false, true})
-                            all.push_back({format.number, form, compress, sizeRecord, notes,
-                                           autoName});
+                            all.push_back(
+                                {format.number, form, compress, sizeRecord, notes, autoName});
     return all;
 }
 
@@ -71,7 +71,7 @@ QImage ColourImage() {
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 12; ++x)
             image.setPixel(x, y,
-                           x == y ? qRgb(0, 0, 0)
+                           x == y  ? qRgb(0, 0, 0)
                            : y < 5 ? (x < 6 ? qRgb(255, 0, 0) : qRgb(0, 160, 0))
                                    : (x < 6 ? qRgb(0, 0, 255) : qRgb(255, 255, 255)));
     return image;
@@ -204,18 +204,16 @@ TEST_F(DocumentsFixture, EveryDocumentIsValidSourceOfItsForm) {
             if (c.form == kTextAssembler) {
                 const QStringList errors =
                     AssemblerLineErrors(QString::fromUtf8(text).split(QStringLiteral("\r\n")));
-                EXPECT_TRUE(errors.isEmpty())
-                    << c.Describe() << " picture " << p << ":\n"
-                    << errors.mid(0, 5).join('\n').toStdString();
+                EXPECT_TRUE(errors.isEmpty()) << c.Describe() << " picture " << p << ":\n"
+                                              << errors.mid(0, 5).join('\n').toStdString();
                 continue;
             }
             source += "/* ---- " + QByteArray::fromStdString(c.Describe()) + " */\n";
             if (!c.Headed()) {
                 // A bare list goes into the user's own array.
                 const bool words = c.format == 6 && !c.compress;
-                source += (words ? "unsigned short" : "unsigned char") +
-                          QByteArray(" user") + QByteArray::number(k) + "[] = {\n" + text +
-                          "};\n";
+                source += (words ? "unsigned short" : "unsigned char") + QByteArray(" user") +
+                          QByteArray::number(k) + "[] = {\n" + text + "};\n";
                 continue;
             }
             source += text;
@@ -239,12 +237,11 @@ TEST_F(DocumentsFixture, EveryDocumentIsValidSourceOfItsForm) {
                       QByteArray::number(static_cast<int>(header.size())) + ", " +
                       (c.compress ? "1" : "0") + ", E" + id + ", sizeof E" + id + ");\n";
         }
-        source += "int main(void) {\n    int failures = 0;\n" + checks +
-                  "    return failures != 0;\n}\n";
+        source +=
+            "int main(void) {\n    int failures = 0;\n" + checks + "    return failures != 0;\n}\n";
         const SourceCheck check =
             CheckC(dir.path(), QStringLiteral("documents%1.c").arg(p), source, true);
-        EXPECT_TRUE(check.ok) << "picture " << p << ":\n"
-                              << check.output.left(3000).toStdString();
+        EXPECT_TRUE(check.ok) << "picture " << p << ":\n" << check.output.left(3000).toStdString();
     }
 }
 

@@ -36,10 +36,9 @@ TEST(LibraryDocuments, EveryTxtLibraryIsValidSourceOfItsForm) {
     int k = 0;
     for (const LibraryCase &c : cases) {
         const QString library = dir.filePath(QStringLiteral("lib%1.txt").arg(++k));
-        QStringList args = {"lib",    "--settings", dir.filePath("KernoIII.INI"),
-                            "--chars", "A*/",       "--txt",
-                            library,  "--format",   QString::number(c.format),
-                            "--cell", "8x8"};
+        QStringList args = {
+            "lib",   "--settings", dir.filePath("KernoIII.INI"), "--chars", "A*/", "--txt",
+            library, "--format",   QString::number(c.format),    "--cell",  "8x8"};
         args << c.documentOptions;
         if (c.assembler)
             args << "--asm";
@@ -55,7 +54,8 @@ TEST(LibraryDocuments, EveryTxtLibraryIsValidSourceOfItsForm) {
         if (c.assembler) {
             const QStringList errors =
                 AssemblerLineErrors(QString::fromUtf8(text).split(QStringLiteral("\r\n")));
-            EXPECT_TRUE(errors.isEmpty()) << what << "\n" << errors.mid(0, 5).join('\n').toStdString();
+            EXPECT_TRUE(errors.isEmpty()) << what << "\n"
+                                          << errors.mid(0, 5).join('\n').toStdString();
             continue;
         }
         QByteArray source = text;

@@ -41,10 +41,10 @@ QStringList AssemblerLineErrors(const QStringList &lines) {
     static const QRegularExpression blank(QStringLiteral("^\\s*$"));
     static const QRegularExpression label(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*:\\s*(;.*)?$"));
     static const QRegularExpression comment(QStringLiteral("^\\s*;.*$"));
-    static const QRegularExpression bytes(QStringLiteral(
-        "^\\s*DB\\s+0[0-9A-F]{2}H(\\s*,\\s*0[0-9A-F]{2}H)*\\s*,?\\s*(;.*)?$"));
-    static const QRegularExpression words(QStringLiteral(
-        "^\\s*DW\\s+0[0-9A-F]{4}H(\\s*,\\s*0[0-9A-F]{4}H)*\\s*,?\\s*(;.*)?$"));
+    static const QRegularExpression bytes(
+        QStringLiteral("^\\s*DB\\s+0[0-9A-F]{2}H(\\s*,\\s*0[0-9A-F]{2}H)*\\s*,?\\s*(;.*)?$"));
+    static const QRegularExpression words(
+        QStringLiteral("^\\s*DW\\s+0[0-9A-F]{4}H(\\s*,\\s*0[0-9A-F]{4}H)*\\s*,?\\s*(;.*)?$"));
     QStringList errors;
     for (int i = 0; i < lines.size(); ++i) {
         const QString &line = lines[i];

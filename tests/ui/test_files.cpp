@@ -236,10 +236,7 @@ void FilesTest::watchShowsAHalfWrittenFileOnce() {
     QVERIFY(WithinTicks(ui.form(), 2,
                         [&] { return FileWatch(ui.form()).LastFileAge == FileAge(path); }));
 
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("BM\x36\x01", 4); // cut off inside the header
-    file.close();
+    QVERIFY(WriteFileBytes(path, QByteArray("BM\x36\x01", 4))); // cut off inside the header
     Touch(path, 10);
     MessageBoxCounter boxes;
     WaitTicks(ui.form(), 3);

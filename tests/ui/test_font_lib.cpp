@@ -7,6 +7,7 @@
 #include "core_error.h"
 #include "font_lib_dialog.h"
 #include "font_lib_state.h"
+#include "support/file_bytes.h"
 #include "up_down.h"
 
 #include <QButtonGroup>
@@ -25,11 +26,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray ReadAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A window whose BIN library goes into the test's folder.
 struct LibFixture : UiFixture {
@@ -232,7 +228,7 @@ void FontLibTest::binRunOfThreeCharacters() {
     const int zoom = ui.form().Options.GZoom;
     ui.MakeFixedCells(LibFormat::Bin);
 
-    const QByteArray library = ReadAll(ui.binPath);
+    const QByteArray library = FileBytes(ui.binPath);
     QCOMPARE(library.size(), 3 * 32);
     QVERIFY(library.mid(0, 32) != library.mid(32, 32));
     // The working picture holds the last cell; its record is the last one.
@@ -256,11 +252,7 @@ void FontLibTest::stopMakeKeepsTheFinishedEntries() {
     QFETCH(int, format);
     QTemporaryDir exportDir;
     const QString exportFile = exportDir.filePath(QStringLiteral("lib.c"));
-    {
-        QFile file(exportFile);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("kept\r\n");
-    }
+    QVERIFY(WriteFileBytes(exportFile, "kept\r\n"));
     LibFixture ui("[Option]\nFontFileName=" + exportFile.toUtf8() + "\n");
     ui.form().RichEdit1->setPlainText(QString(200, u'A'));
     bool runningState = false;
@@ -282,10 +274,10 @@ void FontLibTest::stopMakeKeepsTheFinishedEntries() {
     QVERIFY(!ui.form().RichEdit1->isReadOnly());
 
     if (format == int(LibFormat::Bin)) {
-        QCOMPARE(ReadAll(ui.binPath).size(), 2 * 32);
+        QCOMPARE(FileBytes(ui.binPath).size(), 2 * 32);
         return;
     }
-    const QStringList lines = QString::fromUtf8(ReadAll(exportFile)).split(QStringLiteral("\r\n"));
+    const QStringList lines = QString::fromUtf8(FileBytes(exportFile)).split(QStringLiteral("\r\n"));
     QCOMPARE(lines.first(), QStringLiteral("kept"));
     QCOMPARE(lines.value(1), QStringLiteral("/*") + QString(56, u'-'));
     QCOMPARE(lines.value(3), QStringLiteral("The library contains Fonts:200"));
@@ -316,7 +308,7 @@ void FontLibTest::closingTheWindowEndsTheRun() {
             ui.form().close(); // the picture goes with the window's closing
     });
     ui.MakeFixedCells(LibFormat::Bin);
-    QCOMPARE(ReadAll(ui.binPath).size(), 3 * 32);
+    QCOMPARE(FileBytes(ui.binPath).size(), 3 * 32);
     QVERIFY(!ui.form().WorkBmp);
     QVERIFY(!ui.form().Timer1->isActive());
 }

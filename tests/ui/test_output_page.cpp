@@ -2,6 +2,7 @@
 #include "ui_fixture.h"
 
 #include "option_dialog.h"
+#include "support/file_bytes.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -12,11 +13,6 @@
 #include <QTabWidget>
 
 namespace {
-
-QByteArray ReadAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray IniWithExportFile(const QString &path) {
     return "[Option]\nFontFileName=" + path.toUtf8() + "\n";
@@ -79,16 +75,12 @@ void OutputPageTest::copyAllPutsTheDocumentOnTheClipboard() {
 void OutputPageTest::exportAppendsSourceLineAndDocument() {
     QTemporaryDir exportDir;
     const QString exportPath = exportDir.filePath(QStringLiteral("font.c"));
-    {
-        QFile existing(exportPath);
-        QVERIFY(existing.open(QIODevice::WriteOnly));
-        existing.write("// kept\r\n");
-    }
+    QVERIFY(WriteFileBytes(exportPath, "// kept\r\n"));
     UiFixture ui(IniWithExportFile(exportPath));
     // An empty pane: the source line alone, with the empty source name.
     ui.form().RichEdit2->clear();
     QTest::mouseClick(ui.form().ExportButton, Qt::LeftButton);
-    QCOMPARE(ReadAll(exportPath), QByteArray("// kept\r\n/*  */\r\n"));
+    QCOMPARE(FileBytes(exportPath), QByteArray("// kept\r\n/*  */\r\n"));
     QCOMPARE(ui.form().StatusPanel[0]->text(), QStringLiteral("Importfont.c"));
     QCOMPARE(ui.form().ExportButton->toolTip(),
              QStringLiteral("Data automatically add to") + exportPath);
@@ -99,7 +91,7 @@ void OutputPageTest::exportAppendsSourceLineAndDocument() {
         ui.form().RichEdit2->toPlainText().toUtf8().replace("\n", "\r\n") + "\r\n";
     QTest::mouseClick(ui.form().ExportButton, Qt::LeftButton);
     QTest::mouseClick(ui.form().ExportButton, Qt::LeftButton);
-    QCOMPARE(ReadAll(exportPath),
+    QCOMPARE(FileBytes(exportPath),
              "// kept\r\n/*  */\r\n/*  */\r\n" + document + "/*  */\r\n" + document);
 }
 

@@ -1,41 +1,19 @@
 #pragma once
-// The program's windows as the program builds them, over a settings file in a
-// temporary folder, shown so that the first showing has run.
+// The shown windows, with the working picture at hand.
 
-#include "kerno_windows.h"
 #include "picture/work_picture.h"
-#include "raster/font_info.h"
+#include "support/shown_windows.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include <memory>
+struct UiFixture : ShownWindows {
+    using ShownWindows::ShownWindows;
 
-struct UiFixture {
-    // iniText: the settings file's content before start; empty for a first start.
-    explicit UiFixture(const QByteArray &iniText = QByteArray()) {
-        static const bool substituted = (InstallFontSubstitutions(), true);
-        Q_UNUSED(substituted);
-        settingsPath = folder.filePath(QStringLiteral("KernoIII.INI"));
-        if (!iniText.isEmpty()) {
-            QFile file(settingsPath);
-            file.open(QIODevice::WriteOnly);
-            file.write(iniText);
-        }
-        windows = std::make_unique<KernoWindows>(settingsPath);
-        form().show();
-        form().activateWindow();
-        if (!QTest::qWaitForWindowExposed(&form()))
-            qWarning("main window not exposed");
-    }
-
-    TForm1 &form() { return windows->Form1; }
     WorkPicture &picture() { return *windows->Form1.WorkBmp; }
 
     // A monochrome picture of the size, all white, with the listed pixels black.
@@ -47,10 +25,6 @@ struct UiFixture {
             picture().SetPixel(p.x(), p.y(), 0);
         form().PBoxPaint();
     }
-
-    QTemporaryDir folder;
-    QString settingsPath;
-    std::unique_ptr<KernoWindows> windows;
 };
 
 // Clicks OK in the next modal message box and reports its text.

@@ -1,8 +1,6 @@
 #include "info_pictures.h"
 
-#ifdef RUNEPLOT_ARTGEN_ENGINE
 #include <bitweave/Matrix.h>
-#endif
 
 #include <QPainter>
 #include <QStringList>
@@ -407,7 +405,6 @@ QImage GbaPicture() {
     return To16Colours(image);
 }
 
-#ifdef RUNEPLOT_ARTGEN_ENGINE
 // Pixel values whose NES colours are all different, one per colour number in
 // the order the engine meets them (value 0 is the background colour 0x0E).
 constexpr uint8_t kNes16Values[16] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 12, 14, 15, 16, 19, 20, 21};
@@ -450,21 +447,16 @@ bool TileMatchesEngine(const char *what, const Tile &tile, int planes, const uin
     return SameBytes(what, TilePlanes(tile, planes), made ? matrix.GetColorBuffPoint() : nullptr,
                      matrix.GetColorBuffSize());
 }
-#endif
 
 } // namespace
 
 bool InfoBytesMatchEngine() {
-#ifdef RUNEPLOT_ARTGEN_ENGINE
     bool same = true;
     for (size_t i = 0; i < kMonoFormats.size(); ++i)
         same = MonoMatchesEngine(i) && same;
     same = TileMatchesEngine("INFO4", Nes4Tile(), 2, kNes4Values) && same;
     same = TileMatchesEngine("INFO5", Nes16Tile(), 4, kNes16Values) && same;
     return same;
-#else
-    return true;
-#endif
 }
 
 void WriteInfoPictures(ArtOutput &out) {

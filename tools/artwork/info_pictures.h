@@ -10,6 +10,5 @@
 void WriteInfoPictures(ArtOutput &out);
 
 // True when the bytes the monochrome and NES pictures print are the bytes the
-// encoding engine makes of the same pixels (always true in a build without
-// the engine). Reports each difference on stderr.
+// encoding engine makes of the same pixels. Reports each difference on stderr.
 bool InfoBytesMatchEngine();

@@ -98,7 +98,8 @@ LibRunRefusal CheckLibRun(LibFormat format, int kernoFormat, int entryCount,
         return LibRunRefusal::EmptyList;
     if (format == LibFormat::Txt && fontFileName.isEmpty())
         return LibRunRefusal::NoExportFile;
-    if (format == LibFormat::Bin && !IsMonochromeFormat(kernoFormat))
+    const FormatInfo *output = FindFormat(kernoFormat);
+    if (format == LibFormat::Bin && !(output && output->inBinLibrary))
         return LibRunRefusal::BinNeedsMonochrome;
     return LibRunRefusal::None;
 }

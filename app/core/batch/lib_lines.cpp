@@ -46,8 +46,7 @@ QString LibTargetLine(LibFormat format, const QString &fontFileName, const QStri
     return DialogText(texts, 1) + binPath;
 }
 
-QStringList LibHeaderLines(const LibHeaderValues &values, int txtFormat,
-                           const LanguageAll &texts) {
+QStringList LibHeaderLines(const LibHeaderValues &values, int txtFormat, const LanguageAll &texts) {
     const QString rule(kHeaderRuleLength, u'-');
     const QString pixel = MainText(texts, 120);
     const QStringList quoted = {

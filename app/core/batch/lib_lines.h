@@ -43,5 +43,4 @@ struct LibHeaderValues {
 /// width, the height, the size estimate, the alignment and the closing line. In the
 /// C form (TxtFormat 0) one /* */ comment; in the assembler form every line is a ";"
 /// comment. The font name is quoted safely (CommentSafe).
-QStringList LibHeaderLines(const LibHeaderValues &values, int txtFormat,
-                           const LanguageAll &texts);
+QStringList LibHeaderLines(const LibHeaderValues &values, int txtFormat, const LanguageAll &texts);

@@ -73,10 +73,9 @@ void CheckCompressedSizes(uint32_t rowBytes, int height) {
 // The W&H record keeps the low byte of each value; say so when that loses bits.
 QStringList SizeRecordWarnings(int width, int height, uint32_t rowBytes) {
     QStringList warnings;
-    const std::pair<const char *, uint32_t> fields[] = {
-        {"width", static_cast<uint32_t>(width)},
-        {"height", static_cast<uint32_t>(height)},
-        {"width in bytes", rowBytes}};
+    const std::pair<const char *, uint32_t> fields[] = {{"width", static_cast<uint32_t>(width)},
+                                                        {"height", static_cast<uint32_t>(height)},
+                                                        {"width in bytes", rowBytes}};
     for (const auto &[what, value] : fields)
         if (value > 0xFF)
             warnings << QStringLiteral("the W&H line holds the %1 %2 as 0x%3: it does not fit "
@@ -258,8 +257,9 @@ FontDocument MakeMonoData(uint8_t scan, uint8_t order, const ConversionContext &
     if (doc.error.isEmpty())
         doc.state.NewSource = false;
     if (doc.error.isEmpty() && context.settings.CheckWidth)
-        doc.warnings = SizeRecordWarnings(picture.Width(), picture.Height(),
-                                          static_cast<uint32_t>(WorkPicture::RowBytes(picture.Width())));
+        doc.warnings =
+            SizeRecordWarnings(picture.Width(), picture.Height(),
+                               static_cast<uint32_t>(WorkPicture::RowBytes(picture.Width())));
     return doc;
 }
 
@@ -269,8 +269,8 @@ FontDocument MakeTileData(bool sixteen, const ConversionContext &context, WorkPi
     std::optional<OutputTexts> fetched;
     const OutputTexts &texts = TextsOf(context, fetched);
     const Notes notes = HeaderFor(context, texts, picture, tiles.data.size());
-    FontDocument doc = Document(
-        notes, TileLines(tiles, notes.state.NameOfKerno, context.settings, texts));
+    FontDocument doc =
+        Document(notes, TileLines(tiles, notes.state.NameOfKerno, context.settings, texts));
     if (doc.error.isEmpty())
         doc.state.NewSource = false;
     return doc;

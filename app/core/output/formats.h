@@ -18,23 +18,24 @@ struct FormatInfo {
     int number;            ///< KernoFormat
     std::string_view name; ///< the command line's name ("--format vmono-lsb")
     FormatKind kind;
-    uint8_t scan;   ///< monochrome: 0 horizontal (rows), 1 vertical (8-pixel columns)
-    uint8_t order;  ///< monochrome: 0 bytes as scanned (leftmost/top pixel in bit 7), 1 reversed
-    bool sixteen;   ///< tiles: 16 colours instead of 4
-    bool inBinLibrary; ///< a BIN font library can hold it (monochrome only)
-    /// Text forms its data lines take: the bitmap is always printed as C.
-    bool hasAssemblerForm;
+    uint8_t scan;  ///< monochrome: 0 horizontal (rows), 1 vertical (8-pixel columns)
+    uint8_t order; ///< monochrome: 0 bytes as scanned (leftmost/top pixel in bit 7), 1 reversed
+    bool sixteen;  ///< tiles: 16 colours instead of 4
+    /// A BIN font library can hold it (documents and TXT libraries take every format).
+    bool inBinLibrary;
+    /// The data comes with a palette; the picture is converted in the indexed form.
+    bool hasPalette;
 };
 
 /// Every format, in KernoFormat order (entry n is KernoFormat n).
 inline constexpr FormatInfo kFormats[] = {
-    {0, "hmono", FormatKind::Mono, 0, 0, false, true, true},
-    {1, "hmono-lsb", FormatKind::Mono, 0, 1, false, true, true},
-    {2, "vmono", FormatKind::Mono, 1, 0, false, true, true},
-    {3, "vmono-lsb", FormatKind::Mono, 1, 1, false, true, true},
+    {0, "hmono", FormatKind::Mono, 0, 0, false, true, false},
+    {1, "hmono-lsb", FormatKind::Mono, 0, 1, false, true, false},
+    {2, "vmono", FormatKind::Mono, 1, 0, false, true, false},
+    {3, "vmono-lsb", FormatKind::Mono, 1, 1, false, true, false},
     {4, "nes4", FormatKind::Tiles, 0, 0, false, false, true},
     {5, "nes16", FormatKind::Tiles, 0, 0, true, false, true},
-    {6, "gba", FormatKind::Bitmap, 0, 0, false, false, false},
+    {6, "gba", FormatKind::Bitmap, 0, 0, false, false, true},
 };
 inline constexpr int kFormatCount = static_cast<int>(sizeof kFormats / sizeof kFormats[0]);
 inline constexpr int kFirstFormat = 0;

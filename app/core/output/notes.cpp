@@ -95,8 +95,8 @@ AdvancedName AdvanceName(const QString &name, bool newSource) {
 
 QStringList NoteLines(const Settings &settings, const OutputState &state,
                       const NotesRequest &request, const OutputTexts &texts) {
-    const QString source = texts.sourceNote %
-                           CommentSafe(state.SourceName % state.InputText, settings.TxtFormat);
+    const QString source =
+        texts.sourceNote % CommentSafe(state.SourceName % state.InputText, settings.TxtFormat);
     const QString size = texts.sizeNote % QString::number(request.width) % QLatin1Char('X') %
                          QString::number(request.height);
     if (settings.Comment == kNotesShort)

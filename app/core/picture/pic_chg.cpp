@@ -2,6 +2,7 @@
 
 #include "core_error.h"
 #include "picture/bit_rows.h"
+#include "picture/work_picture.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,10 +12,6 @@
 namespace {
 
 constexpr uint8_t kWhite = 0xFF;
-
-unsigned int RowBytesOf(unsigned int width) {
-    return width / 8 + (width % 8 != 0 ? 1 : 0);
-}
 
 // The column of the first ink pixel of a row, or `width` when the row is blank.
 unsigned int FirstInk(const uint8_t *row, unsigned int rowBytes, unsigned int width) {
@@ -50,7 +47,7 @@ unsigned int CheckedGrowth(unsigned int size, unsigned int n) {
 
 PicChg::PicChg(const unsigned char *rows, unsigned long size, unsigned int width,
                unsigned int height, unsigned char /*reserved*/)
-    : m_width(width), m_height(height), m_rowBytes(RowBytesOf(width)) {
+    : m_width(width), m_height(height), m_rowBytes(WorkPicture::RowBytes(width)) {
     unsigned long long needed = static_cast<unsigned long long>(m_rowBytes) * height;
     if (size < needed || (rows == nullptr && needed != 0))
         throw CoreError("A buffer of " + std::to_string(rows ? size : 0) +
@@ -71,7 +68,7 @@ void PicChg::WhitenPadding() {
 
 // Every row becomes newWidth wide, destination column c taken from source column c - offset.
 void PicChg::ShiftColumns(long long offset, unsigned int newWidth) {
-    unsigned int newRowBytes = RowBytesOf(newWidth);
+    unsigned int newRowBytes = WorkPicture::RowBytes(newWidth);
     std::vector<uint8_t> shifted(size_t(newRowBytes) * m_height);
     for (unsigned int r = 0; r < m_height; ++r)
         ShiftBits(Row(r), m_rowBytes, shifted.data() + size_t(r) * newRowBytes, newRowBytes, offset,
@@ -171,7 +168,7 @@ void PicChg::Transpose() {
     constexpr unsigned int kTile = 8;
     unsigned int newWidth = m_height;
     unsigned int newHeight = m_width;
-    unsigned int newRowBytes = RowBytesOf(newWidth);
+    unsigned int newRowBytes = WorkPicture::RowBytes(newWidth);
     std::vector<uint8_t> turned(size_t(newRowBytes) * newHeight);
     const std::vector<uint8_t> whiteRow(m_rowBytes, kWhite);
     for (unsigned int tile = 0; tile < newRowBytes; tile += kTile) {

@@ -2,13 +2,14 @@
 
 #include "core_error.h"
 #include "picture/bit_rows.h"
+#include "picture/work_picture.h"
 
 #include <algorithm>
 #include <string>
 
 void CSculpture::Sculpture(unsigned int width, unsigned int height, unsigned long size,
                            const unsigned char *rows) {
-    size_t rowBytes = width / 8 + (width % 8 != 0 ? 1 : 0);
+    size_t rowBytes = WorkPicture::RowBytes(width);
     unsigned long long needed = static_cast<unsigned long long>(rowBytes) * height;
     if (size < needed)
         throw CoreError("A buffer of " + std::to_string(size) + " bytes is too short for a " +

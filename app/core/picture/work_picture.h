@@ -87,8 +87,10 @@ class WorkPicture {
     /// A picture not yet indexed answers with the palette ToIndexed would give it.
     QVector<QRgb> Palette() const;
 
-    /// Bytes per row of the monochrome layouts: ceil(width / 8).
-    static int RowBytes(int width) { return width / 8 + (width % 8 != 0 ? 1 : 0); }
+    /// Bytes per row of the monochrome layouts: ceil(width / 8), in the width's own type.
+    template <typename Width> static constexpr Width RowBytes(Width width) {
+        return static_cast<Width>(width / 8 + (width % 8 != 0 ? 1 : 0));
+    }
 
   private:
     QImage m_image; // null while the picture is empty

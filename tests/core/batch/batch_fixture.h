@@ -2,6 +2,7 @@
 // Shared by the run and cell tests: real fonts, real files in a temporary folder.
 
 #include "batch/font_lib_run.h"
+#include "support/file_bytes.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -28,9 +29,4 @@ inline LibRun SampleRun(LibFormat format, const QTemporaryDir &dir) {
     run.fontFileName = dir.filePath("font.C");
     run.binPath = dir.filePath("Font.dat");
     return run;
-}
-
-inline QByteArray FileBytes(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -1,55 +1,44 @@
 // The BIN library file: records in order, put in place only when the run ends.
 #include "batch/bin_library.h"
 #include "core_error.h"
+#include "support/file_bytes.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QByteArray ReadAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 TEST(BinLibraryFile, CommittedRecordsFollowEachOtherAndReplaceTheOldLibrary) {
     QTemporaryDir dir;
     const QString path = dir.filePath("Font.dat");
-    WriteAll(path, "old library, longer than the new one");
+    ASSERT_TRUE(WriteFileBytes(path, "old library, longer than the new one"));
     BinLibraryFile library(path);
     library.WriteRecord({0x01, 0x02});
     library.WriteRecord({});
     library.WriteRecord({0xFF});
     EXPECT_EQ(library.RecordCount(), 3);
-    EXPECT_EQ(ReadAll(path), QByteArray("old library, longer than the new one"));
+    EXPECT_EQ(FileBytes(path), QByteArray("old library, longer than the new one"));
     library.Commit();
-    EXPECT_EQ(ReadAll(path), QByteArray("\x01\x02\xFF"));
+    EXPECT_EQ(FileBytes(path), QByteArray("\x01\x02\xFF"));
 }
 
 TEST(BinLibraryFile, AnUnfinishedRunLeavesTheOldLibraryAndNoTemporaryFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("Font.dat");
-    WriteAll(path, "good");
+    ASSERT_TRUE(WriteFileBytes(path, "good"));
     {
         BinLibraryFile library(path);
         library.WriteRecord({0x55, 0x66});
     }
-    EXPECT_EQ(ReadAll(path), QByteArray("good"));
+    EXPECT_EQ(FileBytes(path), QByteArray("good"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Font.dat"});
 }
 
 TEST(BinLibraryFile, ALibraryThatCannotBeCreatedIsAnErrorNamingIt) {
     QTemporaryDir dir;
     const QString notAFolder = dir.filePath("plain-file");
-    WriteAll(notAFolder, "x");
+    ASSERT_TRUE(WriteFileBytes(notAFolder, "x"));
     const QString path = notAFolder + "/Font.dat";
     try {
         BinLibraryFile library(path);
@@ -57,7 +46,7 @@ TEST(BinLibraryFile, ALibraryThatCannotBeCreatedIsAnErrorNamingIt) {
     } catch (const CoreError &e) {
         EXPECT_NE(QString::fromUtf8(e.what()).indexOf(path), -1) << e.what();
     }
-    EXPECT_EQ(ReadAll(notAFolder), QByteArray("x"));
+    EXPECT_EQ(FileBytes(notAFolder), QByteArray("x"));
 }
 
 TEST(FontDatPath, ProgramFolderWhenWritableElseUserData) {

@@ -1,8 +1,8 @@
 // The character set list: entries, the list file loading rule and the GB2312 list.
 #include "batch/char_list.h"
 #include "core_error.h"
+#include "support/file_bytes.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -94,10 +94,7 @@ TEST(CharList, LoadsFilesAndNamesAMissingOne) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("list.txt");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(Bytes({0xFF, 0xFE, 0x41, 0x00, 0x0A, 0x00, 0x42, 0x00}));
-    file.close();
+    ASSERT_TRUE(WriteFileBytes(path, Bytes({0xFF, 0xFE, 0x41, 0x00, 0x0A, 0x00, 0x42, 0x00})));
     EXPECT_EQ(LoadCharListFile(path), QStringLiteral("A\r\nB"));
 
     const QString missing = dir.filePath("missing.txt");

@@ -104,11 +104,7 @@ TEST(MakeFontLib, TxtKeepsTheFileByteForByteAndAppendsHeaderThenBlocks) {
     const LibRun run = SampleRun(LibFormat::Txt, dir);
     // Not UTF-8 and no final line break: kept exactly, CR LF before the header.
     const QByteArray before("int old;\r\n\xB0\xA1 gb2312 bytes");
-    {
-        QFile file(run.fontFileName);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(before);
-    }
+    ASSERT_TRUE(WriteFileBytes(run.fontFileName, before));
     const LibRunResult result = RunLibrary(run, FixedList("AB"));
     const QByteArray after = FileBytes(run.fontFileName);
     ASSERT_TRUE(after.startsWith(before));
@@ -131,11 +127,7 @@ TEST(MakeFontLib, TxtKeepsTheFileByteForByteAndAppendsHeaderThenBlocks) {
 TEST(MakeFontLib, RefusedRunsWriteNothing) {
     QTemporaryDir dir;
     const QString goodLibrary = dir.filePath("Font.dat");
-    {
-        QFile file(goodLibrary);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("good");
-    }
+    ASSERT_TRUE(WriteFileBytes(goodLibrary, "good"));
     const struct {
         LibFormat format;
         int kernoFormat;

@@ -1,6 +1,7 @@
 #include "output/export_file.h"
 
 #include "core_error.h"
+#include "support/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +10,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray Read(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void Write(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 struct ExportFixture : ::testing::Test {
     QTemporaryDir dir;
@@ -30,23 +20,23 @@ struct ExportFixture : ::testing::Test {
 
 TEST_F(ExportFixture, TwiceAppendsTheSameBlockTwice) {
     EXPECT_EQ(DoToFile(path, "A", doc), "font.c");
-    EXPECT_EQ(Read(path), block);
+    EXPECT_EQ(FileBytes(path), block);
     DoToFile(path, "A", doc);
-    EXPECT_EQ(Read(path), block + block);
+    EXPECT_EQ(FileBytes(path), block + block);
 }
 
 TEST_F(ExportFixture, ExistingBytesStayExactly) {
     // Latin-1 bytes, a lone CR and no final line break: none of it may be re-encoded.
     const QByteArray old = "caf\xe9\rold line\n\xff tail";
-    Write(path, old);
+    ASSERT_TRUE(WriteFileBytes(path, old));
     DoToFile(path, "A", doc);
-    EXPECT_EQ(Read(path), old + "\r\n" + block);
+    EXPECT_EQ(FileBytes(path), old + "\r\n" + block);
 }
 
 TEST_F(ExportFixture, EmptyPaneGivesOnlyTheSourceLine) {
-    Write(path, "");
+    ASSERT_TRUE(WriteFileBytes(path, ""));
     DoToFile(path, "", {});
-    EXPECT_EQ(Read(path), "/*  */\r\n");
+    EXPECT_EQ(FileBytes(path), "/*  */\r\n");
 }
 
 TEST_F(ExportFixture, UnwritablePlaceNamesTheFileAndCreatesNothing) {
@@ -60,12 +50,12 @@ TEST_F(ExportFixture, UnwritablePlaceNamesTheFileAndCreatesNothing) {
     }
     EXPECT_FALSE(QFile::exists(missing));
 
-    Write(path, "keep");
+    ASSERT_TRUE(WriteFileBytes(path, "keep"));
     QFile::setPermissions(path, QFile::ReadOwner);
     if (QFile(path).open(QIODevice::ReadWrite))
         GTEST_SKIP() << "running with rights that ignore file permissions";
     EXPECT_THROW(DoToFile(path, "A", doc), CoreError);
-    EXPECT_EQ(Read(path), "keep");
+    EXPECT_EQ(FileBytes(path), "keep");
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "picture_art.h"
 
 #include "core_error.h"
+#include "support/file_bytes.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -71,16 +71,10 @@ class BmpFileTest : public ::testing::Test {
 
     QString Write(const QString &name, const std::string &bytes) {
         QString path = dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), qint64(bytes.size()));
+        EXPECT_TRUE(WriteFileBytes(path, QByteArray::fromStdString(bytes)));
         return path;
     }
-    std::string Read(const QString &path) {
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll().toStdString();
-    }
+    std::string Read(const QString &path) { return FileBytes(path).toStdString(); }
 };
 
 const Art kDiagonal = {"#........", ".#.......", "..#......"};

@@ -108,15 +108,21 @@ TEST_F(RenderTextTest, EachRenderingStartsFromBlankPaperInItsOwnFont) {
     EXPECT_EQ(first.Image(), drawn);
     EXPECT_NE(second.Image(), drawn);
 
-    const QFont fonts[] = {QFont("Tahoma", 11), QFont("Tahoma", 20), QFont("Tahoma", 11),
-                           QFont("SimSun", 11), QFont("Tahoma", 11, QFont::Bold)};
-    for (const QFont &font : fonts) {
-        const QFontMetrics metrics(RenderingFont(font));
-        EXPECT_EQ(LineHeight(font), metrics.ascent() + metrics.descent())
-            << font.toString().toStdString();
-        EXPECT_EQ(MeasureTextWidth("WWW", font),
-                  metrics.boundingRect(QRect(0, 0, 0, 0), 0, "WWW").width())
-            << font.toString().toStdString();
+    // Sizes of the fonts ./test installs (DejaVu Sans for Tahoma, WenQuanYi Zen Hei for
+    // SimSun), at 96 dots per inch; a font measured earlier must not answer for the next.
+    struct Measure {
+        QFont font;
+        int lineHeight;
+        int widthOfWWW;
+    };
+    const Measure measures[] = {{QFont("Tahoma", 11), 18, 45},
+                                {QFont("Tahoma", 20), 31, 81},
+                                {QFont("Tahoma", 11), 18, 45},
+                                {QFont("SimSun", 11), 18, 38},
+                                {QFont("Tahoma", 11, QFont::Bold), 18, 50}};
+    for (const Measure &m : measures) {
+        EXPECT_EQ(LineHeight(m.font), m.lineHeight) << m.font.toString().toStdString();
+        EXPECT_EQ(MeasureTextWidth("WWW", m.font), m.widthOfWWW) << m.font.toString().toStdString();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include "core_error.h"
+#include "support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,16 +38,9 @@ class SettingsFile : public ::testing::Test {
   protected:
     QString Path() const { return dir_.filePath("KernoIII.INI"); }
 
-    void Write(const QByteArray &bytes) const {
-        QFile file(Path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
+    void Write(const QByteArray &bytes) const { ASSERT_TRUE(WriteFileBytes(Path(), bytes)); }
 
-    QByteArray Read() const {
-        QFile file(Path());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray Read() const { return FileBytes(Path()); }
 
     QTemporaryDir dir_;
 };

@@ -82,7 +82,7 @@ TEST(LanguageAll, ProductNameWebAndFeedbackTexts) {
     EXPECT_EQ(all.GetText("TForm1", "IDS_159") + "V3.92", "Runeplot V3.92");
     all.SetActiveLanguage(kChinese);
     EXPECT_EQ(all.GetText("TForm1", "IDS_159"), "符绘3增强版 ");
-    EXPECT_TRUE(QString(kHelpUrl).contains(host));
+    EXPECT_EQ(QString(kHelpUrl), "https://" + host + "/index.php?title=Contents_User%27s_Guide");
 }
 
 TEST(LanguageAll, FormatListNamesAllSevenFormatsInBothLanguages) {
