@@ -14,6 +14,8 @@
 #include "batch/lib_header.h"
 #include "batch/lib_progress.h"
 #include "batch/lib_sampling.h"
+#include "cli_verify.h"
+#include "decode/font_verify.h"
 #include "picture/work_picture.h"
 #include "texts/language_all.h"
 
@@ -45,6 +47,7 @@ struct LibRequest {
     std::optional<QSize> drawSize; ///< --draw-size WxH: "Auto Set" off, glyphs drawn at W x H
     int threads = 0;               ///< --threads N: worker threads, 0 one per core
     QString headerPath;            ///< --header FILE.h: the BIN library described in C
+    bool verify = false; ///< --verify: read the library back and compare every entry
     bool help = false;
 };
 
@@ -91,6 +94,9 @@ QStringList Help() {
             "                      made, as the window does with \"Auto Set\" off (default:"),
         QStringLiteral("                      the picture is sized to the glyph, \"Auto Set\")"),
         QStringLiteral("  --threads N         worker threads making cells (default: one per core)"),
+        QStringLiteral(
+            "  --verify            read the library back, compare every entry with its glyph"),
+        QStringLiteral("                      and print the CRC-32 (exit 1 naming a mismatch)"),
         QStringLiteral(""),
         QStringLiteral("Ctrl+C stops the run after the entry in progress; the library keeps the"),
         QStringLiteral("finished entries. Every run ends with a line on stderr saying how many"),
@@ -169,6 +175,8 @@ LibRequest ParseRequest(const QStringList &rest) {
             request.threads = ThreadsFromText(arg, TakeValue(rest, i));
         else if (arg == QLatin1String("--draw-size"))
             request.drawSize = SizeFromText(arg, TakeValue(rest, i));
+        else if (arg == QLatin1String("--verify"))
+            request.verify = true;
         else
             throw UsageError(kWhat, QStringLiteral("unknown argument '%1'").arg(arg));
     }
@@ -363,6 +371,9 @@ int RunPreparedLib(Subcommand<LibRequest> &command, PreparedLib &prepared) {
                                .arg(result.entriesDone)
                                .arg(GetCharCount(prepared.list)),
                            kExitInterrupted);
+    if (command.request.verify)
+        return ReportVerification(kWhat,
+                                  VerifyFontLib(prepared.run, prepared.list, result.entriesDone));
     return 0;
 }
 

@@ -4,6 +4,8 @@
 #include "cli_errors.h"
 #include "cli_io.h"
 #include "core_error.h"
+#include "cli_verify.h"
+#include "decode/font_verify.h"
 #include "make_options.h"
 #include "output/conversion.h"
 #include "output/export_file.h"
@@ -23,6 +25,7 @@ struct MakeRequest {
     QString picturePath; ///< --picture FILE
     QString outputPath;  ///< -o FILE, else stdout
     QString exportPath;  ///< --export FILE
+    bool verify = false; ///< --verify: decode the document and compare it with the picture
     bool help = false;
 };
 
@@ -36,6 +39,9 @@ QStringList Help() {
         QStringLiteral("  --picture FILE      convert this picture (BMP, PNG, GIF, JPEG, ...); TEXT is then only quoted"),
         QStringLiteral("  -o FILE             write the document to FILE instead of stdout"),
         QStringLiteral("  --export FILE       also append it to FILE, as Export does (CR LF)"),
+        QStringLiteral("  --verify            decode the document, compare it with the picture and"),
+        QStringLiteral("                      print the CRC-32 of its bytes; nothing is written"),
+        QStringLiteral("                      on a mismatch"),
     };
     return lines + MakeOptionsHelp();
 }
@@ -62,6 +68,8 @@ MakeRequest ParseRequest(const QStringList &rest) {
             request.outputPath = TakeValue(rest, i);
         else if (isOption && arg == QLatin1String("--export"))
             request.exportPath = TakeValue(rest, i);
+        else if (isOption && arg == QLatin1String("--verify"))
+            request.verify = true;
         else if (isOption)
             throw UsageError(kWhat, QStringLiteral("unknown option '%1'").arg(arg));
         else if (request.hasText)
@@ -128,6 +136,9 @@ int RunMakeCommand(const QStringList &args) {
     if (!doc.error.isEmpty())
         return ReportError(kWhat, doc.error, kExitFailure);
     WarnOfShortenedValues(doc.warnings, kWhat);
+    if (request.verify &&
+        ReportVerification(kWhat, VerifyDocument(options.settings, picture, doc.lines)) != 0)
+        return kExitFailure;
     Deliver(request, doc, options.settings.TxtFormat);
     if (options.save) {
         options.settings.NameOfKerno = doc.state.NameOfKerno;

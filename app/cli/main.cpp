@@ -2,7 +2,9 @@
 
 #include "cli_errors.h"
 #include "cli_io.h"
+#include "cmd_decode.h"
 #include "cmd_lib.h"
+#include "cmd_match.h"
 #include "cmd_make.h"
 #include "cmd_pcb.h"
 #include "core_version.h"
@@ -25,6 +27,8 @@ const Subcommand kSubcommands[] = {
     {"make", RunMakeCommand, "font data of one character or picture, as \"Make font data\""},
     {"lib", RunLibCommand, "a font library of a whole character set"},
     {"pcb", RunPcbCommand, "PCB tracks of the black pixels of a picture"},
+    {"decode", RunDecodeCommand, "font data back to a picture"},
+    {"match", RunMatchCommand, "the settings that make given bytes from a glyph"},
 };
 
 // One place maps what a subcommand throws to its exit status: usage errors to 2,
@@ -47,7 +51,7 @@ QStringList Help() {
                       QStringLiteral("commands:")};
     for (const Subcommand &c : kSubcommands)
         lines << QStringLiteral("  %1  %2")
-                     .arg(QLatin1String(c.name), -5)
+                     .arg(QLatin1String(c.name), -6)
                      .arg(QLatin1String(c.summary));
     lines << QString() << QStringLiteral("kerno <command> --help shows the command's options.");
     return lines;

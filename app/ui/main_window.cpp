@@ -73,6 +73,7 @@ TForm1::TForm1(const QString &settingsPath, QWidget *parent)
     Timer3 = new QTimer(this);
     Timer3->setInterval(2000);
     ConnectHandlers();
+    BuildDecodeCommand();
     FormCreate();
 }
 

@@ -139,6 +139,9 @@ class TForm1 : public QMainWindow, private FontLibHost {
     // Page 0: the output.
     QPlainTextEdit *RichEdit2;
     QPushButton *CopyAllButton, *ExportButton;
+    // "Decode": font data from the clipboard or the output pane back onto the canvas.
+    QAction *DecodeItem = nullptr;
+    QPushButton *DecodeButton = nullptr;
     // Page 1: character input.
     QGroupBox *ChooseFontGroup, *SetupOutputGroup, *MakeFontGroup;
     QPushButton *ChooseFontButton, *MakeFontPageButton, *Button1;
@@ -219,6 +222,8 @@ class TForm1 : public QMainWindow, private FontLibHost {
     // "Copy all" and "Export".
     void CopyAllClick();
     void DoToFile();
+    void BuildDecodeCommand();
+    void DecodeClick();
     void TabSet1Click();
 
     // --- Options, About (main_window_options.cpp) ---

@@ -24,4 +24,8 @@ MainWindowTexts::MainWindowTexts(const LanguageAll &texts) {
     openPictureFilter = id("IDS_162");
     emptyPicture = id("IDS_201");
     noBrowser = id("IDS_202");
+    compressedNote = id("IDS_67");
+    decodedStatus = id("IDS_190");
+    decodeErrorTitle = id("IDS_191");
+    decodeError = id("IDS_192");
 }

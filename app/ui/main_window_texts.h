@@ -28,4 +28,8 @@ struct MainWindowTexts {
     QString openPictureFilter; ///< IDS_162 the picture-open dialog's filter
     QString emptyPicture;      ///< IDS_201 "Make font data" over an empty picture
     QString noBrowser;         ///< IDS_202 a web address no browser opened
+    QString compressedNote;    ///< IDS_67  after a compressed document's size
+    QString decodedStatus;     ///< IDS_190 Decode's status: size, format, byte count
+    QString decodeErrorTitle;  ///< IDS_191 the title of a Decode that failed
+    QString decodeError;       ///< IDS_192 its message, before the reason
 };

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -42,12 +43,23 @@ struct KernoTest : ::testing::Test {
             args.insert(1, "--settings");
             args.insert(2, settings);
         }
+        // Every make and lib run also reads back what it wrote; the report of a
+        // verification that passed is taken off stderr, a failed one stays.
+        const bool verify = args.size() > 0 && (args[0] == "make" || args[0] == "lib") &&
+                            !args.contains("--verify");
+        if (verify)
+            args.insert(1, "--verify");
         QProcess process;
         process.setWorkingDirectory(dir.path());
         process.start(KERNO_PATH, args);
         EXPECT_TRUE(process.waitForFinished(60000));
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        KernoRun run{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                     QString::fromUtf8(process.readAllStandardError())};
+        if (verify)
+            run.err.remove(
+                QRegularExpression(QStringLiteral("^kerno: (make|lib): verified: [^\\n]*\\n"),
+                                   QRegularExpression::MultilineOption));
+        return run;
     }
 
     // A black-and-white BMP file with ink at the given pixels.

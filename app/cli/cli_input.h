@@ -1,0 +1,12 @@
+#pragma once
+// What kerno reads: a file or stdin, whole, within a stated limit.
+
+#include <QByteArray>
+#include <QString>
+
+/// Largest input kerno decode and kerno match read: 16 MiB.
+constexpr qint64 kMaxInputBytes = 16 * 1024 * 1024;
+
+/// The whole of `path`, or of stdin for "-" or an empty path. Throws CoreError naming
+/// the file and the reason when it cannot be read or exceeds kMaxInputBytes.
+QByteArray ReadInput(const QString &path);

@@ -1,0 +1,189 @@
+#include "cmd_decode.h"
+
+#include "cli_errors.h"
+#include "cli_input.h"
+#include "cli_io.h"
+#include "core_error.h"
+#include "decode/font_decode.h"
+#include "make_options.h"
+#include "texts/language_all.h"
+
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace {
+
+const QString kWhat = QStringLiteral("decode");
+
+struct DecodeRequest {
+    QString inputPath; ///< FILE, "-" or empty: stdin
+    bool hasInput = false;
+    int entry = 0;                 ///< --entry N, from 1
+    QString character;             ///< --char C
+    bool raw = false;              ///< --raw
+    std::optional<int64_t> record; ///< --record N or --gb2312 CODE
+    QString outputPath;            ///< -o FILE
+    bool help = false;
+};
+
+QStringList Help() {
+    QStringList lines{
+        QStringLiteral("usage: kerno decode [FILE | -] [options] [-o OUT.png|OUT.bmp|OUT.pbm]"),
+        QStringLiteral(""),
+        QStringLiteral("Reads font data back into a picture: a document as kerno make, Copy All"),
+        QStringLiteral("or Export print it (C or assembler; its W&H and compression lines are"),
+        QStringLiteral("read), a block of a TXT library, plain hex (0x3C, 3CH, $3C, 3C), or the"),
+        QStringLiteral("raw bytes of a BIN library. Without -o the glyph is drawn with # and ."),
+        QStringLiteral(""),
+        QStringLiteral("  FILE | -            the input (default: standard input)"),
+        QStringLiteral("  --entry N           block N (from 1) of a TXT library or export file"),
+        QStringLiteral("  --char C            the block of a TXT library headed /* C */"),
+        QStringLiteral("  --raw               FILE holds raw bytes (a BIN library or one record)"),
+        QStringLiteral("  --record N          record N (from 0) of a BIN library of --cell cells"),
+        QStringLiteral(
+            "  --gb2312 CODE       the record of a GB2312 code (B0A1) in a GB2312 library"),
+        QStringLiteral("  -o FILE             write the picture; the name ends .png, .bmp or .pbm"),
+        QStringLiteral(""),
+        QStringLiteral("How the bytes were made, as for kerno make: --format, --compress, --cell"),
+        QStringLiteral("WxH (where the data carries no size), and --no-wh for plain hex without"),
+        QStringLiteral("the W&H record (the settings' W&H choice applies to plain hex otherwise)."),
+    };
+    return lines;
+}
+
+QString TakeValue(const QStringList &rest, int &i) {
+    if (i + 1 >= rest.size())
+        throw UsageError(rest[i], QStringLiteral("a value is missing"));
+    return rest[++i];
+}
+
+int64_t RecordNumber(const QString &text) {
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    if (!ok || n < 0)
+        throw UsageError(QStringLiteral("--record"),
+                         QStringLiteral("'%1' is not a record number (from 0)").arg(text));
+    return n;
+}
+
+DecodeRequest ParseRequest(const QStringList &rest) {
+    DecodeRequest request;
+    for (int i = 0; i < rest.size(); ++i) {
+        const QString &arg = rest[i];
+        const bool isOption = arg.size() > 1 && arg.startsWith(u'-');
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
+            request.help = true;
+        else if (arg == QLatin1String("--entry")) {
+            bool ok = false;
+            const QString value = TakeValue(rest, i);
+            request.entry = value.toInt(&ok);
+            if (!ok || request.entry < 1)
+                throw UsageError(arg,
+                                 QStringLiteral("'%1' is not an entry number (from 1)").arg(value));
+        } else if (arg == QLatin1String("--char"))
+            request.character = TakeValue(rest, i);
+        else if (arg == QLatin1String("--raw"))
+            request.raw = true;
+        else if (arg == QLatin1String("--record"))
+            request.record = RecordNumber(TakeValue(rest, i));
+        else if (arg == QLatin1String("--gb2312")) {
+            const QString code = TakeValue(rest, i);
+            try {
+                request.record = Gb2312RecordIndex(code);
+            } catch (const CoreError &e) {
+                throw UsageError(arg, QString::fromStdString(e.what()));
+            }
+        } else if (arg == QLatin1String("-o"))
+            request.outputPath = TakeValue(rest, i);
+        else if (isOption)
+            throw UsageError(kWhat, QStringLiteral("unknown option '%1'").arg(arg));
+        else if (request.hasInput)
+            throw UsageError(kWhat, QStringLiteral("more than one input ('%1')").arg(arg));
+        else {
+            request.inputPath = arg;
+            request.hasInput = true;
+        }
+    }
+    if (request.record && !request.raw)
+        throw UsageError(kWhat,
+                         QStringLiteral("--record and --gb2312 read a BIN library: add --raw"));
+    if (request.raw && (request.entry > 0 || !request.character.isEmpty()))
+        throw UsageError(kWhat, QStringLiteral("--entry and --char pick a block of text, not of "
+                                               "--raw bytes"));
+    return request;
+}
+
+QByteArray ImageFormatFor(const QString &path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("png") || suffix == QLatin1String("bmp") ||
+        suffix == QLatin1String("pbm"))
+        return suffix.toLatin1();
+    throw UsageError(QStringLiteral("-o"),
+                     QStringLiteral("'%1': the name must end .png, .bmp or .pbm").arg(path));
+}
+
+// Written whole through a temporary file, or not at all.
+void WriteImage(const QImage &image, const QString &path) {
+    const QByteArray format = ImageFormatFor(path);
+    QSaveFile file(path);
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = file.errorString();
+    } else {
+        QImageWriter writer(&file, format);
+        if (!writer.write(image))
+            reason = writer.errorString();
+        else if (!file.commit())
+            reason = file.errorString();
+    }
+    if (!reason.isEmpty())
+        throw CoreError("Cannot create file " + path.toStdString() + ": " + reason.toStdString());
+}
+
+DecodeOptions OptionsFrom(const MakeOptions &options) {
+    DecodeOptions decode;
+    decode.format = options.settings.KernoFormat;
+    decode.compress = options.settings.KernoCompress;
+    decode.widthHeight = options.settings.CheckWidth;
+    if (!options.render.autoSize)
+        decode.cell = QSize(options.render.width, options.render.height);
+    return decode;
+}
+
+DecodedFont Decode(const DecodeRequest &request, const DecodeOptions &options) {
+    const QByteArray input = ReadInput(request.inputPath);
+    if (request.raw) {
+        std::vector<uint8_t> bytes(input.begin(), input.end());
+        if (request.record)
+            bytes = BinLibraryRecord(bytes, options, *request.record);
+        return DecodeFontBytes(bytes, options);
+    }
+    const QString text =
+        PickLibraryBlock(QString::fromUtf8(input), request.entry, request.character);
+    return DecodeFontText(text, options);
+}
+
+} // namespace
+
+int RunDecodeCommand(const QStringList &args) {
+    LanguageAll texts;
+    const MakeOptions options = ParseMakeOptions(args, texts);
+    const DecodeRequest request = ParseRequest(options.rest);
+    if (request.help) {
+        PrintLines(Help() + MakeOptionsHelp());
+        return 0;
+    }
+    if (!request.outputPath.isEmpty())
+        ImageFormatFor(request.outputPath); // a wrong name is a usage error before any work
+    const DecodedFont decoded = Decode(request, OptionsFrom(options));
+    if (!request.outputPath.isEmpty()) {
+        WriteImage(decoded.image, request.outputPath);
+        PrintLines({decoded.Summary()});
+        return 0;
+    }
+    PrintLines(QStringList{decoded.Summary()} + DrawGlyph(decoded.image));
+    return 0;
+}

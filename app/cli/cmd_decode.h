@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QStringList>
+
+/// `kerno decode [FILE | -] [options] [-o OUT]`: font data back to a picture.
+int RunDecodeCommand(const QStringList &args);

@@ -1,0 +1,132 @@
+#include "cmd_match.h"
+
+#include "cli_errors.h"
+#include "cli_input.h"
+#include "cli_io.h"
+#include "decode/font_match.h"
+#include "decode/font_text.h"
+#include "make_options.h"
+#include "make_picture.h"
+#include "picture/work_picture.h"
+#include "texts/language_all.h"
+
+namespace {
+
+const QString kWhat = QStringLiteral("match");
+
+// How many of the nearest candidates a run without an exact match shows.
+constexpr size_t kClosestShown = 5;
+
+struct MatchRequest {
+    QString bytesPath; ///< --bytes FILE or "-"
+    bool hasBytes = false;
+    QString text; ///< the glyph's character
+    bool hasText = false;
+    QString picturePath; ///< --picture FILE.bmp
+    bool help = false;
+};
+
+QStringList Help() {
+    return {
+        QStringLiteral("usage: kerno match --bytes FILE|- [TEXT | --picture FILE.bmp] [options]"),
+        QStringLiteral(""),
+        QStringLiteral("Finds the settings that make the given bytes from the glyph: every"),
+        QStringLiteral("monochrome format (scan x bit order), ink as drawn or inverted, bytes as"),
+        QStringLiteral("made or swapped within 16-bit words, with and without the W&H record and"),
+        QStringLiteral("compression. Prints the kerno make options of every exact match (exit 0),"),
+        QStringLiteral("else the closest candidates with their differing bits (exit 1)."),
+        QStringLiteral(""),
+        QStringLiteral(
+            "  --bytes FILE|-      the bytes: hex in any notation (0x3C, 3CH, $3C, 3C),"),
+        QStringLiteral("                      comma or space separated, or a whole document"),
+        QStringLiteral("  TEXT                the character the bytes show, rendered as by make"),
+        QStringLiteral("  --picture FILE      or the glyph as a BMP file"),
+        QStringLiteral(""),
+        QStringLiteral("Options of kerno make (the font, size and --cell shape the glyph):"),
+    };
+}
+
+QString TakeValue(const QStringList &rest, int &i) {
+    if (i + 1 >= rest.size())
+        throw UsageError(rest[i], QStringLiteral("a value is missing"));
+    return rest[++i];
+}
+
+MatchRequest ParseRequest(const QStringList &rest) {
+    MatchRequest request;
+    bool optionsEnded = false;
+    for (int i = 0; i < rest.size(); ++i) {
+        const QString &arg = rest[i];
+        const bool isOption = !optionsEnded && arg.size() > 1 && arg.startsWith(u'-');
+        if (isOption && arg == QLatin1String("--"))
+            optionsEnded = true;
+        else if (isOption && (arg == QLatin1String("--help") || arg == QLatin1String("-h")))
+            request.help = true;
+        else if (isOption && arg == QLatin1String("--bytes")) {
+            request.bytesPath = TakeValue(rest, i);
+            request.hasBytes = true;
+        } else if (isOption && arg == QLatin1String("--picture"))
+            request.picturePath = TakeValue(rest, i);
+        else if (isOption)
+            throw UsageError(kWhat, QStringLiteral("unknown option '%1'").arg(arg));
+        else if (request.hasText)
+            throw UsageError(kWhat, QStringLiteral("more than one TEXT ('%1')").arg(arg));
+        else {
+            request.text = arg;
+            request.hasText = true;
+        }
+    }
+    if (request.help)
+        return request;
+    if (!request.hasBytes)
+        throw UsageError(kWhat, QStringLiteral("give the bytes sought with --bytes FILE or -"));
+    if (request.hasText == !request.picturePath.isEmpty())
+        throw UsageError(kWhat, QStringLiteral("give the glyph: a TEXT or --picture FILE.bmp"));
+    return request;
+}
+
+QString Closest(const MatchCandidate &c, size_t sought) {
+    QString note = c.differingBits == 1 ? QStringLiteral("1 bit differs")
+                                        : QStringLiteral("%1 bits differ").arg(c.differingBits);
+    if (c.length != sought)
+        note += QStringLiteral("; %1 bytes, not %2").arg(c.length).arg(sought);
+    return c.Options() + QStringLiteral("  (") + note + u')';
+}
+
+} // namespace
+
+int RunMatchCommand(const QStringList &args) {
+    LanguageAll texts;
+    MakeOptions options = ParseMakeOptions(args, texts);
+    const MatchRequest request = ParseRequest(options.rest);
+    if (request.help) {
+        PrintLines(Help() + MakeOptionsHelp());
+        return 0;
+    }
+    const std::vector<uint8_t> sought =
+        FlattenBytes(ReadFontText(QString::fromUtf8(ReadInput(request.bytesPath))));
+    if (sought.empty())
+        return ReportError(kWhat, QStringLiteral("the bytes sought hold no hex values"),
+                           kExitFailure);
+    options.settings.KernoFormat = 0; // the candidates are monochrome: black and white
+    WorkPicture picture;
+    LoadOrRenderPicture(request.text, request.picturePath, options, picture);
+    const std::vector<MatchCandidate> candidates = MatchFontBytes(sought, picture);
+    QStringList exact;
+    for (const MatchCandidate &c : candidates)
+        if (c.differingBits == 0)
+            exact << c.Options();
+    if (!exact.isEmpty()) {
+        PrintLines(exact);
+        return 0;
+    }
+    QStringList closest{QStringLiteral("no exact match for the %1 bytes and the %2 x %3 glyph; "
+                                       "the closest:")
+                            .arg(sought.size())
+                            .arg(picture.Width())
+                            .arg(picture.Height())};
+    for (size_t i = 0; i < kClosestShown && i < candidates.size(); ++i)
+        closest << QStringLiteral("  ") + Closest(candidates[i], sought.size());
+    PrintLines(closest);
+    return kExitFailure;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QStringList>
+
+/// `kerno match --bytes FILE|- [TEXT | --picture FILE] [options]`: the settings that
+/// make the given bytes from the glyph. Exit 0 with an exact match, else 1.
+int RunMatchCommand(const QStringList &args);

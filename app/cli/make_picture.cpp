@@ -1,0 +1,18 @@
+#include "make_picture.h"
+
+#include "make_options.h"
+#include "picture/bmp_file.h"
+#include "picture/work_picture.h"
+
+void LoadOrRenderPicture(const QString &text, const QString &picturePath,
+                         const MakeOptions &options, WorkPicture &picture) {
+    if (!picturePath.isEmpty()) {
+        LoadBmpFile(picture, picturePath, options.settings.KernoFormat);
+        return;
+    }
+    // After start-up the window's picture is monochrome; renderings keep that form.
+    QImage mono(1, 1, QImage::Format_Mono);
+    mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    picture.SetImage(mono);
+    RenderText(text, options.render, picture);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// What was written, read back: the bytes decoded as a device would decode them and
+// compared with the picture they were made from.
+
+#include "decode/font_decode.h"
+#include "settings/settings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+class LanguageAll;
+class WorkPicture;
+struct LibRun;
+
+struct VerifyResult {
+    bool ok = true;
+    QString mismatch; ///< why not: the first pixel that differs, or why the bytes do not decode
+    size_t bytes = 0; ///< the bytes checked
+    uint32_t crc = 0; ///< their CRC-32
+};
+
+/// The first difference between a decoded picture and the picture it was made from
+/// ("pixel (3, 5): ink in the picture, paper in the bytes"); empty when they agree.
+/// Monochrome compares ink, NES the NES colour of every pixel, GBA the bitmap buffer.
+QString PictureMismatch(const DecodedFont &decoded, WorkPicture &picture);
+
+/// A document as "Make font data" printed it for `picture` with `settings`: decoded
+/// and compared. The CRC covers every value of the document in order, as a compiler
+/// stores them.
+VerifyResult VerifyDocument(const Settings &settings, WorkPicture &picture,
+                            const QStringList &lines);
+
+/// One record of a BIN library: the bytes of `picture` in the monochrome format of
+/// `settings` (compressed when KernoCompress), decoded and compared.
+VerifyResult VerifyRecord(const Settings &settings, WorkPicture &picture,
+                          const std::vector<uint8_t> &bytes);
+
+/// A finished library run read back: each of the first `entries` entries of `list`
+/// rendered again as the run's cell and compared with its record (BIN, the whole file,
+/// nothing after the last record) or with its block (TXT, the last `entries` blocks
+/// of the file). `mismatch` names the entry. The CRC covers the BIN file, or the
+/// values of the TXT blocks.
+VerifyResult VerifyFontLib(const LibRun &run, const QString &list, int entries);

@@ -1,0 +1,84 @@
+// "Decode": font data read back into the working picture, with the current format
+// options, from the clipboard or, when that holds no text, from the output pane.
+
+#include "main_window.h"
+
+#include "core_error.h"
+#include "decode/font_decode.h"
+#include "picture/work_picture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+// The box layout that holds `widget`, searched from `layout` down.
+QBoxLayout *LayoutHolding(QLayout *layout, QWidget *widget) {
+    if (!layout)
+        return nullptr;
+    auto *box = qobject_cast<QBoxLayout *>(layout);
+    if (box && box->indexOf(widget) >= 0)
+        return box;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QBoxLayout *found = LayoutHolding(layout->itemAt(i)->layout(), widget))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+void TForm1::BuildDecodeCommand() {
+    DecodeItem = new QAction(this);
+    DecodeItem->setObjectName(QStringLiteral("DecodeItem"));
+    // The Edit menu where there is one; else beside Copy and Paste.
+    QMenu *menu = findChild<QMenu *>(QStringLiteral("EditMenu"));
+    (menu ? menu : ToolsMenu)->addAction(DecodeItem);
+    connect(DecodeItem, &QAction::triggered, this, &TForm1::DecodeClick);
+
+    DecodeButton = new QPushButton(ExportButton->parentWidget());
+    DecodeButton->setObjectName(QStringLiteral("DecodeButton"));
+    if (QBoxLayout *buttons = LayoutHolding(ExportButton->parentWidget()->layout(), ExportButton))
+        buttons->insertWidget(buttons->indexOf(ExportButton) + 1, DecodeButton);
+    connect(DecodeButton, &QPushButton::clicked, this, &TForm1::DecodeClick);
+}
+
+void TForm1::DecodeClick() {
+    QString text = QApplication::clipboard()->text();
+    if (text.trimmed().isEmpty())
+        text = RichEdit2->toPlainText();
+    DecodeOptions options;
+    options.format = Options.KernoFormat;
+    options.compress = Options.KernoCompress;
+    options.widthHeight = Options.CheckWidth;
+    if (WorkBmp && !WorkBmp->IsEmpty()) {
+        options.cell = QSize(WorkBmp->Width(), WorkBmp->Height());
+        options.cellIsFallback = true; // the data's own size lines win
+    }
+    DecodedFont decoded;
+    try {
+        decoded = DecodeFontText(PickLibraryBlock(text, 0, QString()), options);
+    } catch (const CoreError &e) {
+        QMessageBox::warning(this, m_texts.decodeErrorTitle,
+                             m_texts.decodeError + QString::fromStdString(e.what()));
+        return;
+    }
+    if (!WorkBmp)
+        WorkBmp = std::make_unique<WorkPicture>();
+    WorkBmp->SetImage(decoded.image);
+    Output.NewSource = true;
+    PBoxPaint();
+    QString status = m_texts.decodedStatus
+                         .arg(decoded.image.width())
+                         .arg(decoded.image.height())
+                         .arg(FormatName(decoded.format))
+                         .arg(decoded.byteCount);
+    if (decoded.compressed)
+        status += m_texts.compressedNote;
+    SetStatusText(1, status);
+}
