@@ -184,22 +184,24 @@ struct Mode4Text {
     size_t size;
 };
 
-// The bitmap as 16-bit words; in an array whose heading declares bytes, as its
-// little-endian bytes instead (every byte, the last of an odd count included).
-Mode4Text Mode4WordLines(const std::vector<uint8_t> &buffer, const Settings &settings,
-                         const QString &name) {
-    if (IsAssembler(settings)) {
-        std::vector<uint16_t> words(buffer.size() / 2);
-        for (size_t i = 0; i < words.size(); ++i)
-            words[i] = static_cast<uint16_t>(buffer[2 * i] | buffer[2 * i + 1] << 8);
-        return {HexWordLinesAsm(words.data(), words.size()), buffer.size()};
-    }
-    if (HasHeading(settings) && DeclaresByteArray(name))
-        return {HexLineC(buffer.data(), buffer.size()), buffer.size()};
+// The buffer as little-endian 16-bit words; an odd last byte has no word.
+std::vector<uint16_t> LittleEndianWords(const std::vector<uint8_t> &buffer) {
     std::vector<uint16_t> words(buffer.size() / 2);
     for (size_t i = 0; i < words.size(); ++i)
         words[i] = static_cast<uint16_t>(buffer[2 * i] | buffer[2 * i + 1] << 8);
-    return {HexWordLines(words.data(), words.size()), buffer.size()};
+    return words;
+}
+
+// The bitmap as 16-bit words (DW lines in the assembler form); in an array whose heading
+// declares bytes, as its bytes instead (every byte, the last of an odd count included).
+Mode4Text Mode4WordLines(const std::vector<uint8_t> &buffer, const Settings &settings,
+                         const QString &name) {
+    if (!IsAssembler(settings) && HasHeading(settings) && DeclaresByteArray(name))
+        return {HexLineC(buffer.data(), buffer.size()), buffer.size()};
+    const std::vector<uint16_t> words = LittleEndianWords(buffer);
+    return {IsAssembler(settings) ? HexWordLinesAsm(words.data(), words.size())
+                                  : HexWordLines(words.data(), words.size()),
+            buffer.size()};
 }
 
 // The compressed form states both sizes in 16 bits.
