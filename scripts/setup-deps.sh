@@ -8,7 +8,7 @@ packages=(
   libgl-dev
   googletest libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-zenhei
-  libfreetype-dev
+  libfreetype-dev libfontconfig-dev
   python3
   xvfb xauth
 )
