@@ -3,6 +3,7 @@
 // reported on stderr as "kerno: <what>: <reason>".
 
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -17,6 +18,10 @@ struct UsageError : std::runtime_error {
         : std::runtime_error(reason.toStdString()), what(what) {}
     QString what; ///< the subcommand or option at fault
 };
+
+/// The value after the option at `rest[i]`; advances `i` past it. Throws UsageError
+/// when the option is the last argument.
+QString TakeValue(const QStringList &rest, int &i);
 
 /// Prints "kerno: <what>: <reason>" on stderr and returns `status`.
 int ReportError(const QString &what, const QString &reason, int status);

@@ -23,6 +23,12 @@ QByteArray Joined(const QStringList &lines) {
 
 } // namespace
 
+QString TakeValue(const QStringList &rest, int &i) {
+    if (i + 1 >= rest.size())
+        throw UsageError(rest[i], QStringLiteral("a value is missing"));
+    return rest[++i];
+}
+
 int ReportError(const QString &what, const QString &reason, int status) {
     std::fprintf(stderr, "kerno: %s: %s\n", what.toUtf8().constData(), reason.toUtf8().constData());
     return status;

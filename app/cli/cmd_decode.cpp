@@ -54,12 +54,6 @@ QStringList Help() {
     return lines;
 }
 
-QString TakeValue(const QStringList &rest, int &i) {
-    if (i + 1 >= rest.size())
-        throw UsageError(rest[i], QStringLiteral("a value is missing"));
-    return rest[++i];
-}
-
 int64_t RecordNumber(const QString &text) {
     bool ok = false;
     const qlonglong n = text.toLongLong(&ok);

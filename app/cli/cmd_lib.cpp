@@ -109,12 +109,6 @@ QStringList Help() {
     return lines;
 }
 
-QString TakeValue(const QStringList &rest, int &i) {
-    if (i + 1 >= rest.size())
-        throw UsageError(rest[i], QStringLiteral("a value is missing"));
-    return rest[++i];
-}
-
 LibAlign AlignFromText(const QString &text) {
     if (const std::optional<LibAlign> align = LibAlignFromKey(text))
         return *align;

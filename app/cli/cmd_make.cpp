@@ -46,12 +46,6 @@ QStringList Help() {
     return lines + MakeOptionsHelp();
 }
 
-QString TakeValue(const QStringList &rest, int &i) {
-    if (i + 1 >= rest.size())
-        throw UsageError(rest[i], QStringLiteral("a value is missing"));
-    return rest[++i];
-}
-
 MakeRequest ParseRequest(const QStringList &rest) {
     MakeRequest request;
     bool optionsEnded = false; // after "--" every argument is TEXT, "-" included

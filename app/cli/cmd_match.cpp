@@ -46,12 +46,6 @@ QStringList Help() {
     };
 }
 
-QString TakeValue(const QStringList &rest, int &i) {
-    if (i + 1 >= rest.size())
-        throw UsageError(rest[i], QStringLiteral("a value is missing"));
-    return rest[++i];
-}
-
 MatchRequest ParseRequest(const QStringList &rest) {
     MatchRequest request;
     bool optionsEnded = false;

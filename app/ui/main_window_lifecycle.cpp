@@ -124,5 +124,5 @@ void TForm1::FeedbackClick() {
 }
 
 void TForm1::WebsiteClick() {
-    OpenAddress(QStringLiteral("https://") + QLatin1String(kWebHost));
+    OpenAddress(m_texts.websiteAddress);
 }

@@ -12,6 +12,7 @@ MainWindowTexts::MainWindowTexts(const LanguageAll &texts) {
     setExportFileHint = id("IDS_95");
     exportedTo = id("IDS_98");
     feedbackAddress = id("IDS_100");
+    websiteAddress = id("IDS_173");
     offsetRange = id("IDS_105");
     inputError = id("IDS_106");
     zoomPrefix = id("IDS_107");

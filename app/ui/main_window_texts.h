@@ -16,6 +16,7 @@ struct MainWindowTexts {
     QString setExportFileHint; ///< IDS_95  Export's hint without an export file
     QString exportedTo;        ///< IDS_98  status after Export; %1 the file name
     QString feedbackAddress;   ///< IDS_100 the Feedback command's mail link
+    QString websiteAddress;    ///< IDS_173 the web site, opened by "Visit website"
     QString offsetRange;       ///< IDS_105 an offset that is no number
     QString inputError;        ///< IDS_106 its title
     QString zoomPrefix;        ///< IDS_107 "Zoom" before the factor

@@ -3,6 +3,7 @@
 #include "batch/char_list.h"
 #include "batch/file_error.h"
 #include "batch/lib_options.h"
+#include "decode/crc32.h"
 #include "picture/work_picture.h"
 
 #include <QCryptographicHash>
@@ -13,27 +14,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
-#include <array>
 
 namespace {
-
-std::array<uint32_t, 256> MakeCrcTable() {
-    std::array<uint32_t, 256> table{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t c = n;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[n] = c;
-    }
-    return table;
-}
-
-uint32_t CrcUpdate(uint32_t crc, const std::vector<uint8_t> &bytes) {
-    static const std::array<uint32_t, 256> table = MakeCrcTable();
-    for (const uint8_t byte : bytes)
-        crc = table[(crc ^ byte) & 0xFFu] ^ (crc >> 8);
-    return crc;
-}
 
 // A C string literal of `text`: printable ASCII as it is (with \ and " escaped),
 // everything else as octal escapes of its UTF-8 bytes, so no text can end the string.
@@ -268,7 +250,7 @@ LibHeaderSink::LibHeaderSink(const QString &headerPath, const LibRun &run, const
 }
 
 void LibHeaderSink::Take(const LibEntry &entry, WorkPicture &) {
-    crc_ = CrcUpdate(crc_, entry.record);
+    crc_ = Crc32Update(crc_, entry.record.data(), entry.record.size());
     if (facts_.compressed)
         facts_.offsets.push_back(offset_);
     offset_ += uint32_t(entry.record.size());

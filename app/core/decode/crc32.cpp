@@ -17,10 +17,13 @@ std::array<uint32_t, 256> MakeTable() {
 
 } // namespace
 
-uint32_t Crc32(const uint8_t *bytes, size_t count) {
+uint32_t Crc32Update(uint32_t crc, const uint8_t *bytes, size_t count) {
     static const std::array<uint32_t, 256> table = MakeTable();
-    uint32_t crc = 0xFFFFFFFFu;
     for (size_t i = 0; i < count; ++i)
         crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+    return crc;
+}
+
+uint32_t Crc32(const uint8_t *bytes, size_t count) {
+    return Crc32Update(0xFFFFFFFFu, bytes, count) ^ 0xFFFFFFFFu;
 }

@@ -6,3 +6,7 @@
 #include <cstdint>
 
 uint32_t Crc32(const uint8_t *bytes, size_t count);
+
+/// One step of a CRC-32 over data that comes in parts: start with 0xFFFFFFFF, pass
+/// each part in order, and XOR the last result with 0xFFFFFFFF.
+uint32_t Crc32Update(uint32_t crc, const uint8_t *bytes, size_t count);

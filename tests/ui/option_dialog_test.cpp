@@ -310,4 +310,4 @@ void OptionDialogTest::okKeepsCompressionAsTheBoxShows() {
 }
 
 QTEST_MAIN(OptionDialogTest)
-#include "test_option_dialog.moc"
+#include "option_dialog_test.moc"

@@ -182,4 +182,4 @@ void CanvasTest::previewWindowSizingRules() {
 }
 
 QTEST_MAIN(CanvasTest)
-#include "test_canvas.moc"
+#include "canvas_test.moc"

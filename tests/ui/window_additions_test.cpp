@@ -489,4 +489,4 @@ void WindowAdditionsTest::helpWithoutABrowserGivesTheAddress() {
 }
 
 QTEST_MAIN(WindowAdditionsTest)
-#include "test_window_additions.moc"
+#include "window_additions_test.moc"

@@ -121,4 +121,4 @@ void OutputPageTest::tabSetSwitchesPages() {
 }
 
 QTEST_MAIN(OutputPageTest)
-#include "test_output_page.moc"
+#include "output_page_test.moc"

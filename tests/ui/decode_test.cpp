@@ -63,4 +63,4 @@ void DecodeTest::undecodableTextSaysWhy() {
 }
 
 QTEST_MAIN(DecodeTest)
-#include "test_decode.moc"
+#include "decode_test.moc"

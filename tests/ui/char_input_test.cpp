@@ -218,4 +218,4 @@ void CharInputTest::fontDialogTextsFollowTheLanguage() {
 }
 
 QTEST_MAIN(CharInputTest)
-#include "test_char_input.moc"
+#include "char_input_test.moc"

@@ -3,9 +3,11 @@
 
 #include "kerno_application.h"
 #include "option_dialog.h"
+#include "texts/web_address.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,11 +21,19 @@
 
 class LifecycleTest : public QObject {
     Q_OBJECT
+  public slots:
+    // Stands in for the browser: records the addresses the window asks to open.
+    void openAddress(const QUrl &url) { opened.append(url.toString()); }
+
   private slots:
     void firstShowingSetsCaptionAndPanels();
     void languageSwitchChangesEveryWindowButKeepsCaption();
     void settingsAreWrittenAtClose();
     void escapedExceptionIsShownAndTheProgramGoesOn();
+    void helpMenuOpensItsAddresses();
+
+  private:
+    QStringList opened;
 };
 
 void LifecycleTest::firstShowingSetsCaptionAndPanels() {
@@ -105,10 +115,24 @@ void LifecycleTest::escapedExceptionIsShownAndTheProgramGoesOn() {
     QVERIFY(!ui.form().RichEdit2->toPlainText().isEmpty());
 }
 
+void LifecycleTest::helpMenuOpensItsAddresses() {
+    UiFixture ui;
+    opened.clear();
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openAddress");
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), this, "openAddress");
+    ui.form().WebsiteItem->trigger();
+    ui.form().FeedbackItem->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    const QStringList expected{QStringLiteral("https://") + QLatin1String(kWebHost) + '/',
+                               QStringLiteral("mailto:feedback@runeplot.example")};
+    QCOMPARE(opened, expected);
+}
+
 int main(int argc, char **argv) {
     KernoApplication app(argc, argv);
     LifecycleTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_lifecycle.moc"
+#include "lifecycle_test.moc"

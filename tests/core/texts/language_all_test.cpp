@@ -74,7 +74,7 @@ TEST(LanguageAll, ProductNameWebAndFeedbackTexts) {
     for (int language : {kEnglish, kChinese}) {
         all.SetActiveLanguage(language);
         EXPECT_EQ(all.GetText("TForm1", "IDS_149"), "-" + host);
-        EXPECT_TRUE(all.GetText("TForm1", "IDS_173").contains(host));
+        EXPECT_EQ(all.GetText("TForm1", "IDS_173"), "https://" + host + "/");
         EXPECT_TRUE(all.GetText("TForm1", "IDS_117").contains(host));
         EXPECT_EQ(all.GetText("TForm1", "IDS_100"), "mailto:feedback@runeplot.example");
     }

@@ -408,4 +408,4 @@ void FontLibTest::headerBoxWritesTheHeaderAndTheRunSaysWhatItClipped() {
 }
 
 QTEST_MAIN(FontLibTest)
-#include "test_font_lib.moc"
+#include "font_lib_test.moc"

@@ -83,4 +83,4 @@ void SplashTest::splashClosesAfterItsTimeAboutStays() {
 }
 
 QTEST_MAIN(SplashTest)
-#include "test_splash.moc"
+#include "splash_test.moc"

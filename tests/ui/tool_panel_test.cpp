@@ -174,4 +174,4 @@ void ToolPanelTest::anyMouseButtonStartsTheRepetition() {
 }
 
 QTEST_MAIN(ToolPanelTest)
-#include "test_tool_panel.moc"
+#include "tool_panel_test.moc"

@@ -345,4 +345,4 @@ int main(int argc, char **argv) {
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_files.moc"
+#include "files_test.moc"
