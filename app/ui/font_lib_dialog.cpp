@@ -67,8 +67,7 @@ QPixmap Enlarged(const QImage &image) {
 
 } // namespace
 
-TAutoFontSetup::TAutoFontSetup(FontLibHost &host, QWidget *parent)
-    : QDialog(parent), m_host(host) {
+TAutoFontSetup::TAutoFontSetup(FontLibHost &host, QWidget *parent) : QDialog(parent), m_host(host) {
     setObjectName(QStringLiteral("AutoFontSetup"));
     setModal(true);
     BuildControls();
@@ -148,7 +147,6 @@ void TAutoFontSetup::BuildControls() {
                           static_cast<QWidget *>(Label4), static_cast<QWidget *>(Label3)})
         layout->addWidget(line);
     HeaderCheck = Named(new QCheckBox(this), "HeaderCheck");
-    HeaderCheck->setText(tr("Write a C header beside the BIN library (Font.h)"));
     layout->insertWidget(layout->indexOf(Label3) + 1, HeaderCheck);
     FitNote = new LibFitNote(this);
     layout->insertWidget(layout->indexOf(Label4) + 1, FitNote);
@@ -195,6 +193,7 @@ void TAutoFontSetup::ConnectHandlers() {
 void TAutoFontSetup::ApplyLanguage(int language, bool atCreation) {
     ApplyTextTable(this, DM()->LanguageAll->Table(QLatin1String(kTable)), language,
                    atCreation ? ApplyMode::Creation : ApplyMode::LanguageSwitch, false);
+    FitNote->Retranslate();
 }
 
 LibFormat TAutoFontSetup::Format() const {
@@ -274,8 +273,8 @@ void TAutoFontSetup::AutoShowFont() {
     }
     const ConversionContext context{m_host.LibSettings(), m_host.LibOutput(), *DM()->LanguageAll,
                                     DocumentTime()};
-    LibDialogView view = ::AutoShowFont(list, CellSettings(), AutoHeightCheck->isChecked(), context,
-                                        *picture);
+    LibDialogView view =
+        ::AutoShowFont(list, CellSettings(), AutoHeightCheck->isChecked(), context, *picture);
     SetCellSize(view.cellWidth, view.cellHeight);
     FitNote->ShowFor(view.cellWidth, view.cellHeight);
     FitNote->Measure(list, CellSettings());
@@ -334,8 +333,7 @@ void TAutoFontSetup::RadioFontFileClick() {
         Label3->setText(LibTargetLine(LibFormat::Txt, path, QString(), texts));
         return;
     }
-    Label3->setText(
-        LibTargetLine(Format(), exportFile, m_host.LibBinFile(), texts));
+    Label3->setText(LibTargetLine(Format(), exportFile, m_host.LibBinFile(), texts));
 }
 
 void TAutoFontSetup::RadioGroup2Click() {

@@ -17,8 +17,8 @@
 #include "picture/work_picture.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -49,9 +49,8 @@ class RunningWindow {
     RunningWindow(FontLibState &state, QTimer *watch, QProgressBar *gauge, QWidget *panel,
                   QPushButton *start, QPushButton *stop, QPlainTextEdit *list, int zoom,
                   std::function<void(int)> zoomTo, int entryCount, bool protectList)
-        : m_state(state), m_watch(watch), m_start(start), m_stop(stop), m_list(list),
-          m_zoom(zoom), m_zoomTo(std::move(zoomTo)), m_watching(watch->isActive()),
-          m_protectList(protectList) {
+        : m_state(state), m_watch(watch), m_start(start), m_stop(stop), m_list(list), m_zoom(zoom),
+          m_zoomTo(std::move(zoomTo)), m_watching(watch->isActive()), m_protectList(protectList) {
         m_watch->stop();
         m_zoomTo(1);
         // Over the second status panel, just inside its frame.
@@ -188,8 +187,8 @@ void TForm1::RunFontLib(const RenderSettings &render) {
     run.binPath = state.BinFile;
     run.header = dialog.HeaderValues();
     const int entryCount = GetCharCount(state.ListText());
-    if (ShowLibRefusal(int(
-            CheckLibRun(run.format, run.settings.KernoFormat, entryCount, run.fontFileName))))
+    if (ShowLibRefusal(
+            int(CheckLibRun(run.format, run.settings.KernoFormat, entryCount, run.fontFileName))))
         return;
 
     // The run draws into a picture of its own and shows every cell in the
@@ -207,15 +206,15 @@ void TForm1::RunFontLib(const RenderSettings &render) {
     if (header)
         moreSinks.push_back(&*header);
     LibRunResult result;
-    WhileRunning(entryCount, run.format == LibFormat::Txt, [&] {
-        result = MakeFontLib(run, hooks, picture, *DM()->LanguageAll, moreSinks);
-    });
+    WhileRunning(entryCount, run.format == LibFormat::Txt,
+                 [&] { result = MakeFontLib(run, hooks, picture, *DM()->LanguageAll, moreSinks); });
     if (run.format == LibFormat::Txt && result.entriesDone > 0)
-        ShowDocument({result.lastDocument, result.state, QString()});
+        ShowDocument({result.lastDocument, result.state, QString(), result.warnings});
     // Every run ends saying what its cell clipped and what the records come to.
-    QString summary = LibClipLine(result.clipped, run.cell.cellWidth, run.cell.cellHeight);
+    QString summary =
+        LibClipLine(result.clipped, run.cell.cellWidth, run.cell.cellHeight, m_texts.libLines);
     const QString sizes = LibSizesLine(result.entriesDone, result.rawBytes, result.compressedBytes,
-                                       result.grownRecords);
+                                       result.grownRecords, m_texts.libLines);
     if (!sizes.isEmpty())
         summary += QStringLiteral("; ") + sizes;
     SetStatusText(1, summary);
@@ -239,8 +238,7 @@ void TForm1::RunFontFile(const RenderSettings &render) {
     FontFileResult result;
     WhileRunning(GetCharCount(state.ListText()), false,
                  [&] { result = MakeFontFile(run, hooks, picture); });
-    SetStatusText(1,
-                  QStringLiteral("%1 glyphs: %2").arg(result.glyphs).arg(QFileInfo(path).fileName()));
+    SetStatusText(1, m_texts.fontFileStatus.arg(result.glyphs).arg(QFileInfo(path).fileName()));
 }
 
 // The hooks of a run from the window: the list as it is now, the progress bar
@@ -269,9 +267,9 @@ void TForm1::WhileRunning(int entryCount, bool protectList, const std::function<
     FontLibState &state = *m_fontLib;
     m_zoomBeforeRun = Options.GZoom;
     m_counterBeforeRun = Output.NameOfKerno;
-    RunningWindow running(state, Timer1, state.Gauge, StatusPanel[1], Button5, Button6, RichEdit1,
-                          Options.GZoom, [this](int zoom) { SetZoom(zoom); }, entryCount,
-                          protectList);
+    RunningWindow running(
+        state, Timer1, state.Gauge, StatusPanel[1], Button5, Button6, RichEdit1, Options.GZoom,
+        [this](int zoom) { SetZoom(zoom); }, entryCount, protectList);
     run();
 }
 
@@ -284,8 +282,7 @@ QString &TForm1::LibFontFilePath(LibFormat format) {
 QString TForm1::AskFontFile(LibFormat format) {
     const bool gfx = format == LibFormat::GfxFont;
     QString path = QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                gfx ? QStringLiteral("GFXfont header (*.h)")
-                                                    : QStringLiteral("BDF font (*.bdf)"));
+                                                gfx ? m_texts.gfxFontFilter : m_texts.bdfFilter);
     const QString suffix = gfx ? QStringLiteral(".h") : QStringLiteral(".bdf");
     if (!path.isEmpty() && !path.endsWith(suffix, Qt::CaseInsensitive))
         path += suffix;
