@@ -17,8 +17,8 @@
 #include "picture/work_picture.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -49,8 +49,9 @@ class RunningWindow {
     RunningWindow(FontLibState &state, QTimer *watch, QProgressBar *gauge, QWidget *panel,
                   QPushButton *start, QPushButton *stop, QPlainTextEdit *list, int zoom,
                   std::function<void(int)> zoomTo, int entryCount, bool protectList)
-        : m_state(state), m_watch(watch), m_start(start), m_stop(stop), m_list(list), m_zoom(zoom),
-          m_zoomTo(std::move(zoomTo)), m_watching(watch->isActive()), m_protectList(protectList) {
+        : m_state(state), m_watch(watch), m_start(start), m_stop(stop), m_list(list),
+          m_zoom(zoom), m_zoomTo(std::move(zoomTo)), m_watching(watch->isActive()),
+          m_protectList(protectList) {
         m_watch->stop();
         m_zoomTo(1);
         // Over the second status panel, just inside its frame.
@@ -187,8 +188,8 @@ void TForm1::RunFontLib(const RenderSettings &render) {
     run.binPath = state.BinFile;
     run.header = dialog.HeaderValues();
     const int entryCount = GetCharCount(state.ListText());
-    if (ShowLibRefusal(
-            int(CheckLibRun(run.format, run.settings.KernoFormat, entryCount, run.fontFileName))))
+    if (ShowLibRefusal(int(
+            CheckLibRun(run.format, run.settings.KernoFormat, entryCount, run.fontFileName))))
         return;
 
     // The run draws into a picture of its own and shows every cell in the
@@ -206,8 +207,9 @@ void TForm1::RunFontLib(const RenderSettings &render) {
     if (header)
         moreSinks.push_back(&*header);
     LibRunResult result;
-    WhileRunning(entryCount, run.format == LibFormat::Txt,
-                 [&] { result = MakeFontLib(run, hooks, picture, *DM()->LanguageAll, moreSinks); });
+    WhileRunning(entryCount, run.format == LibFormat::Txt, [&] {
+        result = MakeFontLib(run, hooks, picture, *DM()->LanguageAll, moreSinks);
+    });
     if (run.format == LibFormat::Txt && result.entriesDone > 0)
         ShowDocument({result.lastDocument, result.state, QString(), result.warnings});
     // Every run ends saying what its cell clipped and what the records come to.
@@ -267,9 +269,9 @@ void TForm1::WhileRunning(int entryCount, bool protectList, const std::function<
     FontLibState &state = *m_fontLib;
     m_zoomBeforeRun = Options.GZoom;
     m_counterBeforeRun = Output.NameOfKerno;
-    RunningWindow running(
-        state, Timer1, state.Gauge, StatusPanel[1], Button5, Button6, RichEdit1, Options.GZoom,
-        [this](int zoom) { SetZoom(zoom); }, entryCount, protectList);
+    RunningWindow running(state, Timer1, state.Gauge, StatusPanel[1], Button5, Button6, RichEdit1,
+                          Options.GZoom, [this](int zoom) { SetZoom(zoom); }, entryCount,
+                          protectList);
     run();
 }
 

@@ -332,9 +332,8 @@ void FontLibTest::nesFormatRefusesABinLibrary() {
         dialog.FormatButtons->button(int(LibFormat::Bin))->click();
         AnswerNextMessageBox(&warning);
     });
-    QCOMPARE(warning,
-             QStringLiteral("A BIN library needs a monochrome format.\nFor the NES and GBA "
-                            "formats, make a TXT library."));
+    QCOMPARE(warning, QStringLiteral("A BIN library needs a monochrome format.\nFor the NES and GBA "
+                                     "formats, make a TXT library."));
     QVERIFY(!QFile::exists(ui.binPath));
     QVERIFY(ui.form().Button5->isEnabled());
 }
