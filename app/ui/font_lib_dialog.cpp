@@ -148,7 +148,6 @@ void TAutoFontSetup::BuildControls() {
                           static_cast<QWidget *>(Label4), static_cast<QWidget *>(Label3)})
         layout->addWidget(line);
     HeaderCheck = Named(new QCheckBox(this), "HeaderCheck");
-    HeaderCheck->setText(tr("Write a C header beside the BIN library (Font.h)"));
     layout->insertWidget(layout->indexOf(Label3) + 1, HeaderCheck);
     FitNote = new LibFitNote(this);
     layout->insertWidget(layout->indexOf(Label4) + 1, FitNote);
@@ -195,6 +194,7 @@ void TAutoFontSetup::ConnectHandlers() {
 void TAutoFontSetup::ApplyLanguage(int language, bool atCreation) {
     ApplyTextTable(this, DM()->LanguageAll->Table(QLatin1String(kTable)), language,
                    atCreation ? ApplyMode::Creation : ApplyMode::LanguageSwitch, false);
+    FitNote->Retranslate();
 }
 
 LibFormat TAutoFontSetup::Format() const {

@@ -1,6 +1,8 @@
 #include "font_lib_fit_note.h"
 
 #include "batch/lib_progress.h"
+#include "data_module.h"
+#include "texts/language_all.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,24 +63,35 @@ void LibFitNote::ShowFor(int cellWidth, int cellHeight) {
     Show();
 }
 
+void LibFitNote::Retranslate() {
+    if (!text_->text().isEmpty())
+        Show();
+}
+
+// The dialog's texts in the active language.
 void LibFitNote::Show() {
+    const LanguageAll &texts = *DM()->LanguageAll;
+    const auto id = [&texts](const char *name) {
+        return texts.GetText(QStringLiteral("TAutoFontSetup"), QLatin1String(name));
+    };
     take_->hide();
     if (!fit_) {
-        text_->setText(tr("Measuring every glyph of the list..."));
+        text_->setText(id("IDS_30"));
         return;
     }
     const int clipped = fit_->ClippedBy(cellWidth_, cellHeight_);
     const CellFit holding = fit_->Holding();
     if (clipped == 0) {
-        text_->setText(tr("Every glyph fits %1 x %2").arg(cellWidth_).arg(cellHeight_));
+        text_->setText(id("IDS_31").arg(cellWidth_).arg(cellHeight_));
         return;
     }
-    text_->setText(tr("%1 x %2 clips %3; %4 x %5 holds them all")
+    const LibLineTexts glyphs{id("IDS_34"), id("IDS_35")};
+    text_->setText(id("IDS_32")
                        .arg(cellWidth_)
                        .arg(cellHeight_)
-                       .arg(LibGlyphCount(clipped))
+                       .arg(LibGlyphCount(clipped, glyphs))
                        .arg(holding.width)
                        .arg(holding.height));
-    take_->setText(tr("Use %1 x %2").arg(holding.width).arg(holding.height));
+    take_->setText(id("IDS_33").arg(holding.width).arg(holding.height));
     take_->setVisible(fit_->ClippedBy(holding.width, holding.height) < clipped);
 }

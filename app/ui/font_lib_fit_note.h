@@ -31,6 +31,8 @@ class LibFitNote : public QWidget {
     void Stop();
     /// True once the last measure is in.
     bool Measured() const { return fit_.has_value(); }
+    /// Says the note again in the active language (after a language switch).
+    void Retranslate();
 
   signals:
     /// The button: take this cell.

@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -148,8 +147,11 @@ void TForm1::FontDialog1Apply(QObject *sender) {
     // The line names the face the font system draws with, which may stand in
     // for the one asked for.
     QFont used = RenderFont;
-    used.setFamily(QFontInfo(RenderFont).family());
-    const QString line = FontInfoLine(used, *DM()->LanguageAll);
+    used.setFamily(UsedFontFamily(RenderFont));
+    QString line = FontInfoLine(used, *DM()->LanguageAll);
+    const QString substituted = FontSubstitutionWarning(RenderFont);
+    if (!substituted.isEmpty())
+        line += QStringLiteral("; ") + substituted;
     SetStatusText(0, line);
     QFont shown(RenderFont.family());
     shown.setPixelSize(kInputFontPixels);

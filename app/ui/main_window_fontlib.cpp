@@ -211,11 +211,12 @@ void TForm1::RunFontLib(const RenderSettings &render) {
         result = MakeFontLib(run, hooks, picture, *DM()->LanguageAll, moreSinks);
     });
     if (run.format == LibFormat::Txt && result.entriesDone > 0)
-        ShowDocument({result.lastDocument, result.state, QString()});
+        ShowDocument({result.lastDocument, result.state, QString(), result.warnings});
     // Every run ends saying what its cell clipped and what the records come to.
-    QString summary = LibClipLine(result.clipped, run.cell.cellWidth, run.cell.cellHeight);
+    QString summary =
+        LibClipLine(result.clipped, run.cell.cellWidth, run.cell.cellHeight, m_texts.libLines);
     const QString sizes = LibSizesLine(result.entriesDone, result.rawBytes, result.compressedBytes,
-                                       result.grownRecords);
+                                       result.grownRecords, m_texts.libLines);
     if (!sizes.isEmpty())
         summary += QStringLiteral("; ") + sizes;
     SetStatusText(1, summary);
@@ -239,8 +240,7 @@ void TForm1::RunFontFile(const RenderSettings &render) {
     FontFileResult result;
     WhileRunning(GetCharCount(state.ListText()), false,
                  [&] { result = MakeFontFile(run, hooks, picture); });
-    SetStatusText(1,
-                  QStringLiteral("%1 glyphs: %2").arg(result.glyphs).arg(QFileInfo(path).fileName()));
+    SetStatusText(1, m_texts.fontFileStatus.arg(result.glyphs).arg(QFileInfo(path).fileName()));
 }
 
 // The hooks of a run from the window: the list as it is now, the progress bar
@@ -284,8 +284,7 @@ QString &TForm1::LibFontFilePath(LibFormat format) {
 QString TForm1::AskFontFile(LibFormat format) {
     const bool gfx = format == LibFormat::GfxFont;
     QString path = QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                gfx ? QStringLiteral("GFXfont header (*.h)")
-                                                    : QStringLiteral("BDF font (*.bdf)"));
+                                                gfx ? m_texts.gfxFontFilter : m_texts.bdfFilter);
     const QString suffix = gfx ? QStringLiteral(".h") : QStringLiteral(".bdf");
     if (!path.isEmpty() && !path.endsWith(suffix, Qt::CaseInsensitive))
         path += suffix;

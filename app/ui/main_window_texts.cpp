@@ -29,4 +29,8 @@ MainWindowTexts::MainWindowTexts(const LanguageAll &texts) {
     decodedStatus = id("IDS_190");
     decodeErrorTitle = id("IDS_191");
     decodeError = id("IDS_192");
+    libLines = {id("IDS_207"), id("IDS_208"), id("IDS_206"), id("IDS_209")};
+    gfxFontFilter = id("IDS_210");
+    bdfFilter = id("IDS_211");
+    fontFileStatus = id("IDS_212");
 }

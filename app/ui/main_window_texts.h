@@ -2,6 +2,8 @@
 // The main window's own texts in the active language, fetched from its table
 // at start and after each language switch.
 
+#include "batch/lib_progress.h"
+
 #include <QString>
 
 class LanguageAll;
@@ -33,4 +35,8 @@ struct MainWindowTexts {
     QString decodedStatus;     ///< IDS_190 Decode's status: size, format, byte count
     QString decodeErrorTitle;  ///< IDS_191 the title of a Decode that failed
     QString decodeError;       ///< IDS_192 its message, before the reason
+    LibLineTexts libLines;     ///< IDS_206 to IDS_209 a library run's closing lines
+    QString gfxFontFilter;     ///< IDS_210 the file dialog's filter of a GFXfont header
+    QString bdfFilter;         ///< IDS_211 the same of a BDF file
+    QString fontFileStatus;    ///< IDS_212 after a font file run: %1 glyphs, %2 the file
 };

@@ -38,6 +38,7 @@ class CharInputTest : public QObject {
     void autoSetMeasuresAndFixedSizeIsTyped();
     void applyPublishesTheFontWhileTheDialogStaysOpen();
     void okWithoutChangesKeepsTheFont();
+    void statusBarNamesTheFamilyDrawnAndWarnsOfAStandIn();
     void fontDialogTextsFollowTheLanguage();
 };
 
@@ -197,6 +198,19 @@ void CharInputTest::okWithoutChangesKeepsTheFont() {
     QCOMPARE(ui.form().RenderFont.pointSize(), 11);
     QVERIFY(!ui.form().RenderFont.italic());
     QCOMPARE(ui.picture().Image(), before);
+}
+
+// A family that is not installed: the line names the one drawn and says so.
+void CharInputTest::statusBarNamesTheFamilyDrawnAndWarnsOfAStandIn() {
+    UiFixture ui;
+    const QString installed = ui.form().StatusPanel[0]->text();
+    QVERIFY(!installed.contains(QStringLiteral("not installed")));
+    ui.form().RenderFont.setFamily(QStringLiteral("NoSuchFamilyHere"));
+    ui.form().FontDialog1Apply(nullptr);
+    const QString line = ui.form().StatusPanel[0]->text();
+    QVERIFY2(!line.startsWith(QStringLiteral("NoSuchFamily")), qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("; font 'NoSuchFamilyHere' is not installed; using '")),
+             qPrintable(line));
 }
 
 // The dialog's texts come from the main window's table; renaming the colour list must

@@ -82,6 +82,7 @@ class FontLibTest : public QObject {
     void unwritableLibraryLeavesTheWindowIdle();
     void fitNoteOffersTheCellThatHoldsEveryGlyph();
     void headerBoxWritesTheHeaderAndTheRunSaysWhatItClipped();
+    void dialogNoteAndClosingLinesFollowTheLanguage();
 };
 
 void FontLibTest::fillButtonsReplaceTheList() {
@@ -405,6 +406,33 @@ void FontLibTest::headerBoxWritesTheHeaderAndTheRunSaysWhatItClipped() {
     QVERIFY(header.contains("static inline long font_record(uint32_t code)"));
     QVERIFY(ui.form().StatusPanel[1]->text().startsWith(QStringLiteral("4 x 4 cells: ")));
     QVERIFY(ui.form().StatusPanel[1]->text().contains(QStringLiteral("3 records: ")));
+}
+
+// The fit note, the header box and the run's closing line switch language with the rest.
+void FontLibTest::dialogNoteAndClosingLinesFollowTheLanguage() {
+    LibFixture ui;
+    ui.form().RichEdit1->setPlainText(QStringLiteral("AW."));
+    QString note;
+    QString header;
+    ui.MakeFontLib([&](TAutoFontSetup &dialog) {
+        dialog.FormatButtons->button(int(LibFormat::Bin))->click();
+        dialog.UpDown1->SetPosition(4);
+        dialog.UpDown2->SetPosition(4);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.FitNote->Measured(), 20000);
+        QVERIFY(dialog.FitNote->findChild<QLabel *>()->text().startsWith("4 x 4 clips "));
+        DM()->LanguageAll->SetActiveLanguage(kChinese);
+        note = dialog.FitNote->findChild<QLabel *>()->text();
+        header = dialog.HeaderCheck->text();
+    });
+    const QString closing = ui.form().StatusPanel[1]->text();
+    DM()->LanguageAll->SetActiveLanguage(kEnglish);
+    QVERIFY2(note.startsWith(QStringLiteral("4×4 裁切了")) &&
+                 note.contains(QStringLiteral("能放下全部")),
+             qPrintable(note));
+    QCOMPARE(header, QStringLiteral("在BIN字库旁生成C头文件(Font.h)"));
+    QVERIFY2(closing.startsWith(QStringLiteral("4×4 字模：")) &&
+                 closing.contains(QStringLiteral("; 3 条记录：未压缩 ")),
+             qPrintable(closing));
 }
 
 QTEST_MAIN(FontLibTest)

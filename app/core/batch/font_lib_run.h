@@ -92,6 +92,7 @@ struct LibRunResult {
     bool stopped = false;                        ///< ended by the stop flag
     OutputState state;        ///< TXT: the state after the last document (counter advanced)
     QStringList lastDocument; ///< TXT: the last character's document (the output pane)
+    QStringList warnings;     ///< TXT: values the documents shortened, each said once
     int clipped = 0;          ///< entries whose glyph the W x H cell cut
     // Sizes at a glance (KernoFormat 0 to 3): what the records come to uncompressed
     // and compressed, and how many grow when compressed.

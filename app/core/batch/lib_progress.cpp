@@ -24,24 +24,17 @@ QString LibProgressLine(int done, int total, qint64 elapsedMs, int barWidth) {
            QStringLiteral("  %1/s  %2 left").arg(rate).arg(MinutesSeconds((leftMs + 999) / 1000));
 }
 
-QString LibGlyphCount(int glyphs) {
-    return QString::number(glyphs) +
-           (glyphs == 1 ? QStringLiteral(" glyph") : QStringLiteral(" glyphs"));
+QString LibGlyphCount(int glyphs, const LibLineTexts &texts) {
+    return (glyphs == 1 ? texts.glyphOne : texts.glyphMany).arg(glyphs);
 }
 
-QString LibClipLine(int clipped, int cellWidth, int cellHeight) {
-    return QStringLiteral("%1 x %2 cells: %3 clipped")
-        .arg(cellWidth)
-        .arg(cellHeight)
-        .arg(LibGlyphCount(clipped));
+QString LibClipLine(int clipped, int cellWidth, int cellHeight, const LibLineTexts &texts) {
+    return texts.clipLine.arg(cellWidth).arg(cellHeight).arg(LibGlyphCount(clipped, texts));
 }
 
-QString LibSizesLine(int records, qint64 rawBytes, qint64 compressedBytes, int grownRecords) {
+QString LibSizesLine(int records, qint64 rawBytes, qint64 compressedBytes, int grownRecords,
+                     const LibLineTexts &texts) {
     if (rawBytes == 0)
         return QString();
-    return QStringLiteral("%1 records: %2 bytes raw, %3 compressed; %4 grow when compressed")
-        .arg(records)
-        .arg(rawBytes)
-        .arg(compressedBytes)
-        .arg(grownRecords);
+    return texts.sizesLine.arg(records).arg(rawBytes).arg(compressedBytes).arg(grownRecords);
 }

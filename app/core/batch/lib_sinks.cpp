@@ -28,6 +28,9 @@ void TxtLibrarySink::Take(const LibEntry &entry, WorkPicture &cell) {
     header_.clear();
     state_ = document.state;
     lastDocument_ = document.lines;
+    for (const QString &warning : document.warnings)
+        if (!warnings_.contains(warning))
+            warnings_ << warning;
 }
 
 void TxtLibrarySink::Finish(LibRunResult &result) {
@@ -38,4 +41,5 @@ void TxtLibrarySink::Finish(LibRunResult &result) {
     header_.clear();
     result.state = state_;
     result.lastDocument = lastDocument_;
+    result.warnings = warnings_;
 }

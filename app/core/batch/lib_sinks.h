@@ -38,4 +38,5 @@ class TxtLibrarySink : public LibSink {
     QStringList header_;              // still to write: empty once written
     OutputState state_;
     QStringList lastDocument_;
+    QStringList warnings_; // every entry's, without repeats
 };

@@ -222,7 +222,7 @@ std::vector<uint8_t> UnpackRuns(const std::vector<uint8_t> &packed, size_t expec
     return out;
 }
 
-DecodedFont DecodeBitmap(const std::vector<uint8_t> &buffer, int byteCount, bool compressed,
+DecodedFont DecodeBitmap(std::vector<uint8_t> buffer, int byteCount, bool compressed,
                          int lastLine) {
     constexpr size_t kHeader = 516;
     if (buffer.size() < kHeader)
@@ -232,6 +232,10 @@ DecodedFont DecodeBitmap(const std::vector<uint8_t> &buffer, int byteCount, bool
     const int height = buffer[514] | buffer[515] << 8;
     CheckPictureSize(width, height);
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    // Words of an odd pixel count: the last one's high byte is padding.
+    if (!compressed && pixels % 2 == 1 && buffer.size() == kHeader + pixels + 1 &&
+        buffer.back() == 0)
+        buffer.pop_back();
     if (buffer.size() + 1 == kHeader + pixels && pixels % 2 == 1)
         Fail(QStringLiteral("too few bytes: the %1 x %2 bitmap's last pixel is missing (an odd "
                             "pixel count does not fill the last 16-bit word)")

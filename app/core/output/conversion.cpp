@@ -185,10 +185,13 @@ struct Mode4Text {
 };
 
 // The buffer as little-endian 16-bit words; an odd last byte has no word.
+// An odd count ends in a word whose high byte is 0, so the last pixel is printed too.
 std::vector<uint16_t> LittleEndianWords(const std::vector<uint8_t> &buffer) {
-    std::vector<uint16_t> words(buffer.size() / 2);
-    for (size_t i = 0; i < words.size(); ++i)
+    std::vector<uint16_t> words((buffer.size() + 1) / 2);
+    for (size_t i = 0; i < buffer.size() / 2; ++i)
         words[i] = static_cast<uint16_t>(buffer[2 * i] | buffer[2 * i + 1] << 8);
+    if (buffer.size() % 2 == 1)
+        words.back() = buffer.back();
     return words;
 }
 

@@ -147,6 +147,19 @@ TEST(MakeFontLib, TxtKeepsTheFileByteForByteAndAppendsHeaderThenBlocks) {
     EXPECT_EQ(result.lastDocument, lines.mid(second + 1, lines.size() - second - 2));
 }
 
+// A cell wider than the W&H record's byte field: every document says so, the run once.
+TEST(MakeFontLib, TxtRunReportsAShortenedWidthOnceAndAFittingCellNothing) {
+    QTemporaryDir dir;
+    LibRun run = SampleRun(LibFormat::Txt, dir);
+    run.settings.CheckWidth = true;
+    EXPECT_TRUE(RunLibrary(run, FixedList("AB")).warnings.isEmpty());
+    run.cell.cellWidth = 300;
+    const LibRunResult wide = RunLibrary(run, FixedList("AB"));
+    ASSERT_EQ(wide.warnings.size(), 1) << wide.warnings.join('|').toStdString();
+    EXPECT_TRUE(wide.warnings[0].startsWith("the W&H line holds the width 300 as 0x2C"))
+        << wide.warnings[0].toStdString();
+}
+
 TEST(MakeFontLib, RefusedRunsWriteNothing) {
     QTemporaryDir dir;
     const QString goodLibrary = dir.filePath("Font.dat");

@@ -81,4 +81,31 @@ TEST(FontVerify, RecordsAndDocumentsThatDoNotShowThePictureFail) {
     EXPECT_TRUE(VerifyDocument(settings, other, doc.lines).ok);
 }
 
+// A GBA bitmap of an odd pixel count printed as 16-bit words still carries its last
+// pixel (in a last word padded with 0), in either text form and under a word heading.
+TEST(FontVerify, GbaWordsOfAnOddPixelCountHoldTheLastPixel) {
+    struct Case {
+        int comment;
+        int txtFormat;
+        const char *name;
+    };
+    for (const Case &c :
+         {Case{2, 0, ""}, Case{2, 1, ""}, Case{0, 0, "const unsigned short Bmp001"}}) {
+        SCOPED_TRACE(c.comment * 10 + c.txtFormat);
+        Settings settings;
+        settings.KernoFormat = 6;
+        settings.Comment = c.comment;
+        settings.TxtFormat = c.txtFormat;
+        LanguageAll texts;
+        OutputState state;
+        if (*c.name)
+            state.NameOfKerno = c.name;
+        WorkPicture glyph = SamplePicture(3, 3);
+        const FontDocument doc = OutputFont({settings, state, texts, FixedTime()}, glyph);
+        EXPECT_EQ(doc.state.DataSize, 9 + 516);
+        const VerifyResult verified = VerifyDocument(settings, glyph, doc.lines);
+        EXPECT_TRUE(verified.ok) << verified.mismatch.toStdString();
+    }
+}
+
 } // namespace

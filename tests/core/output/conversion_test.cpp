@@ -244,11 +244,14 @@ TEST_F(ConversionFixture, GbaBitmapWords) {
     settings.KernoFormat = 6;
     settings.Comment = 2;
     state.NewSource = true;
-    WorkPicture picture = SamplePicture(5, 3); // odd pixel count: the last byte is not printed
+    WorkPicture picture = SamplePicture(5, 3); // odd pixel count: the last word is padded
     const FontDocument doc = Convert(picture);
     const int n = 5 * 3 + 516;
     EXPECT_EQ(doc.state.DataSize, n);
-    EXPECT_EQ(doc.lines.size(), (n / 2 + 8) / 9);
+    EXPECT_EQ(doc.lines.size(), ((n + 1) / 2 + 8) / 9);
+    const std::vector<uint8_t> indices = picture.ExportIndexed();
+    EXPECT_TRUE(doc.lines.last().endsWith(QString::asprintf("0x00%02X,", indices.back())))
+        << doc.lines.last().toStdString();
     // Words 256 and 257, the width and the height, are the 5th and 6th of line 28.
     EXPECT_EQ(doc.lines[28].mid(4 * 7, 14), "0x0005,0x0003,");
     EXPECT_TRUE(doc.state.NewSource); // kept by the bitmap path
