@@ -4,6 +4,7 @@
 // fontlib-run.png (the window during a run).
 #include "batch/lib_options.h"
 #include "font_lib_dialog.h"
+#include "font_lib_fit_note.h"
 #include "font_lib_state.h"
 #include "kerno_application.h"
 #include "support/shown_windows.h"
@@ -48,6 +49,9 @@ int main(int argc, char **argv) {
     QTimer::singleShot(0, [&out] {
         auto *dialog = qobject_cast<TAutoFontSetup *>(QApplication::activeModalWidget());
         dialog->AlignButtons->button(int(LibAlign::Center))->click();
+        // The list's ink boxes are measured on a thread; show the note's answer.
+        if (!QTest::qWaitFor([dialog] { return dialog->FitNote->Measured(); }, 60000))
+            qWarning("the list was not measured within a minute");
         QTest::qWait(200);
         dialog->grab().save(out + QStringLiteral("fontlib-dialog.png"));
         dialog->Button1->click();
