@@ -12,10 +12,10 @@
 /// compressed, from the records of the sampled entries (the first 49, as the dialog
 /// samples them). Exact for a list of 49 entries or fewer.
 struct LibSizeEstimate {
-    int records = 0;           ///< the list's entry count
-    qint64 rawBytes = 0;       ///< 0: the format has no records (KernoFormat 4 to 6)
+    int records = 0;     ///< the list's entry count
+    qint64 rawBytes = 0; ///< 0: the format has no records (KernoFormat 4 to 6)
     qint64 compressedBytes = 0;
-    int grownRecords = 0;      ///< records longer compressed than raw
+    int grownRecords = 0; ///< records longer compressed than raw
 };
 
 /// Makes the sampled entries' cells as the run does (MakeLibCell into a monochrome
