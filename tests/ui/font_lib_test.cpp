@@ -258,12 +258,15 @@ void FontLibTest::fontFileFormatsWriteTheirFiles() {
     state.BdfFontFile = ui.folder.filePath(QStringLiteral("font.bdf"));
     for (const LibFormat format : {LibFormat::GfxFont, LibFormat::Bdf}) {
         QString target;
-        ui.MakeFontLib([format, &target](TAutoFontSetup &dialog) {
+        QString estimate = QStringLiteral("not read");
+        ui.MakeFontLib([format, &target, &estimate](TAutoFontSetup &dialog) {
             dialog.FormatButtons->button(int(format))->click();
             target = dialog.Label3->text();
+            estimate = dialog.SizeNote->text(); // a font file has no records
         });
         const QString path = state.FontFilePath(format);
         QVERIFY(target.endsWith(path));
+        QVERIFY2(estimate.isEmpty(), qPrintable(estimate));
         const QByteArray file = FileBytes(path);
         if (format == LibFormat::GfxFont) {
             QVERIFY(file.contains("0x4E2D"));
