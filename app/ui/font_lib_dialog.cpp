@@ -6,7 +6,9 @@
 #include "font_chooser.h"
 #include "font_lib_fit_note.h"
 #include "font_lib_host.h"
+#include "font_lib_size_note.h"
 #include "option_dialog.h"
+#include "output/formats.h"
 #include "picture/work_picture.h"
 #include "text_applier.h"
 #include "up_down.h"
@@ -151,6 +153,8 @@ void TAutoFontSetup::BuildControls() {
     layout->insertWidget(layout->indexOf(Label3) + 1, HeaderCheck);
     FitNote = new LibFitNote(this);
     layout->insertWidget(layout->indexOf(Label4) + 1, FitNote);
+    SizeNote = new LibSizeNote(this);
+    layout->insertWidget(layout->indexOf(Label4) + 1, SizeNote);
     connect(FitNote, &LibFitNote::TakeCell, this, [this](int width, int height) {
         AutoHeightCheck->setChecked(false);
         SetCellSize(width, height);
@@ -180,6 +184,7 @@ void TAutoFontSetup::BuildControls() {
 
 void TAutoFontSetup::ConnectHandlers() {
     connect(FormatButtons, &QButtonGroup::idClicked, this, &TAutoFontSetup::RadioFontFileClick);
+    connect(FormatButtons, &QButtonGroup::idClicked, this, &TAutoFontSetup::EstimateSizes);
     connect(AlignButtons, &QButtonGroup::idClicked, this, &TAutoFontSetup::RadioGroup2Click);
     for (QLineEdit *edit : {Edit3, Edit4})
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { Edit3Change(edit); });
@@ -195,6 +200,7 @@ void TAutoFontSetup::ApplyLanguage(int language, bool atCreation) {
     ApplyTextTable(this, DM()->LanguageAll->Table(QLatin1String(kTable)), language,
                    atCreation ? ApplyMode::Creation : ApplyMode::LanguageSwitch, false);
     FitNote->Retranslate();
+    SizeNote->Retranslate();
 }
 
 LibFormat TAutoFontSetup::Format() const {
@@ -256,6 +262,7 @@ void TAutoFontSetup::done(int result) {
     // Every opening starts with the cell sized automatically.
     AutoHeightCheck->setChecked(true);
     FitNote->Stop();
+    SizeNote->Stop();
     QDialog::done(result);
 }
 
@@ -286,6 +293,7 @@ void TAutoFontSetup::AutoShowFont() {
     m_fontLine = view.fontLine;
     Label1->setText(view.countLine);
     Label4->setText(view.sizeLine);
+    EstimateSizes();
     Label2->setText(view.fontLine);
     ShowPreviews();
     m_host.RepaintPicture();
@@ -303,6 +311,7 @@ void TAutoFontSetup::ChangeHeight() {
     const FontDocument document = ::ChangeHeight(width, height, m_previews, context, *picture);
     m_dataSize = document.state.DataSize;
     Label4->setText(LibSizeLine(m_entryCount, m_dataSize, *DM()->LanguageAll));
+    EstimateSizes();
     FitNote->ShowFor(width, height);
     ShowPreviews();
     m_host.RepaintPicture();
@@ -336,6 +345,13 @@ void TAutoFontSetup::RadioFontFileClick() {
     }
     Label3->setText(
         LibTargetLine(Format(), exportFile, m_host.LibBinFile(), texts));
+}
+
+void TAutoFontSetup::EstimateSizes() {
+    // GFXfont, BDF and the NES and GBA formats make no records to estimate.
+    const Settings &settings = m_host.LibSettings();
+    SizeNote->Estimate(ListText(), CellSettings(), settings,
+                       !IsFontFileFormat(Format()) && IsMonochromeFormat(settings.KernoFormat));
 }
 
 void TAutoFontSetup::RadioGroup2Click() {

@@ -26,6 +26,7 @@ class QPlainTextEdit;
 class UpDown;
 
 class LibFitNote;
+class LibSizeNote;
 
 class TAutoFontSetup : public QDialog {
     Q_OBJECT
@@ -58,6 +59,7 @@ class TAutoFontSetup : public QDialog {
     QPushButton *Button3;
     QLabel *Label1, *Label2, *Label4;
     LibFitNote *FitNote;    // whether every glyph of the list fits the cell
+    LibSizeNote *SizeNote;  // the records' raw and compressed total, estimated
     QCheckBox *HeaderCheck; // a BIN run also writes the library's C header
     QLineEdit *Label3;
     QLabel *MaxLabel, *MinLabel, *PreviewLabel;
@@ -77,6 +79,8 @@ class TAutoFontSetup : public QDialog {
     void UpDown1MouseDown();
     void Button3Click();
     void ScrollBar1Change();
+    // Starts the size estimate of the list in the cell and format shown now.
+    void EstimateSizes();
 
   protected:
     void showEvent(QShowEvent *event) override;

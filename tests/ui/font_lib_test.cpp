@@ -7,6 +7,7 @@
 #include "core_error.h"
 #include "font_lib_dialog.h"
 #include "font_lib_fit_note.h"
+#include "font_lib_size_note.h"
 #include "font_lib_state.h"
 #include "support/file_bytes.h"
 #include "up_down.h"
@@ -83,6 +84,7 @@ class FontLibTest : public QObject {
     void fitNoteOffersTheCellThatHoldsEveryGlyph();
     void headerBoxWritesTheHeaderAndTheRunSaysWhatItClipped();
     void dialogNoteAndClosingLinesFollowTheLanguage();
+    void sizeEstimateMatchesTheRunAndFollowsTheLanguage();
 };
 
 void FontLibTest::fillButtonsReplaceTheList() {
@@ -256,12 +258,15 @@ void FontLibTest::fontFileFormatsWriteTheirFiles() {
     state.BdfFontFile = ui.folder.filePath(QStringLiteral("font.bdf"));
     for (const LibFormat format : {LibFormat::GfxFont, LibFormat::Bdf}) {
         QString target;
-        ui.MakeFontLib([format, &target](TAutoFontSetup &dialog) {
+        QString estimate = QStringLiteral("not read");
+        ui.MakeFontLib([format, &target, &estimate](TAutoFontSetup &dialog) {
             dialog.FormatButtons->button(int(format))->click();
             target = dialog.Label3->text();
+            estimate = dialog.SizeNote->text(); // a font file has no records
         });
         const QString path = state.FontFilePath(format);
         QVERIFY(target.endsWith(path));
+        QVERIFY2(estimate.isEmpty(), qPrintable(estimate));
         const QByteArray file = FileBytes(path);
         if (format == LibFormat::GfxFont) {
             QVERIFY(file.contains("0x4E2D"));
@@ -433,6 +438,35 @@ void FontLibTest::dialogNoteAndClosingLinesFollowTheLanguage() {
     QVERIFY2(closing.startsWith(QStringLiteral("4×4 字模：")) &&
                  closing.contains(QStringLiteral("; 3 条记录：未压缩 ")),
              qPrintable(closing));
+}
+
+// The dialog's estimate of a short list is exactly what the run then reports, in
+// either language; the Part's own size line stays as it was.
+void FontLibTest::sizeEstimateMatchesTheRunAndFollowsTheLanguage() {
+    LibFixture ui;
+    ui.form().RichEdit1->setPlainText(QStringLiteral("AW.i"));
+    QString estimate;
+    QString chinese;
+    QString sizeLine;
+    ui.MakeFontLib([&](TAutoFontSetup &dialog) {
+        dialog.FormatButtons->button(int(LibFormat::Bin))->click();
+        dialog.UpDown1->SetPosition(12);
+        dialog.UpDown2->SetPosition(12);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.SizeNote->Estimated(), 20000);
+        estimate = dialog.SizeNote->text();
+        sizeLine = dialog.Label4->text();
+        DM()->LanguageAll->SetActiveLanguage(kChinese);
+        chinese = dialog.SizeNote->text();
+        DM()->LanguageAll->SetActiveLanguage(kEnglish);
+    });
+    const QString closing = ui.form().StatusPanel[1]->text();
+    const QString prefix = QStringLiteral("Estimate for ");
+    QVERIFY2(estimate.startsWith(prefix + QStringLiteral("4 records: 96 bytes raw, ")),
+             qPrintable(estimate));
+    QVERIFY2(closing.endsWith(QStringLiteral("; ") + estimate.mid(prefix.size())),
+             qPrintable(closing + QStringLiteral(" | ") + estimate));
+    QVERIFY2(chinese.startsWith(QStringLiteral("估计 4 条记录：未压缩 96 字节")), qPrintable(chinese));
+    QCOMPARE(sizeLine, QStringLiteral("Font LIB Size : 96 Bytes"));
 }
 
 QTEST_MAIN(FontLibTest)

@@ -1,6 +1,7 @@
 #pragma once
 // The batch files in run order: char_list (the entries), lib_options, lib_sampling and
-// lib_fit (the dialog's cell), font_lib_run (CheckLibRun, RunLibSinks), lib_entry_pipeline
+// lib_fit (the dialog's cell), lib_size_estimate (the dialog's size estimate),
+// font_lib_run (CheckLibRun, RunLibSinks), lib_entry_pipeline
 // with glyph_run_render and glyph_cell (cells made ahead), lib_cell (cells made here),
 // then the sinks: lib_sinks (txt_library with lib_lines, bin_library), lib_header, and
 // font_file_run (gfxfont_writer, bdf_writer); lib_progress reports to a terminal.

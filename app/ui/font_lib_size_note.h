@@ -1,0 +1,42 @@
+#pragma once
+
+#include "batch/lib_cell.h"
+#include "batch/lib_size_estimate.h"
+#include "settings/settings.h"
+
+#include <QLabel>
+
+#include <atomic>
+#include <optional>
+#include <thread>
+
+/// A line of the "Font LIB option" dialog under the library size: what the records
+/// of the whole list come to raw and compressed and how many grow when compressed,
+/// estimated from the sampled entries on a worker thread while the dialog stays in
+/// use. Empty for formats without records.
+class LibSizeNote : public QLabel {
+    Q_OBJECT
+  public:
+    explicit LibSizeNote(QWidget *parent);
+    ~LibSizeNote() override;
+
+    /// Starts estimating `list` made into `cell`'s records in `settings`' format; an
+    /// estimate in progress is dropped. `records` false: the line stays empty.
+    void Estimate(const QString &list, const LibCellSettings &cell, const Settings &settings,
+                  bool records);
+    /// Drops an estimate in progress (the dialog closes).
+    void Stop();
+    /// True once the last estimate is in.
+    bool Estimated() const { return estimate_.has_value(); }
+    /// Says the line again in the active language (after a language switch).
+    void Retranslate();
+
+  private:
+    void Show();
+
+    std::thread thread_;
+    std::atomic<bool> cancel_{false};
+    std::optional<LibSizeEstimate> estimate_;
+    bool records_ = false;
+    int generation_ = 0; // which Estimate a result answers
+};
