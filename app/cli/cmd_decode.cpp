@@ -3,14 +3,16 @@
 #include "cli_errors.h"
 #include "cli_input.h"
 #include "cli_io.h"
+#include "subcommand.h"
 #include "core_error.h"
 #include "decode/font_decode.h"
+#include "files/write_file.h"
 #include "make_options.h"
 #include "texts/language_all.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -63,44 +65,46 @@ int64_t RecordNumber(const QString &text) {
     return n;
 }
 
+int EntryNumber(const QString &text) {
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < 1)
+        throw UsageError(QStringLiteral("--entry"),
+                         QStringLiteral("'%1' is not an entry number (from 1)").arg(text));
+    return n;
+}
+
+int64_t Gb2312Record(const QString &code) {
+    try {
+        return Gb2312RecordIndex(code);
+    } catch (const CoreError &e) {
+        throw UsageError(QStringLiteral("--gb2312"), QString::fromStdString(e.what()));
+    }
+}
+
 DecodeRequest ParseRequest(const QStringList &rest) {
     DecodeRequest request;
-    for (int i = 0; i < rest.size(); ++i) {
-        const QString &arg = rest[i];
-        const bool isOption = arg.size() > 1 && arg.startsWith(u'-');
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
-            request.help = true;
-        else if (arg == QLatin1String("--entry")) {
-            bool ok = false;
-            const QString value = TakeValue(rest, i);
-            request.entry = value.toInt(&ok);
-            if (!ok || request.entry < 1)
-                throw UsageError(arg,
-                                 QStringLiteral("'%1' is not an entry number (from 1)").arg(value));
-        } else if (arg == QLatin1String("--char"))
-            request.character = TakeValue(rest, i);
-        else if (arg == QLatin1String("--raw"))
-            request.raw = true;
-        else if (arg == QLatin1String("--record"))
-            request.record = RecordNumber(TakeValue(rest, i));
-        else if (arg == QLatin1String("--gb2312")) {
-            const QString code = TakeValue(rest, i);
-            try {
-                request.record = Gb2312RecordIndex(code);
-            } catch (const CoreError &e) {
-                throw UsageError(arg, QString::fromStdString(e.what()));
-            }
-        } else if (arg == QLatin1String("-o"))
-            request.outputPath = TakeValue(rest, i);
-        else if (isOption)
-            throw UsageError(kWhat, QStringLiteral("unknown option '%1'").arg(arg));
-        else if (request.hasInput)
-            throw UsageError(kWhat, QStringLiteral("more than one input ('%1')").arg(arg));
-        else {
-            request.inputPath = arg;
-            request.hasInput = true;
-        }
-    }
+    Positional input;
+    WalkArguments(kWhat, rest, QStringLiteral("input"), request.help, input,
+                  [&rest, &request](const QString &arg, int &i) {
+                      if (arg == QLatin1String("--entry"))
+                          request.entry = EntryNumber(TakeValue(rest, i));
+                      else if (arg == QLatin1String("--char"))
+                          request.character = TakeValue(rest, i);
+                      else if (arg == QLatin1String("--raw"))
+                          request.raw = true;
+                      else if (arg == QLatin1String("--record"))
+                          request.record = RecordNumber(TakeValue(rest, i));
+                      else if (arg == QLatin1String("--gb2312"))
+                          request.record = Gb2312Record(TakeValue(rest, i));
+                      else if (arg == QLatin1String("-o"))
+                          request.outputPath = TakeValue(rest, i);
+                      else
+                          return false;
+                      return true;
+                  });
+    request.inputPath = input.value;
+    request.hasInput = input.given;
     if (request.record && !request.raw)
         throw UsageError(kWhat,
                          QStringLiteral("--record and --gb2312 read a BIN library: add --raw"));
@@ -119,22 +123,17 @@ QByteArray ImageFormatFor(const QString &path) {
                      QStringLiteral("'%1': the name must end .png, .bmp or .pbm").arg(path));
 }
 
-// Written whole through a temporary file, or not at all.
+// Encoded in memory, then written through the safe replacement: the old file
+// stays when anything fails, a device is written in place, a link stays a link.
 void WriteImage(const QImage &image, const QString &path) {
-    const QByteArray format = ImageFormatFor(path);
-    QSaveFile file(path);
-    QString reason;
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = file.errorString();
-    } else {
-        QImageWriter writer(&file, format);
-        if (!writer.write(image))
-            reason = writer.errorString();
-        else if (!file.commit())
-            reason = file.errorString();
-    }
-    if (!reason.isEmpty())
-        throw CoreError("Cannot create file " + path.toStdString() + ": " + reason.toStdString());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, ImageFormatFor(path));
+    if (!writer.write(image))
+        throw CoreError("Cannot create file " + path.toStdString() + ": " +
+                        writer.errorString().toStdString());
+    ReplaceFile(path, bytes);
 }
 
 DecodeOptions OptionsFrom(const MakeOptions &options) {

@@ -48,31 +48,23 @@ QStringList Help() {
 
 MakeRequest ParseRequest(const QStringList &rest) {
     MakeRequest request;
-    bool optionsEnded = false; // after "--" every argument is TEXT, "-" included
-    for (int i = 0; i < rest.size(); ++i) {
-        const QString &arg = rest[i];
-        const bool isOption = !optionsEnded && arg.size() > 1 && arg.startsWith(u'-');
-        if (isOption && arg == QLatin1String("--"))
-            optionsEnded = true;
-        else if (isOption && (arg == QLatin1String("--help") || arg == QLatin1String("-h")))
-            request.help = true;
-        else if (isOption && arg == QLatin1String("--picture"))
-            request.picturePath = TakeValue(rest, i);
-        else if (isOption && arg == QLatin1String("-o"))
-            request.outputPath = TakeValue(rest, i);
-        else if (isOption && arg == QLatin1String("--export"))
-            request.exportPath = TakeValue(rest, i);
-        else if (isOption && arg == QLatin1String("--verify"))
-            request.verify = true;
-        else if (isOption)
-            throw UsageError(kWhat, QStringLiteral("unknown option '%1'").arg(arg));
-        else if (request.hasText)
-            throw UsageError(kWhat, QStringLiteral("more than one TEXT ('%1')").arg(arg));
-        else {
-            request.text = arg;
-            request.hasText = true;
-        }
-    }
+    Positional text;
+    WalkArguments(kWhat, rest, QStringLiteral("TEXT"), request.help, text,
+                  [&rest, &request](const QString &arg, int &i) {
+                      if (arg == QLatin1String("--picture"))
+                          request.picturePath = TakeValue(rest, i);
+                      else if (arg == QLatin1String("-o"))
+                          request.outputPath = TakeValue(rest, i);
+                      else if (arg == QLatin1String("--export"))
+                          request.exportPath = TakeValue(rest, i);
+                      else if (arg == QLatin1String("--verify"))
+                          request.verify = true;
+                      else
+                          return false;
+                      return true;
+                  });
+    request.text = text.value;
+    request.hasText = text.given;
     if (!request.help && !request.hasText && request.picturePath.isEmpty())
         throw UsageError(kWhat,
                          QStringLiteral("nothing to convert: give a TEXT or --picture FILE"));

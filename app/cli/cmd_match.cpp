@@ -3,6 +3,7 @@
 #include "cli_errors.h"
 #include "cli_input.h"
 #include "cli_io.h"
+#include "subcommand.h"
 #include "decode/font_match.h"
 #include "decode/font_text.h"
 #include "make_options.h"
@@ -48,28 +49,20 @@ QStringList Help() {
 
 MatchRequest ParseRequest(const QStringList &rest) {
     MatchRequest request;
-    bool optionsEnded = false;
-    for (int i = 0; i < rest.size(); ++i) {
-        const QString &arg = rest[i];
-        const bool isOption = !optionsEnded && arg.size() > 1 && arg.startsWith(u'-');
-        if (isOption && arg == QLatin1String("--"))
-            optionsEnded = true;
-        else if (isOption && (arg == QLatin1String("--help") || arg == QLatin1String("-h")))
-            request.help = true;
-        else if (isOption && arg == QLatin1String("--bytes")) {
-            request.bytesPath = TakeValue(rest, i);
-            request.hasBytes = true;
-        } else if (isOption && arg == QLatin1String("--picture"))
-            request.picturePath = TakeValue(rest, i);
-        else if (isOption)
-            throw UsageError(kWhat, QStringLiteral("unknown option '%1'").arg(arg));
-        else if (request.hasText)
-            throw UsageError(kWhat, QStringLiteral("more than one TEXT ('%1')").arg(arg));
-        else {
-            request.text = arg;
-            request.hasText = true;
-        }
-    }
+    Positional text;
+    WalkArguments(kWhat, rest, QStringLiteral("TEXT"), request.help, text,
+                  [&rest, &request](const QString &arg, int &i) {
+                      if (arg == QLatin1String("--bytes")) {
+                          request.bytesPath = TakeValue(rest, i);
+                          request.hasBytes = true;
+                      } else if (arg == QLatin1String("--picture"))
+                          request.picturePath = TakeValue(rest, i);
+                      else
+                          return false;
+                      return true;
+                  });
+    request.text = text.value;
+    request.hasText = text.given;
     if (request.help)
         return request;
     if (!request.hasBytes)

@@ -2,6 +2,7 @@
 // What every subcommand opens with: its texts, the options it shares with
 // `kerno make` (when it takes them), its own request, and --help.
 
+#include "cli_errors.h"
 #include "cli_io.h"
 #include "make_options.h"
 #include "texts/language_all.h"
@@ -35,4 +36,37 @@ bool OpenSubcommand(const QStringList &args, SharedOptions shared,
         return true;
     PrintLines(help());
     return false;
+}
+
+/// The one argument besides the options that a subcommand takes (TEXT, an input file).
+struct Positional {
+    QString value;
+    bool given = false;
+};
+
+/// Walks a subcommand's own arguments. After "--" every argument is positional, "-"
+/// included; "--help" and "-h" set `help`; any other option goes to `option(arg, i)`,
+/// which takes its value with TakeValue(rest, i) and returns false for an option it does
+/// not know (a usage error). The argument that is no option fills `positional`; a second
+/// one is a usage error naming `name`.
+template <typename Option>
+void WalkArguments(const QString &what, const QStringList &rest, const QString &name, bool &help,
+                   Positional &positional, Option option) {
+    bool optionsEnded = false;
+    for (int i = 0; i < rest.size(); ++i) {
+        const QString &arg = rest[i];
+        const bool isOption = !optionsEnded && arg.size() > 1 && arg.startsWith(u'-');
+        if (isOption && arg == QLatin1String("--"))
+            optionsEnded = true;
+        else if (isOption && (arg == QLatin1String("--help") || arg == QLatin1String("-h")))
+            help = true;
+        else if (isOption && !option(arg, i))
+            throw UsageError(what, QStringLiteral("unknown option '%1'").arg(arg));
+        else if (isOption)
+            continue;
+        else if (positional.given)
+            throw UsageError(what, QStringLiteral("more than one %1 ('%2')").arg(name, arg));
+        else
+            positional = {arg, true};
+    }
 }

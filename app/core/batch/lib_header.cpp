@@ -1,15 +1,15 @@
 #include "batch/lib_header.h"
 
 #include "batch/char_list.h"
-#include "batch/file_error.h"
+#include "files/write_file.h"
 #include "batch/lib_options.h"
 #include "decode/crc32.h"
+#include "output/formats.h"
 #include "picture/work_picture.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <fontconfig/fontconfig.h>
 
@@ -220,13 +220,7 @@ LibHeaderFont LibHeaderFontOf(const QFont &font) {
 }
 
 void WriteHeaderFile(const QString &path, const QStringList &lines) {
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError("Cannot create", path, file.errorString());
-    const QByteArray bytes = (lines.join(u'\n') + u'\n').toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-        throw FileError("Cannot write", path, file.errorString());
+    ReplaceFile(path, (lines.join(u'\n') + u'\n').toUtf8());
 }
 
 LibHeaderSink::LibHeaderSink(const QString &headerPath, const LibRun &run, const QString &list)
@@ -236,8 +230,9 @@ LibHeaderSink::LibHeaderSink(const QString &headerPath, const LibRun &run, const
     f.libraryName = QFileInfo(run.binPath).fileName();
     f.cellWidth = run.cell.cellWidth;
     f.cellHeight = run.cell.cellHeight;
-    f.verticalScan = run.settings.KernoFormat / 2 == 1;
-    f.lsbFirst = run.settings.KernoFormat % 2 == 1;
+    const FormatInfo *format = FindFormat(run.settings.KernoFormat);
+    f.verticalScan = format && format->scan == 1;
+    f.lsbFirst = format && format->order == 1;
     f.compressed = run.settings.KernoCompress;
     f.alignment = QLatin1String(kLibAlignNames[size_t(run.cell.align)].key);
     f.font = LibHeaderFontOf(run.cell.render.font);
