@@ -3,17 +3,18 @@
 #include "cli_errors.h"
 #include "cli_input.h"
 #include "cli_io.h"
-#include "subcommand.h"
 #include "core_error.h"
 #include "decode/font_decode.h"
 #include "files/write_file.h"
 #include "make_options.h"
+#include "subcommand.h"
 #include "texts/language_all.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -56,21 +57,16 @@ QStringList Help() {
     return lines;
 }
 
-int64_t RecordNumber(const QString &text) {
+// A number given to `option` that counts from `first` up to `last`: a record (from 0)
+// or an entry (from 1).
+int64_t CountFrom(const char *option, const QString &text, int first, const char *what,
+                  int64_t last = std::numeric_limits<int64_t>::max()) {
     bool ok = false;
     const qlonglong n = text.toLongLong(&ok);
-    if (!ok || n < 0)
-        throw UsageError(QStringLiteral("--record"),
-                         QStringLiteral("'%1' is not a record number (from 0)").arg(text));
-    return n;
-}
-
-int EntryNumber(const QString &text) {
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    if (!ok || n < 1)
-        throw UsageError(QStringLiteral("--entry"),
-                         QStringLiteral("'%1' is not an entry number (from 1)").arg(text));
+    if (!ok || n < first || n > last)
+        throw UsageError(
+            QLatin1String(option),
+            QStringLiteral("'%1' is not %2 (from %3)").arg(text, QLatin1String(what)).arg(first));
     return n;
 }
 
@@ -88,13 +84,16 @@ DecodeRequest ParseRequest(const QStringList &rest) {
     WalkArguments(kWhat, rest, QStringLiteral("input"), request.help, input,
                   [&rest, &request](const QString &arg, int &i) {
                       if (arg == QLatin1String("--entry"))
-                          request.entry = EntryNumber(TakeValue(rest, i));
+                          request.entry =
+                              int(CountFrom("--entry", TakeValue(rest, i), 1, "an entry number",
+                                            std::numeric_limits<int>::max()));
                       else if (arg == QLatin1String("--char"))
                           request.character = TakeValue(rest, i);
                       else if (arg == QLatin1String("--raw"))
                           request.raw = true;
                       else if (arg == QLatin1String("--record"))
-                          request.record = RecordNumber(TakeValue(rest, i));
+                          request.record =
+                              CountFrom("--record", TakeValue(rest, i), 0, "a record number");
                       else if (arg == QLatin1String("--gb2312"))
                           request.record = Gb2312Record(TakeValue(rest, i));
                       else if (arg == QLatin1String("-o"))

@@ -47,7 +47,7 @@ struct LibRequest {
     std::optional<QSize> drawSize; ///< --draw-size WxH: "Auto Set" off, glyphs drawn at W x H
     int threads = 0;               ///< --threads N: worker threads, 0 one per core
     QString headerPath;            ///< --header FILE.h: the BIN library described in C
-    bool verify = false; ///< --verify: read the library back and compare every entry
+    bool verify = false;           ///< --verify: read the library back and compare every entry
     bool help = false;
 };
 
@@ -327,13 +327,20 @@ LibRunRefusal PrepareLib(const Subcommand<LibRequest> &command, PreparedLib &pre
     return LibRunRefusal::None;
 }
 
+// The hooks of a run from the terminal: a fixed list, the progress bar, Ctrl+C.
+// `list` and `progress` outlive the run.
+LibRunHooks TerminalRunHooks(const QString &list, TerminalProgress &progress) {
+    LibRunHooks hooks;
+    hooks.list = [&list] { return list; };
+    hooks.progress = [&progress](int done, int total) { progress.Update(done, total); };
+    hooks.stopMake = &InterruptStops::Stop();
+    return hooks;
+}
+
 // The run itself, its progress bar, Ctrl+C, and the lines it ends with.
 int RunPreparedLib(Subcommand<LibRequest> &command, PreparedLib &prepared) {
     TerminalProgress progress;
-    LibRunHooks hooks;
-    hooks.list = [&prepared] { return prepared.list; };
-    hooks.progress = [&progress](int done, int total) { progress.Update(done, total); };
-    hooks.stopMake = &InterruptStops::Stop();
+    const LibRunHooks hooks = TerminalRunHooks(prepared.list, progress);
     std::optional<LibHeaderSink> header;
     if (!command.request.headerPath.isEmpty())
         header.emplace(command.request.headerPath, prepared.run, prepared.list);
@@ -398,10 +405,7 @@ int RunFontFile(Subcommand<LibRequest> &command) {
     }
 
     TerminalProgress progress;
-    LibRunHooks hooks;
-    hooks.list = [&list] { return list; };
-    hooks.progress = [&progress](int done, int total) { progress.Update(done, total); };
-    hooks.stopMake = &InterruptStops::Stop();
+    const LibRunHooks hooks = TerminalRunHooks(list, progress);
     FontFileResult result;
     {
         InterruptStops interruptStops;
