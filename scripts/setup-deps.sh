@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-translations-l10n
   libgl-dev
   googletest libgtest-dev libbenchmark-dev
-  fonts-dejavu-core fonts-wqy-zenhei
+  fonts-dejavu-core fonts-wqy-zenhei fonts-droid-fallback
   libfreetype-dev libfontconfig-dev
   python3
   xvfb xauth

@@ -4,6 +4,8 @@
 #include <QGlyphRun>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 // Scripts whose single characters are drawn from their own glyph, with no shaping
@@ -31,13 +33,27 @@ bool IsPlain(const QFont &font, const QColor &color) {
            font.wordSpacing() == 0 && color.rgb() == qRgb(0, 0, 0);
 }
 
+bool HasInk(const QImage &canvas) {
+    for (int y = 0; y < canvas.height(); ++y) {
+        const auto *pixels = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width(); ++x)
+            if (qRed(pixels[x]) == 0)
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
 GlyphRunRenderer::GlyphRunRenderer(const RenderSettings &settings)
     : settings_(settings), font_(RenderingFont(settings.font)), raw_(QRawFont::fromFont(font_)),
       plainFont_(IsPlain(font_, settings.color)) {
     ascent_ = QFontMetrics(font_).ascent();
+    if (plainFont_)
+        face_ = FaceGlyphs::Open(font_, raw_);
 }
+
+GlyphRunRenderer::~GlyphRunRenderer() = default;
 
 bool GlyphRunRenderer::TakesGlyphRun(const QString &character, bool monochromePicture) const {
     if (!monochromePicture || !plainFont_ || character.size() != 1 || !raw_.isValid())
@@ -47,40 +63,99 @@ bool GlyphRunRenderer::TakesGlyphRun(const QString &character, bool monochromePi
            raw_.supportsCharacter(c);
 }
 
-RenderedSize GlyphRunRenderer::CanvasSize(QChar character, quint32 glyph) {
+QPoint GlyphRunRenderer::Pen() const {
+    return {kOffsetRange.Clamp(settings_.offsetX), kOffsetRange.Clamp(settings_.offsetY) + ascent_};
+}
+
+template <typename Key>
+RenderedSize GlyphRunRenderer::SizeFor(std::map<Key, RenderedSize> &sizes, const Key &key,
+                                       QChar character) {
     if (!settings_.autoSize)
         return TextCellSize(QString(character), settings_); // a fixed size: nothing measured
-    const QList<QPointF> advances = raw_.advancesForGlyphIndexes(QList<quint32>{glyph});
-    const QRectF box = raw_.boundingRect(glyph);
-    const SizeKey key{advances.value(0).x(), box.left(), box.right(), character.isSpace()};
-    const auto known = sizes_.find(key);
-    if (known != sizes_.end())
+    const auto known = sizes.find(key);
+    if (known != sizes.end())
         return known->second;
     const RenderedSize size = TextCellSize(QString(character), settings_);
-    sizes_.emplace(key, size);
+    sizes.emplace(key, size);
     return size;
 }
 
+RenderedSize GlyphRunRenderer::CanvasSize(QChar character, quint32 glyph) {
+    if (!settings_.autoSize)
+        return SizeFor(sizes_, SizeKey{}, character);
+    const QList<QPointF> advances = raw_.advancesForGlyphIndexes(QList<quint32>{glyph});
+    const QRectF box = raw_.boundingRect(glyph);
+    return SizeFor(sizes_, SizeKey{advances.value(0).x(), box.left(), box.right(), character.isSpace()},
+                   character);
+}
+
 const QImage &GlyphRunRenderer::DrawCanvas(QChar character) {
-    const QVector<quint32> glyphs = raw_.glyphIndexesForString(QString(character));
-    const RenderedSize size = CanvasSize(character, glyphs.value(0));
-    const int width = size.width;
-    const int height = size.height;
-    if (width == 0 || height == 0) {
-        canvas_ = QImage();
+    const quint32 glyph = raw_.glyphIndexesForString(QString(character)).value(0);
+    if (face_ && DrawFaceGlyph(character, glyph)) {
+        if (facesToCheck_ > 0)
+            CheckFaceGlyph(character, glyph);
         return canvas_;
     }
-    if (canvas_.width() != width || canvas_.height() != height)
-        canvas_ = QImage(width, height, QImage::Format_RGB32);
+    DrawGlyphRun(glyph, CanvasSize(character, glyph));
+    return canvas_;
+}
+
+// The canvas of `size`, white.
+void GlyphRunRenderer::ClearCanvas(RenderedSize size) {
+    if (size.width == 0 || size.height == 0) {
+        canvas_ = QImage();
+        return;
+    }
+    if (canvas_.width() != size.width || canvas_.height() != size.height)
+        canvas_ = QImage(size.width, size.height, QImage::Format_RGB32);
     canvas_.fill(Qt::white);
+}
+
+void GlyphRunRenderer::DrawGlyphRun(quint32 glyph, RenderedSize size) {
+    ClearCanvas(size);
+    if (canvas_.isNull())
+        return;
     QGlyphRun run;
     run.setRawFont(raw_);
-    run.setGlyphIndexes(glyphs);
+    run.setGlyphIndexes({glyph});
     run.setPositions({QPointF(0, 0)});
     QPainter painter(&canvas_);
     painter.setPen(settings_.color);
-    painter.drawGlyphRun(QPointF(kOffsetRange.Clamp(settings_.offsetX),
-                                 kOffsetRange.Clamp(settings_.offsetY) + ascent_),
-                         run);
-    return canvas_;
+    painter.drawGlyphRun(Pen(), run);
+}
+
+bool GlyphRunRenderer::DrawFaceGlyph(QChar character, quint32 glyph) {
+    FaceGlyph loaded;
+    if (!face_->Load(glyph, loaded))
+        return false;
+    ClearCanvas(SizeFor(faceSizes_, FaceSizeKey{loaded.metrics, character.isSpace()}, character));
+    if (canvas_.isNull())
+        return true;
+    // The glyph's bits set black, as the raster engine draws a bi-level glyph in a black
+    // pen; what falls outside the canvas is lost.
+    const QPoint origin = Pen() + QPoint(loaded.left, -loaded.top);
+    const int fromRow = std::max(0, -origin.y());
+    const int toRow = std::min(loaded.rows, canvas_.height() - origin.y());
+    const int fromColumn = std::max(0, -origin.x());
+    const int toColumn = std::min(loaded.width, canvas_.width() - origin.x());
+    for (int row = fromRow; row < toRow; ++row) {
+        const uint8_t *bits = loaded.bits + size_t(row) * size_t(loaded.pitch);
+        auto *pixels = reinterpret_cast<QRgb *>(canvas_.scanLine(origin.y() + row)) + origin.x();
+        for (int column = fromColumn; column < toColumn; ++column)
+            if (bits[column >> 3] & (0x80 >> (column & 7)))
+                pixels[column] = qRgb(0, 0, 0);
+    }
+    return true;
+}
+
+void GlyphRunRenderer::CheckFaceGlyph(QChar character, quint32 glyph) {
+    const QImage ours = canvas_;
+    canvas_ = QImage(); // so that drawing through Qt does not write into `ours`
+    DrawGlyphRun(glyph, CanvasSize(character, glyph));
+    if (ours != canvas_) {
+        face_.reset();
+        return;
+    }
+    if (!canvas_.isNull() && HasInk(canvas_))
+        --facesToCheck_;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/face_glyphs.h"
 #include "raster/render_text.h"
 
 #include <QFont>
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <tuple>
 
 /// What RenderText draws for one character, drawn as a glyph run: the glyph is looked
@@ -25,6 +27,7 @@
 class GlyphRunRenderer {
   public:
     explicit GlyphRunRenderer(const RenderSettings &settings);
+    ~GlyphRunRenderer();
 
     /// True when `character` is drawn as a glyph run into a monochrome picture.
     bool TakesGlyphRun(const QString &character, bool monochromePicture) const;
@@ -34,8 +37,19 @@ class GlyphRunRenderer {
     /// empty). Valid until the next call.
     const QImage &DrawCanvas(QChar character);
 
+    /// True while glyphs are loaded straight from the font file (FaceGlyphs): the face
+    /// could be opened as Qt opens it and every drawing compared so far was Qt's.
+    bool DrawsFromFace() const { return face_ != nullptr; }
+
   private:
+    QPoint Pen() const;
+    template <typename Key>
+    RenderedSize SizeFor(std::map<Key, RenderedSize> &sizes, const Key &key, QChar character);
     RenderedSize CanvasSize(QChar character, quint32 glyph);
+    void ClearCanvas(RenderedSize size);
+    void DrawGlyphRun(quint32 glyph, RenderedSize size);
+    bool DrawFaceGlyph(QChar character, quint32 glyph);
+    void CheckFaceGlyph(QChar character, quint32 glyph);
 
     RenderSettings settings_;
     QFont font_;     // the rendering font: pixel size at 96 dpi, no anti-aliasing
@@ -50,4 +64,11 @@ class GlyphRunRenderer {
     // that cost a lookup.
     using SizeKey = std::tuple<qreal, qreal, qreal, bool>;
     std::map<SizeKey, RenderedSize> sizes_;
+    // The glyphs loaded straight from the face (null when Qt draws them all), with the
+    // sizes keyed by the raw metrics those measures are made from. The first glyphs
+    // with ink are also drawn through Qt; on any difference the face is dropped.
+    std::unique_ptr<FaceGlyphs> face_;
+    using FaceSizeKey = std::tuple<FaceGlyph::Metrics, bool>;
+    std::map<FaceSizeKey, RenderedSize> faceSizes_;
+    int facesToCheck_ = 16;
 };

@@ -1,6 +1,6 @@
 #include "batch/lib_entry_pipeline.h"
 
-#include "batch/glyph_cell.h"
+#include "batch/lib_cell.h"
 #include "batch/glyph_run_render.h"
 #include "picture/work_picture.h"
 
@@ -74,18 +74,13 @@ LibEntryPipeline::MakeChunk(int number, GlyphRunRenderer *renderer, WorkPicture 
         Made &made = entries[size_t(i - first)];
         made.entry.index = i;
         made.entry.character = QString(list_.at(i - 1));
-        if (!renderer || !renderer->TakesGlyphRun(made.entry.character, true))
+        if (!renderer)
             continue;
         try {
-            const QImage &canvas = renderer->DrawCanvas(list_.at(i - 1));
-            made.rows = GlyphCellRows(canvas, cell_.align, cell_.cellWidth, cell_.cellHeight,
-                                      &made.entry.fit);
-            if (finish_) {
-                picture.ImportRaw(cell_.cellWidth, cell_.cellHeight,
-                                  WorkPicture::RowBytes(cell_.cellWidth), made.rows.data(),
-                                  made.rows.size());
+            made.entry.fit = MakeLibCell(*renderer, made.entry.character, cell_, picture);
+            made.rows = picture.ExportRaw();
+            if (finish_)
                 finish_(made.entry, picture);
-            }
             made.made = true;
         } catch (...) {
             // Left to the taker, which reports what goes wrong.

@@ -21,9 +21,10 @@ class WorkPicture;
 /// entries a batch at a time and stays at most a fixed number of entries ahead of the
 /// taker, so memory does not grow with the list.
 ///
-/// Only glyph-run entries are made ahead (GlyphRunRenderer::TakesGlyphRun); the
-/// others come back unmade and the taker makes them. The list is a snapshot: the
-/// taker checks that an entry is still the character made for it.
+/// Workers make every entry the way the taker would (MakeLibCell): glyph runs where
+/// the renderer takes them, RenderText for the rest (a character another font holds,
+/// a line break, ...). The list is a snapshot: the taker checks that an entry is
+/// still the character made for it, and makes it itself when not.
 class LibEntryPipeline {
   public:
     /// One entry as a worker left it.

@@ -206,20 +206,29 @@ TEST(MakeLibCell, GlyphRunCellsAreThePlainCellsOverALongList) {
         bool autoSize;
         LibAlign align;
         int cellWidth, cellHeight;
+        bool fromFace; // the glyphs come straight from the font file, not through Qt
     };
+    QFont madeUpBold = PixelFont("WenQuanYi Zen Hei", 16);
+    madeUpBold.setBold(true);
+    // Zen Hei is drawn unhinted (its fontconfig rule), DejaVu hinted by its own
+    // instructions, Droid Sans Fallback by FreeType's auto-hinter.
     const Case cases[] = {
         {"Zen Hei 16 px, top left", PixelFont("WenQuanYi Zen Hei", 16), 0, 0, 0, 0, true,
-         LibAlign::TopLeft, 16, 16},
+         LibAlign::TopLeft, 16, 16, true},
         {"Zen Hei 16 px, centre", PixelFont("WenQuanYi Zen Hei", 16), 0, 0, 0, 0, true,
-         LibAlign::Center, 16, 16},
+         LibAlign::Center, 16, 16, true},
         {"Zen Hei 12 pt shifted, bottom right, cut", QFont("WenQuanYi Zen Hei", 12), -2, 3, -1, -4,
-         true, LibAlign::BottomRight, 13, 15},
+         true, LibAlign::BottomRight, 13, 15, true},
         {"Zen Hei 12 pt, top right", QFont("WenQuanYi Zen Hei", 12), 1, 0, 0, 0, true,
-         LibAlign::TopRight, 17, 18},
+         LibAlign::TopRight, 17, 18, true},
+        {"Zen Hei 16 px bold, which Qt makes up", madeUpBold, 0, 0, 0, 0, true, LibAlign::Center,
+         16, 16, false},
+        {"Droid Sans Fallback 12 pt, top left", QFont("Droid Sans Fallback", 12), 0, 0, 0, 0, true,
+         LibAlign::TopLeft, 16, 16, true},
         {"DejaVu 15 px fixed 12 x 14, bottom left", PixelFont("DejaVu Sans", 15), 1, -1, 0, 0,
-         false, LibAlign::BottomLeft, 12, 14},
+         false, LibAlign::BottomLeft, 12, 14, true},
         {"DejaVu 15 px, no change: the drawing itself", PixelFont("DejaVu Sans", 15), 2, 1, 3, 0,
-         true, LibAlign::NoChange, 40, 30},
+         true, LibAlign::NoChange, 40, 30, true},
     };
     for (const Case &c : cases) {
         LibCellSettings cell;
@@ -248,6 +257,7 @@ TEST(MakeLibCell, GlyphRunCellsAreThePlainCellsOverALongList) {
                 ADD_FAILURE() << c.name << ": U+" << std::hex << int(character.at(0).unicode());
         }
         EXPECT_EQ(differences, 0) << c.name;
+        EXPECT_EQ(renderer.DrawsFromFace(), c.fromFace) << c.name;
         if (c.font.family() == "WenQuanYi Zen Hei") {
             EXPECT_GT(glyphRuns, list.size() * 9 / 10) << c.name << ": the fast way is taken";
         }
@@ -279,8 +289,10 @@ TEST(MakeLibCell, LeavesToRenderTextWhatAGlyphRunCannotMatch) {
     }
 }
 
-// The workers: entries in order, each the cell the run's own renderer makes, with
-// the fit and what `finish` added; an early end while they wait for room does not hang.
+// The workers: entries in order, each the cell the run's own renderer makes (glyph
+// runs and, for a line break or a character of another font, RenderText on the
+// worker's thread), with the fit and what `finish` added; an early end while they wait
+// for room does not hang.
 TEST(LibEntryPipeline, HandsOverTheListInOrderAndEndsEarlyWithoutHanging) {
     LibCellSettings cell = Cell(LibAlign::Center, 9, 12);
     QString list = "A\r\n";
@@ -297,9 +309,7 @@ TEST(LibEntryPipeline, HandsOverTheListInOrderAndEndsEarlyWithoutHanging) {
             LibEntryPipeline::Made made = pipeline.Take(i);
             ASSERT_EQ(made.entry.index, i);
             ASSERT_EQ(made.entry.character, QString(list.at(i - 1)));
-            ASSERT_EQ(made.made, renderer.TakesGlyphRun(QString(list.at(i - 1)), true)) << i;
-            if (!made.made)
-                continue;
+            ASSERT_TRUE(made.made) << i;
             const CellFit fit = MakeLibCell(renderer, made.entry.character, cell, plain);
             ASSERT_EQ(made.entry.record, plain.ExportRaw()) << threads << " threads, entry " << i;
             ASSERT_EQ(made.entry.fit.width, fit.width) << i;
