@@ -21,11 +21,19 @@ const QString &WithFolderWhenDefault(const QString &path) {
 BinLibraryFile::BinLibraryFile(const QString &path) : file_(WithFolderWhenDefault(path)) {}
 
 void BinLibraryFile::WriteRecord(const std::vector<uint8_t> &record) {
-    file_.Write(reinterpret_cast<const char *>(record.data()), qint64(record.size()));
+    pending_.insert(pending_.end(), record.begin(), record.end());
     ++records_;
+    if (pending_.size() >= kWriteBytes)
+        WritePending();
+}
+
+void BinLibraryFile::WritePending() {
+    file_.Write(reinterpret_cast<const char *>(pending_.data()), qint64(pending_.size()));
+    pending_.clear();
 }
 
 void BinLibraryFile::Commit() {
+    WritePending();
     file_.Commit();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,7 +22,8 @@ class BinLibraryFile {
     /// Throws CoreError naming `path` and the reason when it cannot be created.
     explicit BinLibraryFile(const QString &path);
 
-    /// Appends one record. Throws CoreError when it cannot be written.
+    /// Appends one record. Records are written a block at a time; throws CoreError
+    /// when a block cannot be written.
     void WriteRecord(const std::vector<uint8_t> &record);
 
     /// Puts the library in place with every record written so far.
@@ -35,7 +37,11 @@ class BinLibraryFile {
     QString Path() const { return file_.Path(); }
 
   private:
+    void WritePending();
+
+    static constexpr size_t kWriteBytes = 64 * 1024; // records gathered before a write
     ReplacedFile file_;
+    std::vector<uint8_t> pending_;
     int records_ = 0;
 };
 

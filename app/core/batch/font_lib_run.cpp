@@ -77,12 +77,14 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
         for (const LibSink *sink : sinks)
             sink->Prepare(entry, cellPicture);
     };
-    GlyphRunRenderer renderer(cell.render);
     // The workers make cells in the monochrome form only; into any other picture
     // every entry is made here, the plain way.
     const bool monochrome = picture.Form() == PictureForm::Monochrome;
     LibEntryPipeline pipeline(hooks.list(), cell,
                               monochrome ? LibEntryPipeline::ThreadCount(run.threads) : 0, prepare);
+    // This thread's own renderer, made when an entry first needs it (the workers are
+    // already drawing by then).
+    std::unique_ptr<GlyphRunRenderer> renderer;
     RunEntries(hooks, result, [&](const QString &list, int i) {
         const QString character = CharListEntry(list, i);
         LibEntryPipeline::Made made = pipeline.Take(i);
@@ -96,7 +98,9 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
         } else {
             entry.index = i;
             entry.character = character;
-            entry.fit = MakeLibCell(renderer, character, cell, picture);
+            if (!renderer)
+                renderer = std::make_unique<GlyphRunRenderer>(cell.render);
+            entry.fit = MakeLibCell(*renderer, character, cell, picture);
             prepare(entry, picture);
         }
         if (entry.fit.ClippedBy(cell.cellWidth, cell.cellHeight))

@@ -317,7 +317,10 @@ void WorkPicture::ImportRaw(int width, int height, int bytesPerRow, const uint8_
     if (size < needed || (rows == nullptr && needed != 0))
         throw CoreError("A buffer of " + std::to_string(rows ? size : 0) +
                         " bytes is too short for " + SizeText(width, height) + " pixels");
-    Reshape(width, height, QImage::Format_Mono, MonochromeTable());
+    // A picture of that size and form already is reused: every row is overwritten.
+    if (m_image.width() != width || m_image.height() != height ||
+        m_image.format() != QImage::Format_Mono || m_image.colorTable() != MonochromeTable())
+        Reshape(width, height, QImage::Format_Mono, MonochromeTable());
     if (m_image.isNull())
         return;
     for (int y = 0; y < height; ++y)
