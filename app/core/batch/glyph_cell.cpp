@@ -1,27 +1,34 @@
 #include "batch/glyph_cell.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace {
 
 // A rectangle of the canvas, and the ink found in one (inclusive bounds).
-struct Area {
-    int left = 0, top = 0, right = -1, bottom = -1;
-    bool Empty() const { return right < left || bottom < top; }
-};
+using Area = CanvasInk;
 
-bool IsInkPixel(QRgb pixel) {
-    return pixel != 0xFFFFFFFFu && qGray(pixel) < 128; // most pixels are white: one compare
+const QRgb *CanvasRow(const QImage &canvas, int y) {
+    return reinterpret_cast<const QRgb *>(canvas.constBits() + qsizetype(y) * canvas.bytesPerLine());
 }
 
 Area FindInk(const QImage &canvas, const Area &area) {
+    if (area.Empty())
+        return {};
+    // Most rows of a glyph's canvas are paper: one comparison with a white row passes them.
+    thread_local std::vector<QRgb> white;
+    const size_t span = size_t(area.right - area.left + 1);
+    if (white.size() < span)
+        white.assign(span, 0xFFFFFFFFu);
     Area ink{0, 0, -1, -1};
     bool found = false;
     for (int y = area.top; y <= area.bottom; ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
+        const QRgb *row = CanvasRow(canvas, y);
         const QRgb *begin = row + area.left;
         const QRgb *end = row + area.right + 1;
+        if (std::memcmp(begin, white.data(), span * sizeof(QRgb)) == 0)
+            continue;
         const QRgb *first = std::find_if(begin, end, IsInkPixel);
         if (first == end)
             continue;
@@ -81,6 +88,12 @@ CellFit FitOfInk(const Area &ink, LibAlign align) {
 
 } // namespace
 
+CanvasInk FindCanvasInk(const QImage &canvas) {
+    if (canvas.isNull())
+        return {};
+    return FindInk(canvas, {0, 0, canvas.width() - 1, canvas.height() - 1});
+}
+
 CellFit GlyphCellFit(const QImage &canvas, LibAlign align) {
     if (canvas.isNull() || canvas.width() == 0 || canvas.height() == 0)
         return {};
@@ -127,16 +140,19 @@ std::vector<uint8_t> GlyphCellRows(const QImage &canvas, LibAlign align, int cel
                                    cellWidth, cellHeight);
     }
 
-    for (int y = cut.top; y <= cut.bottom; ++y) {
-        const int cellY = y - cut.top + shift.dy;
-        if (cellY < 0 || cellY >= cellHeight)
-            continue;
-        const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
-        uint8_t *out = rows.data() + size_t(cellY) * size_t(rowBytes);
-        for (int x = cut.left; x <= cut.right; ++x) {
-            const int cellX = x - cut.left + shift.dx;
-            if (cellX >= 0 && cellX < cellWidth && IsInkPixel(row[x]))
-                out[cellX / 8] &= uint8_t(~(0x80u >> (cellX % 8)));
+    // Canvas pixel (x, y) lands on cell pixel (x + dx, y + dy): only those inside the cut
+    // and the cell are read.
+    const int dx = shift.dx - cut.left, dy = shift.dy - cut.top;
+    const int fromX = std::max(cut.left, -dx), toX = std::min(cut.right, cellWidth - 1 - dx);
+    const int fromY = std::max(cut.top, -dy), toY = std::min(cut.bottom, cellHeight - 1 - dy);
+    for (int y = fromY; y <= toY; ++y) {
+        const QRgb *row = CanvasRow(canvas, y);
+        uint8_t *out = rows.data() + size_t(y + dy) * size_t(rowBytes);
+        for (int x = fromX; x <= toX; ++x) {
+            if (IsInkPixel(row[x])) {
+                const int cellX = x + dx;
+                out[cellX >> 3] &= uint8_t(~(0x80u >> (cellX & 7)));
+            }
         }
     }
     return rows;

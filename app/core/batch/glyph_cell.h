@@ -19,6 +19,20 @@ struct CellFit {
     }
 };
 
+/// A pixel of a drawn canvas that counts as ink: darker than mid-grey.
+inline bool IsInkPixel(QRgb pixel) {
+    return pixel != 0xFFFFFFFFu && qGray(pixel) < 128; // most pixels are white: one compare
+}
+
+/// The bounds of the ink on a canvas (inclusive); Empty() when there is none.
+struct CanvasInk {
+    int left = 0, top = 0, right = -1, bottom = -1;
+    bool Empty() const { return right < left || bottom < top; }
+};
+
+/// The ink of a Format_RGB32 (or ARGB32) canvas, as GlyphCellRows finds it.
+CanvasInk FindCanvasInk(const QImage &canvas);
+
 /// The CellFit of the glyph on `canvas` (any format; ink is a pixel darker than
 /// mid-grey, as GlyphCellRows reads it); a null canvas has no ink.
 CellFit GlyphCellFit(const QImage &canvas, LibAlign align);

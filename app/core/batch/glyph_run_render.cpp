@@ -138,12 +138,21 @@ bool GlyphRunRenderer::DrawFaceGlyph(QChar character, quint32 glyph) {
     const int toRow = std::min(loaded.rows, canvas_.height() - origin.y());
     const int fromColumn = std::max(0, -origin.x());
     const int toColumn = std::min(loaded.width, canvas_.width() - origin.x());
+    uchar *const canvasBits = canvas_.bits();
+    const qsizetype stride = canvas_.bytesPerLine();
     for (int row = fromRow; row < toRow; ++row) {
         const uint8_t *bits = loaded.bits + size_t(row) * size_t(loaded.pitch);
-        auto *pixels = reinterpret_cast<QRgb *>(canvas_.scanLine(origin.y() + row)) + origin.x();
-        for (int column = fromColumn; column < toColumn; ++column)
-            if (bits[column >> 3] & (0x80 >> (column & 7)))
+        auto *pixels =
+            reinterpret_cast<QRgb *>(canvasBits + (origin.y() + row) * stride) + origin.x();
+        for (int column = fromColumn; column < toColumn; ++column) {
+            const uint8_t byte = bits[column >> 3];
+            if (byte == 0) { // eight blank pixels
+                column |= 7;
+                continue;
+            }
+            if (byte & (0x80 >> (column & 7)))
                 pixels[column] = qRgb(0, 0, 0);
+        }
     }
     return true;
 }

@@ -1,12 +1,12 @@
 #include "batch/ink_glyph.h"
 
+#include "batch/glyph_cell.h"
 #include "core_error.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -18,43 +18,7 @@ QString CodeText(char32_t code) {
     return QString::fromUcs4(&code, 1);
 }
 
-bool IsInkPixel(QRgb pixel) {
-    return qGray(pixel) < 128;
-}
-
-struct InkBox {
-    int left = 0, top = 0, right = -1, bottom = -1; // inclusive
-    bool Empty() const { return right < left; }
-};
-
-InkBox FindInk(const QImage &canvas) {
-    const int width = canvas.width(), height = canvas.height();
-    // Most rows of the canvas are paper: one comparison with a white row passes them.
-    thread_local std::vector<QRgb> white;
-    white.assign(size_t(width), qRgb(255, 255, 255));
-    const size_t rowSize = size_t(width) * sizeof(QRgb);
-    InkBox box{width, height, -1, -1};
-    for (int y = 0; y < height; ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
-        if (std::memcmp(row, white.data(), rowSize) == 0)
-            continue;
-        int first = 0;
-        while (first < width && !IsInkPixel(row[first]))
-            ++first;
-        if (first == width)
-            continue;
-        int last = width - 1;
-        while (!IsInkPixel(row[last]))
-            --last;
-        box.left = std::min(box.left, first);
-        box.right = std::max(box.right, last);
-        box.top = std::min(box.top, y);
-        box.bottom = y;
-    }
-    return box;
-}
-
-std::vector<uint8_t> PackInk(const QImage &canvas, const InkBox &box) {
+std::vector<uint8_t> PackInk(const QImage &canvas, const CanvasInk &box) {
     const int width = box.right - box.left + 1;
     const int rowBytes = (width + 7) / 8;
     std::vector<uint8_t> rows(size_t(rowBytes) * size_t(box.bottom - box.top + 1), 0);
@@ -158,7 +122,7 @@ InkGlyph InkGlyphRenderer::Render(char32_t code) {
     InkGlyph glyph;
     glyph.code = code;
     glyph.xAdvance = QFontMetrics(metricsFont_).horizontalAdvance(text);
-    const InkBox box = FindInk(drawn);
+    const CanvasInk box = FindCanvasInk(drawn);
     if (box.Empty())
         return glyph;
     if (box.left == 0 || box.top == 0 || box.right == drawn.width() - 1 ||
