@@ -2,7 +2,7 @@
 // The batch files in run order: char_list (the entries), lib_options, lib_sampling and
 // lib_fit (the dialog's cell), lib_size_estimate (the dialog's size estimate),
 // font_lib_run (CheckLibRun, RunLibSinks), lib_entry_pipeline
-// with glyph_run_render and glyph_cell (cells made ahead), lib_cell (cells made here),
+// with lib_cell, glyph_run_render, face_glyphs and glyph_cell (cells made ahead),
 // then the sinks: lib_sinks (txt_library with lib_lines, bin_library), lib_header, and
 // font_file_run (gfxfont_writer, bdf_writer); lib_progress reports to a terminal.
 //
@@ -11,9 +11,9 @@
 //
 // How the work is shared: worker threads (LibEntryPipeline) draw, trim, align and
 // encode the cells of the entries ahead, each with a font of its own; the run's
-// thread takes them in list order, makes what the workers could not (characters a
-// glyph run does not take, entries edited since), shows the cell in the picture and
-// gives it to every sink. Memory stays bounded whatever the list's length.
+// thread takes them in list order, makes what the workers could not (entries edited
+// since, every entry of a picture that is not monochrome), shows the cell in the
+// picture and gives it to every sink. Memory stays bounded whatever the list's length.
 //
 // Adding an output kind: derive from LibSink.
 //  - Take(entry, cell) is called once per entry, in list order, on the run's thread,
