@@ -211,7 +211,8 @@ TEST(MakeLibCell, GlyphRunCellsAreThePlainCellsOverALongList) {
     QFont madeUpBold = PixelFont("WenQuanYi Zen Hei", 16);
     madeUpBold.setBold(true);
     // Zen Hei is drawn unhinted (its fontconfig rule), DejaVu hinted by its own
-    // instructions, Droid Sans Fallback by FreeType's auto-hinter.
+    // instructions, Droid Sans Fallback by FreeType's auto-hinter; Zen Hei Sharp has
+    // bitmaps for some sizes.
     const Case cases[] = {
         {"Zen Hei 16 px, top left", PixelFont("WenQuanYi Zen Hei", 16), 0, 0, 0, 0, true,
          LibAlign::TopLeft, 16, 16, true},
@@ -225,6 +226,12 @@ TEST(MakeLibCell, GlyphRunCellsAreThePlainCellsOverALongList) {
          16, 16, false},
         {"Droid Sans Fallback 12 pt, top left", QFont("Droid Sans Fallback", 12), 0, 0, 0, 0, true,
          LibAlign::TopLeft, 16, 16, true},
+        {"Zen Hei Sharp 16 px: its bitmap strike, drawn by Qt",
+         PixelFont("WenQuanYi Zen Hei Sharp", 16), 0, 0, 0, 0, true, LibAlign::TopLeft, 16, 16,
+         false},
+        {"Zen Hei Sharp 11 px: outlines, another face of the same file",
+         PixelFont("WenQuanYi Zen Hei Sharp", 11), 0, 0, 0, 0, true, LibAlign::TopLeft, 12, 12,
+         true},
         {"DejaVu 15 px fixed 12 x 14, bottom left", PixelFont("DejaVu Sans", 15), 1, -1, 0, 0,
          false, LibAlign::BottomLeft, 12, 14, true},
         {"DejaVu 15 px, no change: the drawing itself", PixelFont("DejaVu Sans", 15), 2, 1, 3, 0,
