@@ -6,6 +6,12 @@
 #include <cstring>
 #include <new>
 
+#if !defined(_WIN32)
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 #if defined(_WIN32)
@@ -62,26 +68,29 @@ bool WriteLines(std::FILE *file, const uint32_t *values, uint32_t segments) {
     return std::fputs("\r\nENDPCB\r\n", file) >= 0;
 }
 
+// The temporary file's name: `path` with `suffix` after it. Null when out of memory.
+char *NameBeside(const char *path, const char *suffix) {
+    const size_t length = std::strlen(path) + std::strlen(suffix) + 1;
+    char *name = new (std::nothrow) char[length];
+    if (name != nullptr)
+        std::snprintf(name, length, "%s%s", path, suffix);
+    return name;
+}
+
+#if defined(_WIN32)
 // Writes beside the target and renames over it, so the target is either the
 // old file or the whole new one.
 bool WriteReplacing(const char *path, const uint32_t *values, uint32_t segments) {
-    static const char kSuffix[] = ".tmp";
-    const size_t pathLength = std::strlen(path);
-    char *temporary = new (std::nothrow) char[pathLength + sizeof kSuffix];
+    char *temporary = NameBeside(path, ".tmp");
     if (temporary == nullptr)
         return false;
-    std::memcpy(temporary, path, pathLength);
-    std::memcpy(temporary + pathLength, kSuffix, sizeof kSuffix);
-
     bool written = false;
     if (std::FILE *file = std::fopen(temporary, "wb")) {
         written = WriteLines(file, values, segments);
         written = std::fclose(file) == 0 && written;
-#if defined(_WIN32)
         // rename() does not replace an existing file here.
         if (written)
             std::remove(path);
-#endif
         written = written && std::rename(temporary, path) == 0;
         if (!written)
             std::remove(temporary);
@@ -89,6 +98,51 @@ bool WriteReplacing(const char *path, const uint32_t *values, uint32_t segments)
     delete[] temporary;
     return written;
 }
+#else
+// A new file of a name of its own beside `path` (a file already there, of any
+// name, is never opened), created with the permissions a new file gets. Sets
+// `name` (to delete[]) when it returns a descriptor.
+int CreateBeside(const char *path, char *&name) {
+    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+        char suffix[48];
+        std::snprintf(suffix, sizeof suffix, ".%ld-%u.tmp", static_cast<long>(getpid()), attempt);
+        name = NameBeside(path, suffix);
+        if (name == nullptr)
+            return -1;
+        const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        const int error = errno;
+        delete[] name;
+        name = nullptr;
+        if (error != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+// Writes beside the target, puts the bytes on the disk and renames over it, so
+// the target is either the old file or the whole new one.
+bool WriteReplacing(const char *path, const uint32_t *values, uint32_t segments) {
+    char *temporary = nullptr;
+    const int fd = CreateBeside(path, temporary);
+    if (fd < 0)
+        return false;
+    bool written = false;
+    if (std::FILE *file = fdopen(fd, "wb")) {
+        written = WriteLines(file, values, segments);
+        written = std::fflush(file) == 0 && fsync(fd) == 0 && written;
+        written = std::fclose(file) == 0 && written;
+    } else {
+        close(fd);
+    }
+    written = written && std::rename(temporary, path) == 0;
+    if (!written)
+        std::remove(temporary);
+    delete[] temporary;
+    return written;
+}
+#endif
 
 } // namespace
 

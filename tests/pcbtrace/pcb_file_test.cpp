@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -113,6 +114,21 @@ TEST_F(PcbFile, UnwritableTargetsReportFailureAndLeaveNothingBehind) {
     EXPECT_FALSE(tracer.WritePcbFile("POS.TXT"));
     EXPECT_TRUE(fs::is_directory("POS.TXT/inside"));
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"POS.TXT"});
+}
+
+TEST_F(PcbFile, FilesBesideTheTargetAreLeftAlone) {
+    for (const char *name : {"POS.TXT.tmp", "POS.TXT.tmp.tmp"}) {
+        std::ofstream mine(name, std::ios::binary);
+        mine << "mine";
+    }
+    CPicToPCB tracer;
+    extract(tracer, {"##......"});
+    ASSERT_TRUE(tracer.WritePcbFile("POS.TXT"));
+    EXPECT_EQ(readFile("POS.TXT.tmp"), "mine");
+    EXPECT_EQ(readFile("POS.TXT.tmp.tmp"), "mine");
+    std::vector<std::string> names = folderEntries();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"POS.TXT", "POS.TXT.tmp", "POS.TXT.tmp.tmp"}));
 }
 
 TEST_F(PcbFile, WritePcbFileWritesTheSameBytesAnywhere) {

@@ -181,9 +181,10 @@ class PADTRACE_API CPicToPCB {
      *     ENDPCB
      *
      *   Coordinates are the pixel numbers in decimal, without scaling or
-     *   offset.  The text is written to a temporary file beside the target
-     *   and renamed over it, so a failed write leaves the old file as it
-     *   was.
+     *   offset.  The text is written to a temporary file of a name of its
+     *   own beside the target (no file already there is touched), put on
+     *   the disk and renamed over the target, so a failed write leaves the
+     *   old file as it was.
      *
      * @input:
      *   path ::
