@@ -1,5 +1,7 @@
 #include "batch/glyph_run_render.h"
 
+#include "batch/glyph_cell.h"
+
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QPainter>
@@ -31,16 +33,6 @@ bool IsPlain(const QFont &font, const QColor &color) {
     return !font.underline() && !font.strikeOut() && !font.overline() &&
            font.capitalization() == QFont::MixedCase && font.letterSpacing() == 0 &&
            font.wordSpacing() == 0 && color.rgb() == qRgb(0, 0, 0);
-}
-
-bool HasInk(const QImage &canvas) {
-    for (int y = 0; y < canvas.height(); ++y) {
-        const auto *pixels = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
-        for (int x = 0; x < canvas.width(); ++x)
-            if (qRed(pixels[x]) == 0)
-                return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -165,6 +157,6 @@ void GlyphRunRenderer::CheckFaceGlyph(QChar character, quint32 glyph) {
         face_.reset();
         return;
     }
-    if (!canvas_.isNull() && HasInk(canvas_))
+    if (!FindCanvasInk(canvas_).Empty())
         --facesToCheck_;
 }

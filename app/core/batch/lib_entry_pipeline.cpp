@@ -1,7 +1,7 @@
 #include "batch/lib_entry_pipeline.h"
 
-#include "batch/lib_cell.h"
 #include "batch/glyph_run_render.h"
+#include "batch/lib_cell.h"
 #include "picture/work_picture.h"
 
 #include <QThread>
