@@ -151,6 +151,8 @@ void TAutoFontSetup::BuildControls() {
         layout->addWidget(line);
     HeaderCheck = Named(new QCheckBox(this), "HeaderCheck");
     layout->insertWidget(layout->indexOf(Label3) + 1, HeaderCheck);
+    CellsCheck = Named(new QCheckBox(this), "CellsCheck");
+    layout->insertWidget(layout->indexOf(HeaderCheck) + 1, CellsCheck);
     FitNote = new LibFitNote(this);
     layout->insertWidget(layout->indexOf(Label4) + 1, FitNote);
     SizeNote = new LibSizeNote(this);
@@ -320,6 +322,8 @@ void TAutoFontSetup::ChangeHeight() {
 
 void TAutoFontSetup::RadioFontFileClick() {
     const LanguageAll &texts = *DM()->LanguageAll;
+    HeaderCheck->setEnabled(Format() == LibFormat::Bin);
+    CellsCheck->setEnabled(Format() == LibFormat::Bdf);
     QString &exportFile = m_host.LibSettings().FontFileName;
     if (Format() == LibFormat::Txt) {
         if (exportFile.isEmpty())

@@ -61,6 +61,7 @@ class TAutoFontSetup : public QDialog {
     LibFitNote *FitNote;    // whether every glyph of the list fits the cell
     LibSizeNote *SizeNote;  // the records' raw and compressed total, estimated
     QCheckBox *HeaderCheck; // a BIN run also writes the library's C header
+    QCheckBox *CellsCheck;  // a BDF run draws every glyph in the W x H cell
     QLineEdit *Label3;
     QLabel *MaxLabel, *MinLabel, *PreviewLabel;
     QLabel *Image2, *Image1; // "Max :" and "Min :" previews

@@ -225,7 +225,8 @@ void TForm1::RunFontLib(const RenderSettings &render) {
 // A GFXfont header or a BDF file from the list, with the run's progress bar and Stop.
 void TForm1::RunFontFile(const RenderSettings &render) {
     FontLibState &state = *m_fontLib;
-    const LibFormat format = state.Dialog->Format();
+    TAutoFontSetup &dialog = *state.Dialog;
+    const LibFormat format = dialog.Format();
     QString &path = state.FontFilePath(format);
     if (path.isEmpty())
         path = AskFontFile(format);
@@ -234,13 +235,18 @@ void TForm1::RunFontFile(const RenderSettings &render) {
     FontFileRun run;
     run.kind = format == LibFormat::GfxFont ? FontFileKind::GfxFont : FontFileKind::Bdf;
     run.path = path;
-    run.cell.render = render;
+    run.cells = run.kind == FontFileKind::Bdf && dialog.CellsCheck->isChecked();
+    run.cell = {render, dialog.Align(), dialog.CellWidth(), dialog.CellHeight()};
     WorkPicture picture = *WorkBmp;
     const LibRunHooks hooks = WindowRunHooks(picture);
     FontFileResult result;
     WhileRunning(GetCharCount(state.ListText()), false,
                  [&] { result = MakeFontFile(run, hooks, picture); });
-    SetStatusText(1, m_texts.fontFileStatus.arg(result.glyphs).arg(QFileInfo(path).fileName()));
+    QString status = m_texts.fontFileStatus.arg(result.glyphs).arg(QFileInfo(path).fileName());
+    if (run.cells)
+        status += QStringLiteral("; ") + LibClipLine(result.clipped, run.cell.cellWidth,
+                                                     run.cell.cellHeight, m_texts.libLines);
+    SetStatusText(1, status);
 }
 
 // The hooks of a run from the window: the list as it is now, the progress bar

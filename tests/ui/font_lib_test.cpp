@@ -76,6 +76,7 @@ class FontLibTest : public QObject {
     void txtWithoutExportFileFallsBackToBin();
     void binRunOfThreeCharacters();
     void fontFileFormatsWriteTheirFiles();
+    void bdfOfCellsTakesTheDialogsCell();
     void stopMakeKeepsTheFinishedEntries_data();
     void stopMakeKeepsTheFinishedEntries();
     void nesFormatRefusesABinLibrary();
@@ -278,6 +279,32 @@ void FontLibTest::fontFileFormatsWriteTheirFiles() {
         QVERIFY(ui.form().Button5->isEnabled());
         QVERIFY(!ui.form().FontLib().Gauge->isVisible());
     }
+}
+
+// With the cells box a BDF run draws every glyph in the dialog's cell, as kerno's
+// --bdf with --cell does, and says what the cell clipped.
+void FontLibTest::bdfOfCellsTakesTheDialogsCell() {
+    LibFixture ui;
+    ui.form().RichEdit1->setPlainText(QStringLiteral("AW."));
+    FontLibState &state = ui.form().FontLib();
+    state.BdfFontFile = ui.folder.filePath(QStringLiteral("cells.bdf"));
+    bool enabledForBin = true;
+    ui.MakeFontLib([&enabledForBin](TAutoFontSetup &dialog) {
+        dialog.FormatButtons->button(int(LibFormat::Bin))->click();
+        enabledForBin = dialog.CellsCheck->isEnabled();
+        dialog.FormatButtons->button(int(LibFormat::Bdf))->click();
+        QVERIFY(dialog.CellsCheck->isEnabled());
+        QVERIFY2(!dialog.HeaderCheck->isEnabled(), "the header is for BIN only");
+        dialog.CellsCheck->setChecked(true);
+        dialog.UpDown1->SetPosition(6);
+        dialog.UpDown2->SetPosition(5);
+    });
+    QVERIFY(!enabledForBin);
+    const QByteArray file = FileBytes(state.BdfFontFile);
+    QVERIFY(file.contains("SPACING \"C\"\n"));
+    QCOMPARE(file.count("BBX 6 5 0 "), 3);
+    QVERIFY2(ui.form().StatusPanel[1]->text().contains(QStringLiteral("; 6 x 5 cells: ")),
+             qPrintable(ui.form().StatusPanel[1]->text()));
 }
 
 void FontLibTest::stopMakeKeepsTheFinishedEntries_data() {
