@@ -155,10 +155,11 @@ FontFileResult MakeFontFile(const FontFileRun &run, const LibRunHooks &hooks,
     libRun.cell = run.cell;
     libRun.threads = run.threads;
     if (!run.cells) {
-        // Ink boxes need no cell and no record: the run's cells stay empty.
+        // Ink boxes need no cell and no record: the run's cells stay empty and undrawn.
         libRun.cell.cellWidth = 0;
         libRun.cell.cellHeight = 0;
         libRun.cell.align = LibAlign::NoChange;
+        libRun.cell.drawCell = false;
     }
     libRun.settings.KernoFormat = 6; // no BIN record is made
     FontFileSink sink(run);

@@ -38,7 +38,7 @@ void CheckField(const FieldRange &range, long long value, const QString &owner) 
 }
 
 QString Hex4(char32_t code) {
-    return QStringLiteral("%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+    return QString::asprintf("%04X", uint(code));
 }
 
 // The character in a line comment, when it can stand there safely: printable, and
@@ -165,14 +165,11 @@ void AppendRun(QStringList &out, const std::vector<InkGlyph> &glyphs, const GfxR
         const size_t offset = bitmap.size();
         const std::vector<uint8_t> bits = GfxGlyphBitmap(glyph);
         bitmap.insert(bitmap.end(), bits.begin(), bits.end());
-        table << QStringLiteral("    { %1, %2, %3, %4, %5, %6 }, // 0x%7%8")
-                     .arg(qulonglong(offset), 5)
-                     .arg(glyph.width, 3)
-                     .arg(glyph.height, 3)
-                     .arg(glyph.xAdvance, 3)
-                     .arg(glyph.xOffset, 4)
-                     .arg(glyph.yOffset, 4)
-                     .arg(Hex4(code), CommentChar(code));
+        // One formatting pass: a run of the whole GB2312 list writes 7,445 of these.
+        table << QString::asprintf("    { %5llu, %3d, %3d, %3d, %4d, %4d }, // 0x%04X",
+                                   qulonglong(offset), glyph.width, glyph.height,
+                                   glyph.xAdvance, glyph.xOffset, glyph.yOffset, uint(code)) +
+                     CommentChar(code);
     }
     out << QStringLiteral("const uint8_t %1Bitmaps[] PROGMEM = {").arg(structName);
     AppendBytes(out, bitmap);

@@ -54,6 +54,10 @@ QString RenderLibChar(const QString &list, int i, const LibCellSettings &setting
 
 CellFit MakeLibCell(GlyphRunRenderer &renderer, const QString &character,
                     const LibCellSettings &settings, WorkPicture &picture) {
+    if (!settings.drawCell) {
+        picture.Resize(0, 0);
+        return {};
+    }
     if (!renderer.TakesGlyphRun(character, picture.Form() == PictureForm::Monochrome)) {
         RenderText(character, settings.render, picture);
         const CellFit fit = GlyphCellFit(picture.Image(), settings.align);

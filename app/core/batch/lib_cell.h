@@ -17,6 +17,9 @@ struct LibCellSettings {
     LibAlign align = LibAlign::NoChange;
     int cellWidth = 0;  ///< W
     int cellHeight = 0; ///< H
+    /// False: entries get no cell at all, nothing is drawn for them (a font file of
+    /// ink boxes draws its glyphs itself).
+    bool drawCell = true;
 };
 
 /// Renders `character` with RenderText and, unless the alignment is "No change",
@@ -50,7 +53,8 @@ QString RenderLibChar(const QString &list, int i, const LibCellSettings &setting
 /// The same cell for `character`, the run's way through a long list: what `renderer`
 /// (made with settings.render) takes is drawn as a glyph run and made into the cell
 /// on its pixels (GlyphCellRows); the rest goes through RenderText and the picture's
-/// transformations. Returns the cell the glyph needs to be held whole.
+/// transformations. Returns the cell the glyph needs to be held whole. Without
+/// settings.drawCell the picture becomes 0 x 0 and the glyph is not drawn.
 CellFit MakeLibCell(GlyphRunRenderer &renderer, const QString &character,
                     const LibCellSettings &settings, WorkPicture &picture);
 
