@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -38,7 +39,9 @@ void CheckField(const FieldRange &range, long long value, const QString &owner) 
 }
 
 QString Hex4(char32_t code) {
-    return QString::asprintf("%04X", uint(code));
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%04X", unsigned(code));
+    return QString::fromLatin1(hex);
 }
 
 // The character in a line comment, when it can stand there safely: printable, and
@@ -166,10 +169,11 @@ void AppendRun(QStringList &out, const std::vector<InkGlyph> &glyphs, const GfxR
         const std::vector<uint8_t> bits = GfxGlyphBitmap(glyph);
         bitmap.insert(bitmap.end(), bits.begin(), bits.end());
         // One formatting pass: a run of the whole GB2312 list writes 7,445 of these.
-        table << QString::asprintf("    { %5llu, %3d, %3d, %3d, %4d, %4d }, // 0x%04X",
-                                   qulonglong(offset), glyph.width, glyph.height,
-                                   glyph.xAdvance, glyph.xOffset, glyph.yOffset, uint(code)) +
-                     CommentChar(code);
+        char line[96];
+        std::snprintf(line, sizeof line, "    { %5llu, %3d, %3d, %3d, %4d, %4d }, // 0x%04X",
+                      static_cast<unsigned long long>(offset), glyph.width, glyph.height,
+                      glyph.xAdvance, glyph.xOffset, glyph.yOffset, unsigned(code));
+        table << QString::fromLatin1(line) + CommentChar(code);
     }
     out << QStringLiteral("const uint8_t %1Bitmaps[] PROGMEM = {").arg(structName);
     AppendBytes(out, bitmap);

@@ -83,6 +83,7 @@ RenderedSize GlyphRunRenderer::CanvasSize(QChar character, quint32 glyph) {
 
 const QImage &GlyphRunRenderer::DrawCanvas(QChar character) {
     const quint32 glyph = raw_.glyphIndexesForString(QString(character)).value(0);
+    faceCharacter_ = QChar();
     if (face_ && DrawFaceGlyph(character, glyph)) {
         if (facesToCheck_ > 0)
             CheckFaceGlyph(character, glyph);
@@ -116,10 +117,24 @@ void GlyphRunRenderer::DrawGlyphRun(quint32 glyph, RenderedSize size) {
     painter.drawGlyphRun(Pen(), run);
 }
 
+int GlyphRunRenderer::HorizontalAdvance(QChar character) {
+    const auto measure = [this, character] {
+        return QFontMetrics(font_).horizontalAdvance(QString(character));
+    };
+    if (character != faceCharacter_ || faceCharacter_.isNull())
+        return measure();
+    const auto known = faceAdvances_.find(faceMetrics_);
+    if (known != faceAdvances_.end())
+        return known->second;
+    return faceAdvances_.emplace(faceMetrics_, measure()).first->second;
+}
+
 bool GlyphRunRenderer::DrawFaceGlyph(QChar character, quint32 glyph) {
     FaceGlyph loaded;
     if (!face_->Load(glyph, loaded))
         return false;
+    faceCharacter_ = character;
+    faceMetrics_ = loaded.metrics;
     ClearCanvas(SizeFor(faceSizes_, FaceSizeKey{loaded.metrics, character.isSpace()}, character));
     if (canvas_.isNull())
         return true;
@@ -155,6 +170,7 @@ void GlyphRunRenderer::CheckFaceGlyph(QChar character, quint32 glyph) {
     DrawGlyphRun(glyph, CanvasSize(character, glyph));
     if (ours != canvas_) {
         face_.reset();
+        faceCharacter_ = QChar();
         return;
     }
     if (!FindCanvasInk(canvas_).Empty())

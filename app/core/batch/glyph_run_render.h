@@ -37,6 +37,11 @@ class GlyphRunRenderer {
     /// empty). Valid until the next call.
     const QImage &DrawCanvas(QChar character);
 
+    /// QFontMetrics::horizontalAdvance of `character` in the rendering font. Right after
+    /// DrawCanvas drew it from the face, looked up by its metrics (measured once for
+    /// each set); otherwise measured.
+    int HorizontalAdvance(QChar character);
+
     /// True while glyphs are loaded straight from the font file (FaceGlyphs): the face
     /// could be opened as Qt opens it and every drawing compared so far was Qt's.
     bool DrawsFromFace() const { return face_ != nullptr; }
@@ -70,5 +75,9 @@ class GlyphRunRenderer {
     std::unique_ptr<FaceGlyphs> face_;
     using FaceSizeKey = std::tuple<FaceGlyph::Metrics, bool>;
     std::map<FaceSizeKey, RenderedSize> faceSizes_;
+    std::map<FaceGlyph::Metrics, int> faceAdvances_;
+    // The character DrawCanvas last drew from the face and its metrics.
+    QChar faceCharacter_;
+    FaceGlyph::Metrics faceMetrics_;
     int facesToCheck_ = 16;
 };

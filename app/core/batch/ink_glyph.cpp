@@ -113,15 +113,16 @@ InkGlyphRenderer::~InkGlyphRenderer() = default;
 InkGlyph InkGlyphRenderer::Render(char32_t code) {
     const QString text = CodeText(code);
     QImage drawn;
+    InkGlyph glyph;
+    glyph.code = code;
     if (runs_->TakesGlyphRun(text, true)) {
         drawn = runs_->DrawCanvas(text.at(0));
+        glyph.xAdvance = runs_->HorizontalAdvance(text.at(0)); // the same font's measure
     } else {
         RenderText(text, canvas_, picture_);
         drawn = picture_.Image().convertToFormat(QImage::Format_RGB32);
+        glyph.xAdvance = QFontMetrics(metricsFont_).horizontalAdvance(text);
     }
-    InkGlyph glyph;
-    glyph.code = code;
-    glyph.xAdvance = QFontMetrics(metricsFont_).horizontalAdvance(text);
     const CanvasInk box = FindCanvasInk(drawn);
     if (box.Empty())
         return glyph;

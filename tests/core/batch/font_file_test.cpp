@@ -4,6 +4,7 @@
 #include "batch_fixture.h"
 
 #include "batch/bdf_writer.h"
+#include "batch/char_list.h"
 #include "batch/font_file_run.h"
 #include "batch/gfxfont_writer.h"
 #include "batch/ink_glyph.h"
@@ -275,6 +276,31 @@ TEST(BdfFontFile, FreeTypeReadsEveryGlyphAsTheRasteriserDrewIt) {
             EXPECT_EQ(advance, Advance(code, settings));
         }
         EXPECT_EQ(FT_Get_Char_Index(ft.face, U'丁'), 0u);
+    }
+}
+
+// Glyphs drawn straight from the font file take their advance from a lookup by their
+// metrics; over long lists it must stay the font's own measure of each character.
+TEST(InkGlyphRenderer, AdvancesAreTheFontsMeasureOverLongLists) {
+    QString latin;
+    for (char16_t c = 0x20; c < 0x3C0; ++c)
+        latin += QChar(c);
+    const QString gb2312 = LoadGb2312List();
+    const std::pair<QFont, QString> cases[] = {
+        {PixelFont("DejaVu Sans", 15), latin},
+        {PixelFont("WenQuanYi Zen Hei", 16), gb2312},
+        {QFont("Droid Sans Fallback", 12), gb2312},
+    };
+    for (const auto &[font, list] : cases) {
+        SCOPED_TRACE(font.family().toStdString());
+        RenderSettings settings;
+        settings.font = font;
+        InkGlyphRenderer renderer(settings);
+        int differences = 0;
+        for (const char32_t code : ListCodePoints(list))
+            if (renderer.Render(code).xAdvance != Advance(code, settings) && ++differences <= 5)
+                ADD_FAILURE() << "U+" << std::hex << uint(code);
+        EXPECT_EQ(differences, 0);
     }
 }
 
