@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -70,13 +71,14 @@ void AppendBytes(QStringList &out, const std::vector<uint8_t> &bytes) {
     }
     for (size_t start = 0; start < bytes.size(); start += kPerLine) {
         static const char kDigits[] = "0123456789ABCDEF";
-        QString line = QStringLiteral("   ");
+        char line[3 + 6 * kPerLine] = {' ', ' ', ' '};
+        char *end = line + 3;
         for (size_t i = start; i < std::min(bytes.size(), start + kPerLine); ++i) {
             const char item[] = {' ', '0', 'x', kDigits[bytes[i] >> 4], kDigits[bytes[i] & 15],
                                  ','};
-            line += QLatin1String(item, int(sizeof item));
+            end = std::copy(std::begin(item), std::end(item), end);
         }
-        out << line;
+        out << QString::fromLatin1(line, end - line);
     }
 }
 
