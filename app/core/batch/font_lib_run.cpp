@@ -53,6 +53,13 @@ std::vector<uint8_t> BinRecordBytes(const Settings &settings, WorkPicture &pictu
     return MonoFontBytes(picture, format.scan, format.order, settings.KernoCompress);
 }
 
+MonoFontForms BinRecordForms(const Settings &settings, WorkPicture &picture) {
+    if (!IsMonochromeFormat(settings.KernoFormat))
+        return {};
+    const FormatInfo &format = *FindFormat(settings.KernoFormat);
+    return MonoFontBothForms(picture, format.scan, format.order);
+}
+
 void LibSink::Prepare(LibEntry &, WorkPicture &) const {}
 
 void LibSink::Finish(LibRunResult &) {}
@@ -64,15 +71,13 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
     const LibCellSettings &cell = run.cell;
     // What every entry gets besides its cell, on whichever thread makes it: its
     // record, the record's length the other way (compressed or not), the sinks' work.
-    Settings otherWay = run.settings;
-    otherWay.KernoCompress = !run.settings.KernoCompress;
-    const auto prepare = [&run, &otherWay, &sinks](LibEntry &entry, WorkPicture &cellPicture) {
-        entry.record = BinRecordBytes(run.settings, cellPicture);
+    const auto prepare = [&run, &sinks](LibEntry &entry, WorkPicture &cellPicture) {
+        MonoFontForms forms = BinRecordForms(run.settings, cellPicture);
+        entry.record = std::move(run.settings.KernoCompress ? forms.compressed : forms.raw);
         if (!entry.record.empty()) {
-            const int otherSize = int(BinRecordBytes(otherWay, cellPicture).size());
-            const int size = int(entry.record.size());
-            entry.rawSize = run.settings.KernoCompress ? otherSize : size;
-            entry.compressedSize = run.settings.KernoCompress ? size : otherSize;
+            entry.rawSize = int(run.settings.KernoCompress ? forms.raw.size() : entry.record.size());
+            entry.compressedSize =
+                int(run.settings.KernoCompress ? entry.record.size() : forms.compressed.size());
         }
         for (const LibSink *sink : sinks)
             sink->Prepare(entry, cellPicture);

@@ -33,6 +33,7 @@
 #include "batch/lib_entry.h"
 #include "batch/lib_lines.h"
 #include "batch/source_date.h"
+#include "output/conversion.h"
 #include "output/output_state.h"
 #include "settings/settings.h"
 
@@ -118,6 +119,10 @@ class LibSink {
 /// "Make font data" prints for it in KernoFormat 0 to 3 (compressed when
 /// KernoCompress), nothing else. Other formats give no bytes.
 std::vector<uint8_t> BinRecordBytes(const Settings &settings, WorkPicture &picture);
+
+/// The record both ways, raw and compressed, from one scan (KernoCompress is not
+/// read). Other formats give no bytes.
+MonoFontForms BinRecordForms(const Settings &settings, WorkPicture &picture);
 
 /// One run over the list, entry after entry, each cell the one RenderLibChar makes,
 /// shown in `picture` and given to every sink in list order. Counts the entries the

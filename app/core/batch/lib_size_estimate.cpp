@@ -25,10 +25,6 @@ LibSizeEstimate EstimateLibSizes(const QString &list, const LibCellSettings &cel
     const int sampled = std::min(count, kLibSampleCount);
     if (sampled == 0 || !IsMonochromeFormat(settings.KernoFormat))
         return estimate;
-    Settings raw = settings;
-    raw.KernoCompress = false;
-    Settings compressed = settings;
-    compressed.KernoCompress = true;
     GlyphRunRenderer renderer(cell.render);
     WorkPicture picture;
     picture.ToMonochrome();
@@ -39,8 +35,9 @@ LibSizeEstimate EstimateLibSizes(const QString &list, const LibCellSettings &cel
         if (cancel && cancel->load())
             return {};
         MakeLibCell(renderer, CharListEntry(list, i), cell, picture);
-        const qint64 rawSize = qint64(BinRecordBytes(raw, picture).size());
-        const qint64 compressedSize = qint64(BinRecordBytes(compressed, picture).size());
+        const MonoFontForms forms = BinRecordForms(settings, picture);
+        const qint64 rawSize = qint64(forms.raw.size());
+        const qint64 compressedSize = qint64(forms.compressed.size());
         rawSum += rawSize;
         compressedSum += compressedSize;
         if (compressedSize > rawSize)

@@ -19,7 +19,7 @@ struct LibSizeEstimate {
 };
 
 /// Makes the sampled entries' cells as the run does (MakeLibCell into a monochrome
-/// picture), each cell's record raw and compressed (BinRecordBytes), and scales the
+/// picture), each cell's record raw and compressed (BinRecordForms), and scales the
 /// sums and the count of grown records from the sample to the whole list, rounded to
 /// the nearest. `settings` gives the format; its KernoCompress is not used. Draws
 /// with fonts of the calling thread, so it may run on a worker thread. Stops early,

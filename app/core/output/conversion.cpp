@@ -235,19 +235,45 @@ Mode4Text Mode4PackedLines(const std::vector<uint8_t> &buffer, bool assembler) {
 
 } // namespace
 
-std::vector<uint8_t> MonoFontBytes(WorkPicture &picture, uint8_t scan, uint8_t order,
-                                   bool compress) {
+namespace {
+
+std::vector<uint8_t> BytesOf(const uint8_t *bytes, uint32_t size) {
+    return bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+}
+
+// The picture's monochrome font bytes as scanned and, into `compressed` when given,
+// run-length compressed, from one scan.
+std::vector<uint8_t> ScanMonoFont(WorkPicture &picture, uint8_t scan, uint8_t order,
+                                  std::vector<uint8_t> *compressed) {
     const std::vector<uint8_t> packed = picture.ExportPacked();
     Matrix matrix(packed.data(), static_cast<uint32_t>(packed.size()),
                   static_cast<uint32_t>(picture.Width()), static_cast<uint32_t>(picture.Height()));
     matrix.SetOperation(scan, order, 0, nullptr);
     if (!matrix.CreativeOutData())
         ThrowEngineError("font data", matrix);
-    if (compress && !matrix.Compress())
-        ThrowEngineError("compressed font data", matrix);
-    const uint8_t *bytes = compress ? matrix.GetCompressBuffPoint() : matrix.GetBuffPoint();
-    const uint32_t size = compress ? matrix.GetCompressBuffSize() : matrix.GetBuffSize();
-    return bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+    if (compressed) {
+        if (!matrix.Compress())
+            ThrowEngineError("compressed font data", matrix);
+        *compressed = BytesOf(matrix.GetCompressBuffPoint(), matrix.GetCompressBuffSize());
+    }
+    return BytesOf(matrix.GetBuffPoint(), matrix.GetBuffSize());
+}
+
+} // namespace
+
+std::vector<uint8_t> MonoFontBytes(WorkPicture &picture, uint8_t scan, uint8_t order,
+                                   bool compress) {
+    if (!compress)
+        return ScanMonoFont(picture, scan, order, nullptr);
+    std::vector<uint8_t> compressed;
+    ScanMonoFont(picture, scan, order, &compressed);
+    return compressed;
+}
+
+MonoFontForms MonoFontBothForms(WorkPicture &picture, uint8_t scan, uint8_t order) {
+    MonoFontForms forms;
+    forms.raw = ScanMonoFont(picture, scan, order, &forms.compressed);
+    return forms;
 }
 
 FontDocument MakeMonoData(uint8_t scan, uint8_t order, const ConversionContext &context,

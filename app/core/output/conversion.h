@@ -50,6 +50,13 @@ struct FontDocument {
 std::vector<uint8_t> MonoFontBytes(WorkPicture &picture, uint8_t scan, uint8_t order,
                                    bool compress);
 
+/// MonoFontBytes both ways from one scan: as scanned and run-length compressed.
+struct MonoFontForms {
+    std::vector<uint8_t> raw;
+    std::vector<uint8_t> compressed;
+};
+MonoFontForms MonoFontBothForms(WorkPicture &picture, uint8_t scan, uint8_t order);
+
 /// `MakeMonoData` to the pane: header lines, the compression line ("0x02,0x10, //Width
 /// bytes,Height") when compressed, the W&H line when CheckWidth, the data 16 bytes a
 /// line, and "};" in the C form with AutoName when notes are on. Clears NewSource.
