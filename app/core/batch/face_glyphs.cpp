@@ -93,8 +93,8 @@ QByteArray SfntTable(FT_Face face, FT_ULong tag) {
 // True when `face` is the face Qt reads: the same header (with the whole file's
 // checksum and dates), names, glyph count and horizontal header.
 bool SameFace(FT_Face face, const QRawFont &raw) {
-    const std::array<std::pair<FT_ULong, const char *>, 4> tables{{
-        {TTAG_head, "head"}, {TTAG_name, "name"}, {TTAG_maxp, "maxp"}, {TTAG_hhea, "hhea"}}};
+    const std::array<std::pair<FT_ULong, const char *>, 4> tables{
+        {{TTAG_head, "head"}, {TTAG_name, "name"}, {TTAG_maxp, "maxp"}, {TTAG_hhea, "hhea"}}};
     for (const auto &[tag, name] : tables) {
         const QByteArray ours = SfntTable(face, tag);
         if (ours != raw.fontTable(name) || (tag == TTAG_head && ours.isEmpty()))

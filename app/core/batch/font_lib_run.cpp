@@ -75,7 +75,8 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
         MonoFontForms forms = BinRecordForms(run.settings, cellPicture);
         entry.record = std::move(run.settings.KernoCompress ? forms.compressed : forms.raw);
         if (!entry.record.empty()) {
-            entry.rawSize = int(run.settings.KernoCompress ? forms.raw.size() : entry.record.size());
+            entry.rawSize =
+                int(run.settings.KernoCompress ? forms.raw.size() : entry.record.size());
             entry.compressedSize =
                 int(run.settings.KernoCompress ? entry.record.size() : forms.compressed.size());
         }

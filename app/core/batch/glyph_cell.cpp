@@ -10,7 +10,8 @@ namespace {
 using Area = CanvasInk;
 
 const QRgb *CanvasRow(const QImage &canvas, int y) {
-    return reinterpret_cast<const QRgb *>(canvas.constBits() + qsizetype(y) * canvas.bytesPerLine());
+    return reinterpret_cast<const QRgb *>(canvas.constBits() +
+                                          qsizetype(y) * canvas.bytesPerLine());
 }
 
 Area FindInk(const QImage &canvas, const Area &area) {

@@ -77,7 +77,8 @@ RenderedSize GlyphRunRenderer::CanvasSize(QChar character, quint32 glyph) {
         return SizeFor(sizes_, SizeKey{}, character);
     const QList<QPointF> advances = raw_.advancesForGlyphIndexes(QList<quint32>{glyph});
     const QRectF box = raw_.boundingRect(glyph);
-    return SizeFor(sizes_, SizeKey{advances.value(0).x(), box.left(), box.right(), character.isSpace()},
+    return SizeFor(sizes_,
+                   SizeKey{advances.value(0).x(), box.left(), box.right(), character.isSpace()},
                    character);
 }
 

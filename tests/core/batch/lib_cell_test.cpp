@@ -296,6 +296,24 @@ TEST(MakeLibCell, LeavesToRenderTextWhatAGlyphRunCannotMatch) {
     }
 }
 
+// Above 64 px Qt fills glyph outlines instead of drawing rendered glyphs: such sizes
+// are drawn through Qt, not loaded from the font file, and give the plain cells.
+TEST(MakeLibCell, LargeSizesAreDrawnThroughQt) {
+    for (const int pixels : {64, 65}) {
+        LibCellSettings cell = Cell(LibAlign::Center, 90, 90);
+        cell.render.font = PixelFont("DejaVu Sans", pixels);
+        GlyphRunRenderer renderer(cell.render);
+        EXPECT_EQ(renderer.DrawsFromFace(), pixels == 64) << pixels;
+        for (const char *character : {"g", "W", "@"}) {
+            WorkPicture fast = MonochromePicture();
+            WorkPicture plain = MonochromePicture();
+            MakeLibCell(renderer, character, cell, fast);
+            RenderLibChar(character, 1, cell, plain);
+            EXPECT_EQ(fast.ExportRaw(), plain.ExportRaw()) << pixels << " px " << character;
+        }
+    }
+}
+
 // The workers: entries in order, each the cell the run's own renderer makes (glyph
 // runs and, for a line break or a character of another font, RenderText on the
 // worker's thread), with the fit and what `finish` added; an early end while they wait
