@@ -23,6 +23,10 @@
 /// change. Everything else (a line break, a character the platform would take from
 /// another font, Arabic, a coloured font, ...) is left to RenderText.
 ///
+/// Where it can, the renderer loads the glyph straight from the font file (FaceGlyphs)
+/// instead of through Qt, which loads each glyph twice; its first glyphs with ink are
+/// drawn both ways and compared, and any difference sends every glyph through Qt.
+///
 /// One renderer belongs to one thread.
 class GlyphRunRenderer {
   public:
