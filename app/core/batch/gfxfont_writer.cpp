@@ -26,7 +26,10 @@ constexpr FieldRange kXOffset{"xOffset", -128, 127};
 constexpr FieldRange kYOffset{"yOffset", -128, 127};
 constexpr FieldRange kYAdvance{"yAdvance", 0, 255};
 
-void CheckField(const FieldRange &range, long long value, const QString &owner) {
+// `owner()` names what holds the field; it is called only when the value does not fit
+// (every glyph is checked).
+template <typename Owner>
+void CheckField(const FieldRange &range, long long value, const Owner &owner) {
     if (value >= range.min && value <= range.max)
         return;
     const auto show = [&range](long long v) {
@@ -35,7 +38,7 @@ void CheckField(const FieldRange &range, long long value, const QString &owner) 
     };
     throw CoreError(
         QStringLiteral("Cannot write %1 as a GFXfont: %2 %3 is outside %4..%5")
-            .arg(owner, QLatin1String(range.field), show(value), show(range.min), show(range.max))
+            .arg(owner(), QLatin1String(range.field), show(value), show(range.min), show(range.max))
             .toStdString());
 }
 
@@ -239,9 +242,9 @@ size_t GfxBitmapBytes(const InkGlyph &glyph) {
 
 void CheckGfxFields(const std::vector<InkGlyph> &glyphs, const InkFontInfo &info) {
     CheckField(kYAdvance, info.lineSpacing,
-               QStringLiteral("the font %1 %2").arg(info.family, info.style));
+               [&info] { return QStringLiteral("the font %1 %2").arg(info.family, info.style); });
     for (const InkGlyph &glyph : glyphs) {
-        const QString owner = QStringLiteral("glyph ") + InkGlyphName(glyph.code);
+        const auto owner = [&glyph] { return QStringLiteral("glyph ") + InkGlyphName(glyph.code); };
         CheckField(kCode, glyph.code, owner);
         CheckField(kWidth, glyph.width, owner);
         CheckField(kHeight, glyph.height, owner);
