@@ -29,9 +29,11 @@ struct FaceGlyph {
 /// twice (once to measure, once to draw), this loads it once and skips the painter.
 ///
 /// Open refuses every font it cannot be sure of (a font that is not an sfnt file, a
-/// style or stretch Qt would synthesise, a size Qt draws as outlines, a face whose
-/// tables differ from those Qt reads); those are drawn through Qt. GlyphRunRenderer
-/// still compares its first drawings with Qt's and stops using this on a difference.
+/// colour font, a style or stretch Qt would synthesise, a bitmap strike at the size, a
+/// size Qt draws as outlines, a face whose tables differ from those Qt reads); those
+/// are drawn through Qt. GlyphRunRenderer still compares its first drawings with Qt's
+/// and stops using this on a difference. After a glyph fails to load every later Load
+/// fails too (Qt may change its flags after such an error).
 ///
 /// One FaceGlyphs belongs to one thread (it has its own FreeType library).
 class FaceGlyphs {
