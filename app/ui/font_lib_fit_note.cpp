@@ -28,32 +28,19 @@ LibFitNote::~LibFitNote() {
 }
 
 void LibFitNote::Stop() {
-    cancel_ = true;
-    if (thread_.joinable())
-        thread_.join();
-    cancel_ = false;
+    measuring_.Stop();
 }
 
 void LibFitNote::Measure(const QString &list, const LibCellSettings &cell) {
-    Stop();
     fit_.reset();
-    const int generation = ++generation_;
-    thread_ = std::thread([this, list, cell, generation] {
-        LibListFit fit = LibListFit::Measure(list, cell, 0, &cancel_);
-        if (cancel_)
-            return;
-        // Delivered on the dialog's thread; dropped when the note is gone or when a
-        // newer measure started meanwhile.
-        QMetaObject::invokeMethod(
-            this,
-            [this, fit = std::move(fit), generation]() mutable {
-                if (generation != generation_)
-                    return;
-                fit_ = std::move(fit);
-                Show();
-            },
-            Qt::QueuedConnection);
-    });
+    measuring_.Start(
+        [list, cell](const std::atomic<bool> &cancel) {
+            return LibListFit::Measure(list, cell, 0, &cancel);
+        },
+        [this](LibListFit fit) {
+            fit_ = std::move(fit);
+            Show();
+        });
     Show();
 }
 

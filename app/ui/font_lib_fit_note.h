@@ -2,12 +2,11 @@
 
 #include "batch/lib_cell.h"
 #include "batch/lib_fit.h"
+#include "latest_result.h"
 
 #include <QWidget>
 
-#include <atomic>
 #include <optional>
-#include <thread>
 
 class QLabel;
 class QPushButton;
@@ -43,10 +42,8 @@ class LibFitNote : public QWidget {
 
     QLabel *text_;
     QPushButton *take_;
-    std::thread thread_;
-    std::atomic<bool> cancel_{false};
     std::optional<LibListFit> fit_;
-    int generation_ = 0; // which Measure a result answers
     int cellWidth_ = 0;
     int cellHeight_ = 0;
+    LatestResult<LibListFit> measuring_{this};
 };

@@ -13,10 +13,7 @@ LibSizeNote::~LibSizeNote() {
 }
 
 void LibSizeNote::Stop() {
-    cancel_ = true;
-    if (thread_.joinable())
-        thread_.join();
-    cancel_ = false;
+    estimating_.Stop();
 }
 
 void LibSizeNote::Estimate(const QString &list, const LibCellSettings &cell,
@@ -24,24 +21,16 @@ void LibSizeNote::Estimate(const QString &list, const LibCellSettings &cell,
     Stop();
     estimate_.reset();
     records_ = records;
-    const int generation = ++generation_;
     if (records_) {
         // The cells are drawn with fonts made in the worker thread itself.
-        thread_ = std::thread([this, list, cell, settings, generation] {
-            LibSizeEstimate estimate = EstimateLibSizes(list, cell, settings, &cancel_);
-            if (cancel_)
-                return;
-            // Delivered on the dialog's thread; dropped when a newer estimate started.
-            QMetaObject::invokeMethod(
-                this,
-                [this, estimate, generation] {
-                    if (generation != generation_)
-                        return;
-                    estimate_ = estimate;
-                    Show();
-                },
-                Qt::QueuedConnection);
-        });
+        estimating_.Start(
+            [list, cell, settings](const std::atomic<bool> &cancel) {
+                return EstimateLibSizes(list, cell, settings, &cancel);
+            },
+            [this](LibSizeEstimate estimate) {
+                estimate_ = estimate;
+                Show();
+            });
     }
     Show();
 }

@@ -2,13 +2,12 @@
 
 #include "batch/lib_cell.h"
 #include "batch/lib_size_estimate.h"
+#include "latest_result.h"
 #include "settings/settings.h"
 
 #include <QLabel>
 
-#include <atomic>
 #include <optional>
-#include <thread>
 
 /// A line of the "Font LIB option" dialog under the library size: what the records
 /// of the whole list come to raw and compressed and how many grow when compressed,
@@ -34,9 +33,7 @@ class LibSizeNote : public QLabel {
   private:
     void Show();
 
-    std::thread thread_;
-    std::atomic<bool> cancel_{false};
     std::optional<LibSizeEstimate> estimate_;
     bool records_ = false;
-    int generation_ = 0; // which Estimate a result answers
+    LatestResult<LibSizeEstimate> estimating_{this};
 };
