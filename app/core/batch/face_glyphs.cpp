@@ -17,11 +17,6 @@ namespace {
 // Above this pixel size Qt fills glyph outlines instead of drawing rendered glyphs.
 constexpr int kLargestRenderedPixelSize = 64;
 
-struct FontFile {
-    QByteArray path;
-    int index = 0;
-};
-
 void AddString(FcPattern *pattern, const char *object, const QString &value) {
     const QByteArray utf8 = value.toUtf8();
     FcPatternAddString(pattern, object, reinterpret_cast<const FcChar8 *>(utf8.constData()));
@@ -38,29 +33,10 @@ FcPattern *BestMatch(FcPattern *pattern) {
     return match;
 }
 
-// The file fontconfig holds for the family and style the font resolved to. Whether
-// it is the face Qt drew with is checked against Qt's own tables afterwards.
-FontFile FileOf(const QFontInfo &info, int pixelSize) {
-    FontFile file;
-    FcPattern *pattern = FcPatternCreate();
-    AddString(pattern, FC_FAMILY, info.family());
-    if (!info.styleName().isEmpty())
-        AddString(pattern, FC_STYLE, info.styleName());
-    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize);
-    if (FcPattern *match = BestMatch(pattern)) {
-        FcChar8 *path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
-            file.path = reinterpret_cast<const char *>(path);
-        FcPatternGetInteger(match, FC_INDEX, 0, &file.index);
-        FcPatternDestroy(match);
-    }
-    return file;
-}
-
 // The load flags Qt's font engine uses for bi-level glyphs of this face: hinted for
 // monochrome output unless the configuration turns hinting off, the auto-hinter when
 // the configuration asks for it, and the face's global advance width ignored.
-FT_Int32 LoadFlagsFor(const QString &family, const FontFile &file, int pixelSize) {
+FT_Int32 LoadFlagsFor(const QString &family, const FontFileFace &file, int pixelSize) {
     FcPattern *pattern = FcPatternCreate();
     AddString(pattern, FC_FAMILY, family);
     FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8 *>(file.path.constData()));
@@ -123,6 +99,24 @@ bool HasStrikeOfSize(FT_Face face, int pixelSize) {
 
 } // namespace
 
+FontFileFace FindFontFile(const QString &family, const QString &style, int pixelSize) {
+    FontFileFace file;
+    FcPattern *pattern = FcPatternCreate();
+    AddString(pattern, FC_FAMILY, family);
+    if (!style.isEmpty())
+        AddString(pattern, FC_STYLE, style);
+    if (pixelSize > 0)
+        FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize);
+    if (FcPattern *match = BestMatch(pattern)) {
+        FcChar8 *path = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+            file.path = reinterpret_cast<const char *>(path);
+        FcPatternGetInteger(match, FC_INDEX, 0, &file.index);
+        FcPatternDestroy(match);
+    }
+    return file;
+}
+
 struct FaceGlyphs::Face {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -143,8 +137,10 @@ std::unique_ptr<FaceGlyphs> FaceGlyphs::Open(const QFont &font, const QRawFont &
         font.hintingPreference() != QFont::PreferDefaultHinting ||
         (font.stretch() != 0 && font.stretch() != 100) || raw.pixelSize() != pixelSize)
         return nullptr;
+    // The file of the family and style the font resolved to; whether it is the face Qt
+    // drew with is checked against Qt's own tables below.
     const QFontInfo info(font);
-    const FontFile file = FileOf(info, pixelSize);
+    const FontFileFace file = FindFontFile(info.family(), info.styleName(), pixelSize);
     if (file.path.isEmpty())
         return nullptr;
 

@@ -1,11 +1,22 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFont>
 #include <QRawFont>
 
 #include <cstdint>
 #include <memory>
 #include <tuple>
+
+/// A font file and the face in it, as fontconfig names them.
+struct FontFileFace {
+    QByteArray path; ///< empty: no file found
+    int index = 0;
+};
+
+/// The file fontconfig holds for `family` in `style` (empty: any style) at `pixelSize`
+/// (0: any size), after its substitutions.
+FontFileFace FindFontFile(const QString &family, const QString &style, int pixelSize = 0);
 
 /// One glyph as FaceGlyphs loaded it: its metrics at the pixel size and its bi-level
 /// bitmap (1 bit a pixel, most significant bit first, rows `pitch` bytes apart).

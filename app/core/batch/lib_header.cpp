@@ -1,17 +1,16 @@
 #include "batch/lib_header.h"
 
 #include "batch/char_list.h"
-#include "files/write_file.h"
+#include "batch/face_glyphs.h"
 #include "batch/lib_options.h"
 #include "decode/crc32.h"
+#include "files/write_file.h"
 #include "output/formats.h"
 #include "picture/work_picture.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 
@@ -193,23 +192,7 @@ LibHeaderFont LibHeaderFontOf(const QFont &font) {
     info.style = font.styleName().isEmpty() ? QStringLiteral("Regular") : font.styleName();
     info.points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 0.75;
     info.pixels = font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF() * 96 / 72);
-    FcPattern *pattern = FcPatternCreate();
-    const QByteArray family = info.family.toUtf8();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.constData()));
-    if (!font.styleName().isEmpty()) {
-        const QByteArray style = font.styleName().toUtf8();
-        FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8 *>(style.constData()));
-    }
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern *match = FcFontMatch(nullptr, pattern, &result)) {
-        FcChar8 *file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-            info.file = QString::fromUtf8(reinterpret_cast<const char *>(file));
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
+    info.file = QString::fromUtf8(FindFontFile(info.family, font.styleName()).path);
     QFile file(info.file);
     if (!info.file.isEmpty() && file.open(QIODevice::ReadOnly)) {
         QCryptographicHash hash(QCryptographicHash::Sha256);
