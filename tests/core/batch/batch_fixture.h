@@ -16,6 +16,15 @@ inline QFont PixelFont(const QString &family, int pixels) {
     return font;
 }
 
+/// Every character from U+0020 up to Greek's end (U+03BF): Latin-1, Latin Extended,
+/// the IPA and spacing marks, Greek.
+inline QString LatinAndGreek() {
+    QString list;
+    for (char16_t c = 0x20; c < 0x3C0; ++c)
+        list += QChar(c);
+    return list;
+}
+
 /// A run of `format` into files of `dir`: 16 x 16 cells, "Top Left", DejaVu Sans 15 px,
 /// monochrome format 0 without compression, short notes.
 inline LibRun SampleRun(LibFormat format, const QTemporaryDir &dir) {

@@ -282,12 +282,9 @@ TEST(BdfFontFile, FreeTypeReadsEveryGlyphAsTheRasteriserDrewIt) {
 // Glyphs drawn straight from the font file take their advance from a lookup by their
 // metrics; over long lists it must stay the font's own measure of each character.
 TEST(InkGlyphRenderer, AdvancesAreTheFontsMeasureOverLongLists) {
-    QString latin;
-    for (char16_t c = 0x20; c < 0x3C0; ++c)
-        latin += QChar(c);
     const QString gb2312 = LoadGb2312List();
     const std::pair<QFont, QString> cases[] = {
-        {PixelFont("DejaVu Sans", 15), latin},
+        {PixelFont("DejaVu Sans", 15), LatinAndGreek()},
         {PixelFont("WenQuanYi Zen Hei", 16), gb2312},
         {QFont("Droid Sans Fallback", 12), gb2312},
     };

@@ -191,10 +191,7 @@ TEST(AutoShowFont, PreviewsAreAlignedAndAnEditedSizeResizesWithoutRendering) {
 
 // Every printable character of Latin-1 and Greek, and the whole GB2312 list.
 QString LongList() {
-    QString list;
-    for (char16_t c = 0x20; c < 0x3C0; ++c)
-        list += QChar(c);
-    return list + LoadGb2312List();
+    return LatinAndGreek() + LoadGb2312List();
 }
 
 TEST(MakeLibCell, GlyphRunCellsAreThePlainCellsOverALongList) {
