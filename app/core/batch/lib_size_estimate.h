@@ -8,9 +8,8 @@
 
 #include <atomic>
 
-/// What a BIN library of the whole list is expected to come to, uncompressed and
-/// compressed, from the records of the sampled entries (the first 49, as the dialog
-/// samples them). Exact for a list of 49 entries or fewer.
+/// What a BIN library of the whole list comes to, uncompressed and compressed: every
+/// entry's record made as the run makes it and measured, nothing written.
 struct LibSizeEstimate {
     int records = 0;     ///< the list's entry count
     qint64 rawBytes = 0; ///< 0: the format has no records (KernoFormat 4 to 6)
@@ -18,12 +17,12 @@ struct LibSizeEstimate {
     int grownRecords = 0; ///< records longer compressed than raw
 };
 
-/// Makes the sampled entries' cells as the run does (MakeLibCell into a monochrome
-/// picture), each cell's record raw and compressed (BinRecordForms), and scales the
-/// sums and the count of grown records from the sample to the whole list, rounded to
-/// the nearest. `settings` gives the format; its KernoCompress is not used. Draws
-/// with fonts of the calling thread, so it may run on a worker thread. Stops early,
-/// giving an empty estimate, when `cancel` is set.
+/// Makes every entry's cell on the run's worker threads (RunLibSinks without
+/// outputs), each cell's record raw and compressed (BinRecordForms), and sums them
+/// with the count of grown records. `settings` gives the format; its KernoCompress
+/// is not used. `threads` as LibRun::threads. Draws with fonts of the calling thread
+/// and of its workers, so it may run on a worker thread. Stops early, giving an empty
+/// estimate, when `cancel` is set.
 LibSizeEstimate EstimateLibSizes(const QString &list, const LibCellSettings &cell,
                                  const Settings &settings,
-                                 const std::atomic<bool> *cancel = nullptr);
+                                 const std::atomic<bool> *cancel = nullptr, int threads = 0);

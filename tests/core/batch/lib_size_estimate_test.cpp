@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 LibRunResult RunBin(const LibRun &run, const QString &list) {
@@ -37,20 +39,41 @@ TEST(EstimateLibSizes, ShortListGivesExactlyWhatACompressedRunWrites) {
     }
 }
 
-TEST(EstimateLibSizes, LongListIsScaledFromTheFirst49Entries) {
-    QTemporaryDir dir;
-    const LibRun run = SampleRun(LibFormat::Bin, dir);
-    QString sample;
-    for (int i = 0; i < 49; ++i)
-        sample += QChar(u'!' + i);
-    const LibSizeEstimate one = EstimateLibSizes(sample, run.cell, run.settings);
-    // Entries past the 49th are not drawn: blanks there change nothing but the count.
-    const LibSizeEstimate three =
-        EstimateLibSizes(sample + QString(98, u' '), run.cell, run.settings);
-    EXPECT_EQ(three.records, 147);
-    EXPECT_EQ(three.rawBytes, 147 * 32);
-    EXPECT_EQ(three.compressedBytes, 3 * one.compressedBytes);
-    EXPECT_EQ(three.grownRecords, 3 * one.grownRecords);
+// Long lists whose first entries are unlike their bulk: GB2312 opens with sparse
+// punctuation (the first 49 entries promised a 38 % saving where the run loses 4 %),
+// the Latin list with blanks and marks. The estimate is the compressed run's file.
+TEST(EstimateLibSizes, LongListsGiveWhatACompressedRunWrites) {
+    struct Case {
+        const char *name;
+        QString list;
+        QFont font;
+        int side;
+    };
+    const Case cases[] = {
+        {"GB2312", LoadGb2312List(), PixelFont("WenQuanYi Zen Hei", 16), 17},
+        {"Latin", LatinAndGreek(), PixelFont("DejaVu Sans", 15), 16},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        LibRun run = SampleRun(LibFormat::Bin, dir);
+        run.cell.render.font = c.font;
+        run.cell.cellWidth = c.side;
+        run.cell.cellHeight = c.side;
+        run.settings.KernoCompress = true;
+        const LibRunResult result = RunBin(run, c.list);
+        const qint64 written = FileBytes(run.binPath).size();
+        const LibSizeEstimate estimate = EstimateLibSizes(c.list, run.cell, run.settings);
+        const int count = GetCharCount(c.list);
+        ASSERT_EQ(result.entriesDone, count) << c.name;
+        EXPECT_EQ(estimate.records, count) << c.name;
+        EXPECT_EQ(estimate.rawBytes, qint64(count) * ((c.side + 7) / 8) * c.side) << c.name;
+        // Within 2 % of what the run writes and of the records that grow.
+        EXPECT_NEAR(double(estimate.compressedBytes) / double(written), 1.0, 0.02) << c.name;
+        EXPECT_NEAR(estimate.grownRecords, result.grownRecords, 0.02 * count) << c.name;
+        std::printf("%s: estimate/written %.4f, grown %d of %d estimated, %d written\n", c.name,
+                    double(estimate.compressedBytes) / double(written), estimate.grownRecords,
+                    count, result.grownRecords);
+    }
 }
 
 TEST(EstimateLibSizes, FormatsWithoutRecordsAndEmptyListsGiveNoEstimate) {
