@@ -10,18 +10,12 @@
 
 namespace {
 
-QImage ResizedCopy(const QImage &image, int width, int height) {
-    WorkPicture copy(image);
-    copy.Resize(width, height);
-    return copy.Image();
-}
-
-// One sampled entry, compared as SampleLibChars says.
-void SampleChar(const QString &character, const LibCellSettings &settings, bool inkOnly,
+// One sampled entry, compared as SampleLibChars says. False: passed over, no ink.
+bool SampleChar(const QString &character, const LibCellSettings &settings, bool inkOnly,
                 LibSample &sample, WorkPicture &picture) {
     RenderText(character, settings.render, picture);
     if (inkOnly && GlyphCellFit(picture.Image(), settings.align).width == 0)
-        return;
+        return false;
     TrimLibChar(settings, picture);
     const int width = picture.Width();
     const int height = picture.Height();
@@ -41,6 +35,7 @@ void SampleChar(const QString &character, const LibCellSettings &settings, bool 
         sample.minWidth = width;
         sample.minChar = character;
     }
+    return true;
 }
 
 } // namespace
@@ -48,13 +43,19 @@ void SampleChar(const QString &character, const LibCellSettings &settings, bool 
 LibSample SampleLibChars(const QString &list, const LibCellSettings &settings,
                          WorkPicture &picture) {
     LibSample sample;
-    const int count = std::min(GetCharCount(list), kLibSampleCount);
-    for (const bool inkOnly : {true, false}) {
-        for (int i = 1; i <= count; ++i)
-            SampleChar(CharListEntry(list, i), settings, inkOnly, sample, picture);
-        if (sample.maxWidth > 0)
-            break; // some entry has ink
+    const int count = GetCharCount(list);
+    // Blank entries say nothing of the glyphs: the sample reaches past them.
+    int inked = 0;
+    for (int i = 1; i <= count && inked < kLibSampleCount; ++i) {
+        sample.lastEntry = i;
+        if (SampleChar(CharListEntry(list, i), settings, true, sample, picture))
+            ++inked;
     }
+    if (inked > 0)
+        return sample;
+    sample.lastEntry = std::min(count, kLibSampleCount);
+    for (int i = 1; i <= sample.lastEntry; ++i)
+        SampleChar(CharListEntry(list, i), settings, false, sample, picture);
     return sample;
 }
 
@@ -78,12 +79,7 @@ LibDialogView AutoShowFont(const QString &list, const LibCellSettings &settings,
     view.cellWidth = cell.cellWidth;
     view.cellHeight = cell.cellHeight;
 
-    RenderUnalignedCell(view.sample.maxChar, cell, picture);
-    view.previews.max = picture.Image();
-    RenderUnalignedCell(view.sample.minChar, cell, picture);
-    view.previews.min = picture.Image();
-    view.minDocument = OutputFont(context, picture);
-    ChangeMoveRadio(cell.align, view.previews, picture);
+    view.minDocument = DrawLibPreviews(view.sample, cell, context, view.previews, picture);
 
     const int count = GetCharCount(list);
     view.countLine = LibCountLine(count, context.texts);
@@ -95,12 +91,22 @@ LibDialogView AutoShowFont(const QString &list, const LibCellSettings &settings,
     return view;
 }
 
-FontDocument ChangeHeight(int cellWidth, int cellHeight, LibPreviews &previews,
-                          const ConversionContext &context, WorkPicture &picture) {
-    if (cellWidth == 0 || cellHeight == 0)
+FontDocument DrawLibPreviews(const LibSample &sample, const LibCellSettings &cell,
+                             const ConversionContext &context, LibPreviews &previews,
+                             WorkPicture &picture) {
+    RenderUnalignedCell(sample.maxChar, cell, picture);
+    previews.max = picture.Image();
+    RenderUnalignedCell(sample.minChar, cell, picture);
+    previews.min = picture.Image();
+    FontDocument document = OutputFont(context, picture);
+    ChangeMoveRadio(cell.align, previews, picture);
+    return document;
+}
+
+FontDocument ChangeHeight(const LibSample &sample, const LibCellSettings &cell,
+                          LibPreviews &previews, const ConversionContext &context,
+                          WorkPicture &picture) {
+    if (cell.cellWidth == 0 || cell.cellHeight == 0)
         return FontDocument{QStringList(), context.state, QString()};
-    picture.Resize(cellWidth, cellHeight);
-    previews.max = ResizedCopy(previews.max, cellWidth, cellHeight);
-    previews.min = ResizedCopy(previews.min, cellWidth, cellHeight);
-    return OutputFont(context, picture);
+    return DrawLibPreviews(sample, cell, context, previews, picture);
 }

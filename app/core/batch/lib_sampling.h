@@ -9,7 +9,8 @@
 class LanguageAll;
 class WorkPicture;
 
-/// Entries the sampling visits: the first 49 of the list, fewer when it is shorter.
+/// Entries with ink the sampling compares: the first 49 of the list, fewer when it
+/// holds fewer.
 constexpr int kLibSampleCount = 49;
 
 /// The widest/tallest and the narrowest/lowest of the sampled characters.
@@ -18,16 +19,19 @@ struct LibSample {
     int maxHeight = 0;
     int minWidth = 1000;
     int minHeight = 1000;
-    QString maxChar; ///< `MaxSampleChar`
-    QString minChar; ///< `MinSampleChar`
+    QString maxChar;   ///< `MaxSampleChar`
+    QString minChar;   ///< `MinSampleChar`
+    int lastEntry = 0; ///< the last entry visited (from 1)
 };
 
-/// Renders and trims (as RenderTrimmedChar) entries 1 to 49 of `list` and compares
-/// each picture's size in this order: height above the maximum, width above the
-/// maximum, height below the minimum, width below the minimum; each comparison that
-/// holds stores the size and the character. Equal sizes change nothing. Entries
-/// without ink (a blank, a line break) are passed over, unless no sampled entry has
-/// ink: then every one counts, as drawn.
+/// Renders and trims (as RenderTrimmedChar) the entries of `list` from the first on,
+/// until 49 with ink are compared, and compares each picture's size in this order:
+/// height above the maximum, width above the maximum, height below the minimum,
+/// width below the minimum; each comparison that holds stores the size and the
+/// character. Equal sizes change nothing. Entries without ink (a blank, a line break)
+/// are passed over wherever they are, so a list that opens with blanks is sampled by
+/// the glyphs after them. When no entry of the list has ink, entries 1 to 49 count,
+/// as drawn.
 LibSample SampleLibChars(const QString &list, const LibCellSettings &settings,
                          WorkPicture &picture);
 
@@ -63,9 +67,18 @@ struct LibDialogView {
 LibDialogView AutoShowFont(const QString &list, const LibCellSettings &settings, bool autoSize,
                            const ConversionContext &context, WorkPicture &picture);
 
-/// `ChangeHeight`: when W and H are both non-zero, sets the picture and both
-/// previews to W x H (top-left anchored, nothing re-rendered) and runs OutputFont
-/// on the picture; its DataSize gives the new size line. Returns the document, or
-/// an empty one when W or H is 0.
-FontDocument ChangeHeight(int cellWidth, int cellHeight, LibPreviews &previews,
-                          const ConversionContext &context, WorkPicture &picture);
+/// The previews and the picture for the sampled characters in `cell`: each made as
+/// the run makes its cell (rendered, trimmed, cut to W x H, aligned). OutputFont runs
+/// on the minimum character's cell before its alignment; the picture ends holding
+/// the aligned minimum's cell.
+FontDocument DrawLibPreviews(const LibSample &sample, const LibCellSettings &cell,
+                             const ConversionContext &context, LibPreviews &previews,
+                             WorkPicture &picture);
+
+/// `ChangeHeight`: when the cell's W and H are both non-zero, redraws the picture and
+/// both previews in the new cell (DrawLibPreviews); the document's DataSize gives the
+/// new size line. Returns the document, or an empty one (nothing changed) when W or
+/// H is 0, as while a size is typed.
+FontDocument ChangeHeight(const LibSample &sample, const LibCellSettings &cell,
+                          LibPreviews &previews, const ConversionContext &context,
+                          WorkPicture &picture);

@@ -164,7 +164,35 @@ TEST(SampleLibChars, PassesOverBlanksAndTheWholeListSettlesACellThatClipsNothing
         << "a list without ink is sampled as drawn";
 }
 
-TEST(AutoShowFont, PreviewsAreAlignedAndAnEditedSizeResizesWithoutRendering) {
+// A list that opens with more blanks than the sample holds is sampled by the glyphs
+// after them: 60 spaces gave their line height, and the settled cell 13 x 20 where
+// 13 x 14 holds every glyph.
+TEST(SampleLibChars, ReachesPastABlankStart) {
+    for (const LibAlign align : {LibAlign::TopLeft, LibAlign::NoChange}) {
+        LibCellSettings cell = Cell(align, 0, 0);
+        cell.render.font = PixelFont("WenQuanYi Zen Hei", 16);
+        WorkPicture picture = MonochromePicture();
+        const QString glyphs = QString(u'\x56fd') + "A"; // 国A
+        const QString list = QString(60, u' ') + glyphs;
+        const LibSample sample = SampleLibChars(list, cell, picture);
+        const LibSample alone = SampleLibChars(glyphs, cell, picture);
+        EXPECT_EQ(sample.maxChar, alone.maxChar) << int(align);
+        EXPECT_EQ(sample.minChar, alone.minChar) << int(align);
+        EXPECT_EQ(QSize(sample.maxWidth, sample.maxHeight), QSize(alone.maxWidth, alone.maxHeight));
+        EXPECT_EQ(sample.lastEntry, 62);
+        const LibListFit fit = LibListFit::Measure(list, cell, 1);
+        EXPECT_EQ(fit.ClippedBy(sample.maxWidth, sample.maxHeight), 0) << int(align);
+        const LibAutoCell settled = SettleAutoCell(fit, sample.maxWidth, sample.maxHeight);
+        EXPECT_EQ(settled.proposedClips, 0) << int(align);
+        if (align == LibAlign::TopLeft) {
+            EXPECT_EQ(QSize(settled.cell.width, settled.cell.height),
+                      QSize(fit.Holding().width, fit.Holding().height))
+                << "the trimmed cell is the smallest that holds every glyph";
+        }
+    }
+}
+
+TEST(AutoShowFont, PreviewsAreAlignedAndAnEditedSizeRedrawsThem) {
     const LibCellSettings cell = Cell(LibAlign::BottomRight, 0, 0);
     WorkPicture picture = MonochromePicture();
     LanguageAll texts;
@@ -181,12 +209,27 @@ TEST(AutoShowFont, PreviewsAreAlignedAndAnEditedSizeResizesWithoutRendering) {
     }
     EXPECT_EQ(picture.Image(), view.previews.min) << "the picture holds the aligned minimum";
 
-    const FontDocument document = ChangeHeight(20, 9, view.previews, context, picture);
+    // A typed size goes through every digit: "1", then "17". Each redraws the cells as
+    // the run makes them; a cell cut to 1 column and widened again was left blank.
+    const LibCellSettings typed = Cell(LibAlign::BottomRight, 17, 9);
+    ChangeHeight(view.sample, Cell(LibAlign::BottomRight, 1, 9), view.previews, context, picture);
+    const FontDocument document = ChangeHeight(view.sample, typed, view.previews, context, picture);
     EXPECT_EQ(document.state.DataSize, 3 * 9);
-    for (const QImage &image : {picture.Image(), view.previews.max, view.previews.min})
-        EXPECT_EQ(image.size(), QSize(20, 9));
-    EXPECT_TRUE(ChangeHeight(0, 9, view.previews, context, picture).lines.isEmpty());
-    EXPECT_EQ(picture.Width(), 20) << "a size of 0 changes nothing";
+    const struct {
+        const char *character;
+        const QImage &preview;
+    } cells[] = {{"W", view.previews.max}, {"i", view.previews.min}};
+    for (const auto &c : cells) {
+        WorkPicture expected = MonochromePicture();
+        RenderLibChar(c.character, 1, typed, expected);
+        EXPECT_EQ(c.preview, expected.Image()) << c.character;
+        EXPECT_NE(InkOf(WorkPicture(c.preview)).left, -1) << c.character;
+    }
+    EXPECT_EQ(picture.Image(), view.previews.min);
+    EXPECT_TRUE(ChangeHeight(view.sample, Cell(LibAlign::BottomRight, 0, 9), view.previews, context,
+                             picture)
+                    .lines.isEmpty());
+    EXPECT_EQ(picture.Width(), 17) << "a size of 0 changes nothing";
 }
 
 // Every printable character of Latin-1 and Greek, and the whole GB2312 list.
