@@ -3,6 +3,7 @@
 #include "batch/char_list.h"
 #include "batch/source_date.h"
 #include "data_module.h"
+#include "elided_label.h"
 #include "font_chooser.h"
 #include "font_lib_fit_note.h"
 #include "font_lib_host.h"
@@ -35,6 +36,8 @@ namespace {
 const char kTable[] = "TAutoFontSetup";
 // Side of the square in which a preview is shown, enlarged by a whole factor.
 constexpr int kPreviewBox = 96;
+// The dialog is never narrower, so that its lines have room.
+constexpr int kMinimumWidth = 480;
 
 // A radio group of the dialog's tighter kind, the buttons kept at the top.
 QGroupBox *TightRadioGroup(QWidget *parent, const char *name, int count, QButtonGroup *&buttons) {
@@ -135,9 +138,10 @@ void TAutoFontSetup::BuildControls() {
     top->addLayout(right, 1);
     layout->addLayout(top);
 
-    Label1 = Named(new QLabel(this), "Label1");
-    Label2 = Named(new QLabel(this), "Label2");
-    Label4 = Named(new QLabel(this), "Label4");
+    // Lines that elide or wrap rather than widen the dialog under the pointer.
+    Label1 = Named(new ElidedLabel(this), "Label1");
+    Label2 = Named(new ElidedLabel(this), "Label2");
+    Label4 = Named(new ElidedLabel(this), "Label4");
     Label3 = Named(new QLineEdit(this), "Label3");
     Label3->setReadOnly(true);
     Label3->setFrame(false);
@@ -156,7 +160,16 @@ void TAutoFontSetup::BuildControls() {
     FitNote = new LibFitNote(this);
     layout->insertWidget(layout->indexOf(Label4) + 1, FitNote);
     SizeNote = new LibSizeNote(this);
+    SizeNote->setWordWrap(true);
+    SizeNote->setFixedHeight(2 * SizeNote->fontMetrics().lineSpacing() + 2);
     layout->insertWidget(layout->indexOf(Label4) + 1, SizeNote);
+    // Lines a format does not use are hidden in their place.
+    for (QWidget *line : {static_cast<QWidget *>(Label4), static_cast<QWidget *>(FitNote),
+                          static_cast<QWidget *>(SizeNote)}) {
+        QSizePolicy keep = line->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        line->setSizePolicy(keep);
+    }
     connect(FitNote, &LibFitNote::TakeCell, this, [this](int width, int height) {
         AutoHeightCheck->setChecked(false);
         SetCellSize(width, height);
@@ -193,6 +206,8 @@ void TAutoFontSetup::ConnectHandlers() {
     for (UpDown *upDown : {UpDown1, UpDown2})
         connect(upDown, &UpDown::arrowPressed, this, &TAutoFontSetup::UpDown1MouseDown);
     connect(Button3, &QPushButton::clicked, this, &TAutoFontSetup::Button3Click);
+    connect(CellsCheck, &QCheckBox::toggled, this, &TAutoFontSetup::ShowFormatScope);
+    connect(FitNote, &LibFitNote::FitMeasured, this, &TAutoFontSetup::SettleAutoSize);
     connect(ScrollBar1, &QScrollBar::valueChanged, this, &TAutoFontSetup::ScrollBar1Change);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
@@ -203,6 +218,12 @@ void TAutoFontSetup::ApplyLanguage(int language, bool atCreation) {
                    atCreation ? ApplyMode::Creation : ApplyMode::LanguageSwitch, false);
     FitNote->Retranslate();
     SizeNote->Retranslate();
+    // One width for every state of the dialog: the controls' own, the lines elided
+    // or wrapped within it.
+    layout()->invalidate();
+    const int width = std::max(kMinimumWidth, layout()->minimumSize().width());
+    if (width != minimumWidth() || width != maximumWidth())
+        setFixedWidth(width);
 }
 
 LibFormat TAutoFontSetup::Format() const {
@@ -261,6 +282,9 @@ void TAutoFontSetup::showEvent(QShowEvent *event) {
 }
 
 void TAutoFontSetup::done(int result) {
+    // "Start" before the whole list was measured: Auto Size settles on it now.
+    if (result == QDialog::Accepted && AutoSized() && UsesCells() && !FitNote->Measured())
+        FitNote->MeasureNow(ListText(), CellSettings());
     // Every opening starts with the cell sized automatically.
     AutoHeightCheck->setChecked(true);
     FitNote->Stop();
@@ -291,6 +315,8 @@ void TAutoFontSetup::AutoShowFont() {
     MaxSampleChar = view.sample.maxChar;
     MinSampleChar = view.sample.minChar;
     m_previews = view.previews;
+    m_sample = view.sample;
+    m_sampledCell = AutoHeightCheck->isChecked() ? QSize(view.cellWidth, view.cellHeight) : QSize();
     m_dataSize = view.minDocument.state.DataSize;
     m_fontLine = view.fontLine;
     Label1->setText(view.countLine);
@@ -310,7 +336,8 @@ void TAutoFontSetup::ChangeHeight() {
         return;
     const ConversionContext context{m_host.LibSettings(), m_host.LibOutput(), *DM()->LanguageAll,
                                     DocumentTime()};
-    const FontDocument document = ::ChangeHeight(width, height, m_previews, context, *picture);
+    const FontDocument document =
+        ::ChangeHeight(m_sample, CellSettings(), m_previews, context, *picture);
     m_dataSize = document.state.DataSize;
     Label4->setText(LibSizeLine(m_entryCount, m_dataSize, *DM()->LanguageAll));
     EstimateSizes();
@@ -324,6 +351,7 @@ void TAutoFontSetup::RadioFontFileClick() {
     const LanguageAll &texts = *DM()->LanguageAll;
     HeaderCheck->setEnabled(Format() == LibFormat::Bin);
     CellsCheck->setEnabled(Format() == LibFormat::Bdf);
+    ShowFormatScope();
     QString &exportFile = m_host.LibSettings().FontFileName;
     if (Format() == LibFormat::Txt) {
         if (exportFile.isEmpty())
@@ -356,6 +384,42 @@ void TAutoFontSetup::EstimateSizes() {
     const Settings &settings = m_host.LibSettings();
     SizeNote->Estimate(ListText(), CellSettings(), settings,
                        !IsFontFileFormat(Format()) && IsMonochromeFormat(settings.KernoFormat));
+}
+
+bool TAutoFontSetup::AutoSized() {
+    return AutoHeightCheck->isChecked() && QSize(CellWidth(), CellHeight()) == m_sampledCell;
+}
+
+bool TAutoFontSetup::UsesCells() const {
+    return !IsFontFileFormat(Format()) || (Format() == LibFormat::Bdf && CellsCheck->isChecked());
+}
+
+void TAutoFontSetup::ShowFormatScope() {
+    const bool cells = UsesCells();
+    for (QWidget *control :
+         {static_cast<QWidget *>(RadioGroup2), static_cast<QWidget *>(WidthLabel),
+          static_cast<QWidget *>(HeightLabel), static_cast<QWidget *>(Edit3),
+          static_cast<QWidget *>(Edit4), static_cast<QWidget *>(UpDown1),
+          static_cast<QWidget *>(UpDown2), static_cast<QWidget *>(AutoHeightCheck),
+          static_cast<QWidget *>(MaxLabel), static_cast<QWidget *>(MinLabel),
+          static_cast<QWidget *>(Image1), static_cast<QWidget *>(Image2)})
+        control->setEnabled(cells);
+    FitNote->setVisible(cells);
+    // The library size lines count records, which font files have none of.
+    Label4->setVisible(!IsFontFileFormat(Format()));
+    SizeNote->setVisible(!IsFontFileFormat(Format()));
+}
+
+void TAutoFontSetup::SettleAutoSize() {
+    const LibListFit *fit = FitNote->Fit();
+    if (!fit || !AutoSized() || CellWidth() == 0 || CellHeight() == 0)
+        return;
+    const LibAutoCell settled = SettleAutoCell(*fit, CellWidth(), CellHeight());
+    if (settled.proposedClips == 0)
+        return;
+    SetCellSize(settled.cell.width, settled.cell.height);
+    ChangeHeight();
+    FitNote->ShowSettled(settled);
 }
 
 void TAutoFontSetup::RadioGroup2Click() {

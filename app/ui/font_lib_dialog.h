@@ -82,6 +82,11 @@ class TAutoFontSetup : public QDialog {
     void ScrollBar1Change();
     // Starts the size estimate of the list in the cell and format shown now.
     void EstimateSizes();
+    // Under "Auto Size", once the whole list is measured: a sampled cell that would
+    // clip a glyph gives way to the cell that holds them all, as on the command line.
+    void SettleAutoSize();
+    // Enables the cell's controls and shows the size lines where the format has cells.
+    void ShowFormatScope();
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -96,9 +101,15 @@ class TAutoFontSetup : public QDialog {
     LibCellSettings CellSettings();
     void ShowPreviews();
     void SetCellSize(int width, int height);
+    // The run makes W x H cells: BIN, TXT, and BDF with "cells".
+    bool UsesCells() const;
+    // "Auto Size" is ticked and the cell is still the one it proposed.
+    bool AutoSized();
 
     FontLibHost &m_host;
     LibPreviews m_previews;
+    LibSample m_sample;
+    QSize m_sampledCell; // what Auto Size proposed; a cell set since is the user's
     int m_entryCount = 0;
     int m_dataSize = 0;
     QString m_fontLine;

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 LibFitNote::LibFitNote(QWidget *parent)
     : QWidget(parent), text_(new QLabel(this)), take_(new QPushButton(this)) {
     setObjectName(QStringLiteral("LibFitNote"));
@@ -16,6 +18,13 @@ LibFitNote::LibFitNote(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(text_, 1);
     layout->addWidget(take_);
+    // Two lines of text and the button's place, shown or not: the dialog keeps its size.
+    text_->setWordWrap(true);
+    QSizePolicy keep = take_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    take_->setSizePolicy(keep);
+    setFixedHeight(
+        std::max(2 * text_->fontMetrics().lineSpacing() + 4, take_->sizeHint().height()));
     take_->hide();
     connect(take_, &QPushButton::clicked, this, [this] {
         if (fit_)
@@ -33,6 +42,7 @@ void LibFitNote::Stop() {
 
 void LibFitNote::Measure(const QString &list, const LibCellSettings &cell) {
     fit_.reset();
+    settled_.reset();
     measuring_.Start(
         [list, cell](const std::atomic<bool> &cancel) {
             return LibListFit::Measure(list, cell, 0, &cancel);
@@ -40,8 +50,22 @@ void LibFitNote::Measure(const QString &list, const LibCellSettings &cell) {
         [this](LibListFit fit) {
             fit_ = std::move(fit);
             Show();
+            emit FitMeasured();
         });
     Show();
+}
+
+void LibFitNote::MeasureNow(const QString &list, const LibCellSettings &cell) {
+    Stop();
+    settled_.reset();
+    fit_ = LibListFit::Measure(list, cell);
+    Show();
+    emit FitMeasured();
+}
+
+void LibFitNote::ShowSettled(const LibAutoCell &settled) {
+    settled_ = settled;
+    ShowFor(settled.cell.width, settled.cell.height);
 }
 
 void LibFitNote::ShowFor(int cellWidth, int cellHeight) {
@@ -68,11 +92,19 @@ void LibFitNote::Show() {
     }
     const int clipped = fit_->ClippedBy(cellWidth_, cellHeight_);
     const CellFit holding = fit_->Holding();
+    const LibLineTexts glyphs{id("IDS_34"), id("IDS_35")};
     if (clipped == 0) {
-        text_->setText(id("IDS_31").arg(cellWidth_).arg(cellHeight_));
+        const bool settled =
+            settled_ && settled_->cell.width == cellWidth_ && settled_->cell.height == cellHeight_;
+        text_->setText(settled ? id("IDS_38")
+                                     .arg(settled_->proposed.width)
+                                     .arg(settled_->proposed.height)
+                                     .arg(LibGlyphCount(settled_->proposedClips, glyphs))
+                                     .arg(cellWidth_)
+                                     .arg(cellHeight_)
+                               : id("IDS_31").arg(cellWidth_).arg(cellHeight_));
         return;
     }
-    const LibLineTexts glyphs{id("IDS_34"), id("IDS_35")};
     text_->setText(id("IDS_32")
                        .arg(cellWidth_)
                        .arg(cellHeight_)

@@ -28,14 +28,24 @@ class LibFitNote : public QWidget {
     void ShowFor(int cellWidth, int cellHeight);
     /// Drops a measure in progress (the dialog closes).
     void Stop();
+    /// Measures `list` here and now, dropping a measure in progress (the dialog
+    /// closes with Auto Size before the workers were done).
+    void MeasureNow(const QString &list, const LibCellSettings &cell);
     /// True once the last measure is in.
     bool Measured() const { return fit_.has_value(); }
+    /// The last measure, null while it is in progress.
+    const LibListFit *Fit() const { return fit_ ? &*fit_ : nullptr; }
+    /// Auto Size took `settled.cell` over the sampled cell, which clipped glyphs: the
+    /// note says so while the dialog shows that cell.
+    void ShowSettled(const LibAutoCell &settled);
     /// Says the note again in the active language (after a language switch).
     void Retranslate();
 
   signals:
     /// The button: take this cell.
     void TakeCell(int cellWidth, int cellHeight);
+    /// A measure is in (Fit() holds it).
+    void FitMeasured();
 
   private:
     void Show();
@@ -43,6 +53,7 @@ class LibFitNote : public QWidget {
     QLabel *text_;
     QPushButton *take_;
     std::optional<LibListFit> fit_;
+    std::optional<LibAutoCell> settled_;
     int cellWidth_ = 0;
     int cellHeight_ = 0;
     LatestResult<LibListFit> measuring_{this};

@@ -94,6 +94,14 @@ class RunningWindow {
     bool m_protectList;
 };
 
+// The first words of the status bar after a stopped run: how far it got.
+QString StoppedRunLine(int entriesDone, int entryCount) {
+    return DM()
+        ->LanguageAll->GetText(QStringLiteral("TAutoFontSetup"), QLatin1String("IDS_39"))
+        .arg(entriesDone)
+        .arg(entryCount);
+}
+
 } // namespace
 
 void TForm1::TBItem20Click() {
@@ -138,10 +146,32 @@ void TForm1::Button5Click() {
     if (!WorkBmp)
         return;
     // The dialog's samples and the run draw into the working picture: one undo step.
+    // Cancel puts back all the dialog showed in the window: the picture, the
+    // character input, the document and the status bar.
     const WorkPicture before = *WorkBmp;
-    if (m_fontLib->Dialog->exec() == QDialog::Accepted)
+    const QString charInput = ComboBox1->currentText();
+    const OutputState output = Output;
+    const QStringList documentLines = m_documentLines;
+    const QString pane = RichEdit2->toPlainText();
+    const QString status[2] = {StatusPanel[0]->text(), StatusPanel[1]->text()};
+    if (m_fontLib->Dialog->exec() == QDialog::Accepted) {
         RunFontLib(ReadRenderSettings());
-    RecordPictureChange(before);
+        RecordPictureChange(before);
+        return;
+    }
+    if (!WorkBmp)
+        return; // the window has closed
+    *WorkBmp = before;
+    {
+        const QSignalBlocker block(ComboBox1);
+        ComboBox1->setEditText(charInput);
+    }
+    Output = output;
+    m_documentLines = documentLines;
+    RichEdit2->setPlainText(pane);
+    for (int panel : {0, 1})
+        SetStatusText(panel, status[panel]);
+    PBoxPaint();
 }
 
 void TForm1::Button6Click() {
@@ -219,6 +249,9 @@ void TForm1::RunFontLib(const RenderSettings &render) {
                                        result.grownRecords, m_texts.libLines);
     if (!sizes.isEmpty())
         summary += QStringLiteral("; ") + sizes;
+    if (result.stopped)
+        summary = StoppedRunLine(result.entriesDone, GetCharCount(state.ListText())) +
+                  QStringLiteral("; ") + summary;
     SetStatusText(1, summary);
 }
 
@@ -246,6 +279,9 @@ void TForm1::RunFontFile(const RenderSettings &render) {
     if (run.cells)
         status += QStringLiteral("; ") + LibClipLine(result.clipped, run.cell.cellWidth,
                                                      run.cell.cellHeight, m_texts.libLines);
+    if (result.stopped)
+        status = StoppedRunLine(result.entriesDone, GetCharCount(state.ListText())) +
+                 QStringLiteral("; ") + status;
     SetStatusText(1, status);
 }
 

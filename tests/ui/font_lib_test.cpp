@@ -4,6 +4,7 @@
 
 #include "batch/font_lib_run.h"
 #include "batch/lib_cell.h"
+#include "batch/lib_fit.h"
 #include "core_error.h"
 #include "font_lib_dialog.h"
 #include "font_lib_fit_note.h"
@@ -17,6 +18,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +27,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QUndoStack>
 
 #include <functional>
 
@@ -82,10 +85,14 @@ class FontLibTest : public QObject {
     void nesFormatRefusesABinLibrary();
     void closingTheWindowEndsTheRun();
     void unwritableLibraryLeavesTheWindowIdle();
-    void fitNoteOffersTheCellThatHoldsEveryGlyph();
+    void autoSizeTakesTheCellThatHoldsEveryGlyph();
     void headerBoxWritesTheHeaderAndTheRunSaysWhatItClipped();
     void dialogNoteAndClosingLinesFollowTheLanguage();
     void sizeEstimateMatchesTheRunAndFollowsTheLanguage();
+    void cancelLeavesTheWindowAsItWas();
+    void typedCellSizeRedrawsThePreviews();
+    void startBeforeTheMeasureTakesTheHoldingCell();
+    void fontFilesDisableTheCellAndTheDialogKeepsItsWidth();
 };
 
 void FontLibTest::fillButtonsReplaceTheList() {
@@ -163,10 +170,6 @@ void FontLibTest::dialogSamplesAndPreviews() {
     cell.cellHeight = height;
     QCOMPARE(RenderLibChar(QStringLiteral("i.W"), 3, cell, expected), QStringLiteral("W"));
     QCOMPARE(scrolledCell, expected.Image());
-    // After Cancel the working picture holds the narrowest character's cell.
-    QCOMPARE(ui.picture().Width(), width);
-    QCOMPARE(ui.picture().Height(), height);
-    QVERIFY(ui.form().ComboBox1->currentText().isEmpty());
     QVERIFY(!QFile::exists(ui.binPath));
 }
 
@@ -176,6 +179,7 @@ void FontLibTest::typedWidthClearsAutoSizeUntilReopened() {
     int sampled = 0;
     bool autoAfterTyping = true;
     QString sizeAfterTyping;
+    QSize typedCell;
     ui.MakeFontLib(
         [&](TAutoFontSetup &dialog) {
             QVERIFY(dialog.AutoHeightCheck->isChecked());
@@ -185,12 +189,13 @@ void FontLibTest::typedWidthClearsAutoSizeUntilReopened() {
             QTest::keyClicks(dialog.Edit3, QStringLiteral("40"));
             autoAfterTyping = dialog.AutoHeightCheck->isChecked();
             sizeAfterTyping = dialog.Label4->text();
+            typedCell = ui.picture().Image().size();
         },
         false);
     QVERIFY(!autoAfterTyping);
-    QCOMPARE(ui.picture().Width(), 40);
+    QCOMPARE(typedCell.width(), 40);
     QCOMPARE(sizeAfterTyping,
-             QStringLiteral("Font LIB Size : %1 Bytes").arg(2 * 5 * ui.picture().Height()));
+             QStringLiteral("Font LIB Size : %1 Bytes").arg(2 * 5 * typedCell.height()));
 
     bool autoOnReopening = false;
     int widthOnReopening = 0;
@@ -340,6 +345,10 @@ void FontLibTest::stopMakeKeepsTheFinishedEntries() {
     disconnect(stopper);
     QVERIFY(runningState);
     QVERIFY(!ui.form().RichEdit1->isReadOnly());
+    const QString status = ui.form().StatusPanel[1]->text();
+    QVERIFY2(status.startsWith(
+                 QStringLiteral("Stopped after 2 of 200 entries; the file keeps them; 16 x 16 ")),
+             qPrintable(status));
 
     if (format == int(LibFormat::Bin)) {
         QCOMPARE(FileBytes(ui.binPath).size(), 2 * 32);
@@ -402,26 +411,46 @@ void FontLibTest::unwritableLibraryLeavesTheWindowIdle() {
     QVERIFY(ui.form().Timer1->isActive());
 }
 
-// The whole list is measured beside the dialog: a glyph after the 49 sampled ones
-// that the proposed cell would cut is reported, and one click takes the cell that
-// holds it.
-void FontLibTest::fitNoteOffersTheCellThatHoldsEveryGlyph() {
+// The whole list is measured beside the dialog. Under Auto Size a glyph the sampled
+// cell would cut (W after 60 dots) makes the dialog take the cell that holds every
+// glyph, as kerno's --auto does; a cell the user set is only offered that cell.
+void FontLibTest::autoSizeTakesTheCellThatHoldsEveryGlyph() {
     LibFixture ui;
-    ui.form().RichEdit1->setPlainText(QString(60, u'.') + QStringLiteral("W"));
-    QSize taken;
+    const QString list = QString(60, u'.') + QStringLiteral("W");
+    ui.form().RichEdit1->setPlainText(list);
+    QSize settled, taken;
+    QString note;
     ui.MakeFontLib(
-        [&taken](TAutoFontSetup &dialog) {
+        [&](TAutoFontSetup &dialog) {
             dialog.AlignButtons->button(int(LibAlign::TopLeft))->click();
             QTRY_VERIFY_WITH_TIMEOUT(dialog.FitNote->Measured(), 20000);
+            settled = QSize(dialog.CellWidth(), dialog.CellHeight());
+            auto *text = dialog.FitNote->findChild<QLabel *>();
             auto *take = dialog.FitNote->findChild<QPushButton *>(QStringLiteral("LibFitTake"));
-            QVERIFY(take && !take->isHidden());
-            QVERIFY(dialog.FitNote->findChild<QLabel *>()->text().contains(" clips 1 glyph; "));
+            QVERIFY(take && take->isHidden());
+            QVERIFY(dialog.AutoHeightCheck->isChecked());
+            note = text->text();
+
+            dialog.AutoHeightCheck->setChecked(false);
+            dialog.UpDown1->SetPosition(settled.width() - 1);
+            QVERIFY(!take->isHidden());
+            QVERIFY(text->text().contains(" clips 1 glyph; "));
             QTest::mouseClick(take, Qt::LeftButton);
             taken = QSize(dialog.CellWidth(), dialog.CellHeight());
             QVERIFY(take->isHidden());
         },
         false);
-    QVERIFY(taken.width() > 1 && taken.height() > 2);
+    LibCellSettings cell;
+    cell.render.font = ui.form().RenderFont;
+    cell.align = LibAlign::TopLeft;
+    const CellFit holding = LibListFit::Measure(list, cell).Holding();
+    QCOMPARE(settled, QSize(holding.width, holding.height));
+    QCOMPARE(taken, settled);
+    QVERIFY2(note.startsWith(QStringLiteral("Auto Size: the samples gave ")) &&
+                 note.contains(QStringLiteral(", which clips 1 glyph; took %1 x %2")
+                                   .arg(holding.width)
+                                   .arg(holding.height)),
+             qPrintable(note));
 }
 
 void FontLibTest::headerBoxWritesTheHeaderAndTheRunSaysWhatItClipped() {
@@ -494,6 +523,145 @@ void FontLibTest::sizeEstimateMatchesTheRunAndFollowsTheLanguage() {
              qPrintable(closing + QStringLiteral(" | ") + estimate));
     QVERIFY2(chinese.startsWith(QStringLiteral("估计 4 条记录：未压缩 96 字节")), qPrintable(chinese));
     QCOMPARE(sizeLine, QStringLiteral("Font LIB Size : 96 Bytes"));
+}
+
+// Opening the dialog draws its samples into the window; Cancel puts back the
+// picture, the character input, the document, the status bar and the undo stack.
+void FontLibTest::cancelLeavesTheWindowAsItWas() {
+    LibFixture ui;
+    ui.form().RichEdit1->setPlainText(QStringLiteral("i.W"));
+    ui.SetPicture(7, 5, {{1, 1}, {5, 3}});
+    {
+        const QSignalBlocker block(ui.form().ComboBox1);
+        ui.form().ComboBox1->setEditText(QStringLiteral("Ab"));
+    }
+    ui.form().Output.InputText = QStringLiteral("Ab");
+    ui.form().StatusPanel[1]->setText(QStringLiteral("before"));
+    const QImage picture = ui.picture().Image();
+    const QString pane = ui.form().RichEdit2->toPlainText();
+    const int undoSteps = ui.form().UndoStack().count();
+    bool drawn = false;
+    ui.MakeFontLib(
+        [&](TAutoFontSetup &dialog) {
+            dialog.AlignButtons->button(int(LibAlign::Center))->click();
+            dialog.UpDown1->SetPosition(20);
+            drawn = ui.picture().Image() != picture && ui.form().ComboBox1->currentText().isEmpty();
+        },
+        false);
+    QVERIFY2(drawn, "the dialog showed its sample in the window");
+    QCOMPARE(ui.picture().Image(), picture);
+    QCOMPARE(ui.form().ComboBox1->currentText(), QStringLiteral("Ab"));
+    QCOMPARE(ui.form().Output.InputText, QStringLiteral("Ab"));
+    QCOMPARE(ui.form().RichEdit2->toPlainText(), pane);
+    QCOMPARE(ui.form().StatusPanel[1]->text(), QStringLiteral("before"));
+    QCOMPARE(ui.form().UndoStack().count(), undoSteps);
+}
+
+// A size typed digit by digit ("1", then "17") redraws both previews and the canvas
+// as the run makes its cells; they were left blank.
+void FontLibTest::typedCellSizeRedrawsThePreviews() {
+    LibFixture ui;
+    ui.form().RichEdit1->setPlainText(QStringLiteral("i.W"));
+    ui.MakeFontLib(
+        [&ui](TAutoFontSetup &dialog) {
+            dialog.AlignButtons->button(int(LibAlign::BottomRight))->click();
+            for (QLineEdit *edit : {dialog.Edit3, dialog.Edit4}) {
+                edit->setFocus();
+                edit->selectAll();
+                QTest::keyClicks(edit, QStringLiteral("17"));
+            }
+            QCOMPARE(QSize(dialog.CellWidth(), dialog.CellHeight()), QSize(17, 17));
+            LibCellSettings cell;
+            cell.render.font = ui.form().RenderFont;
+            cell.align = LibAlign::BottomRight;
+            cell.cellWidth = 17;
+            cell.cellHeight = 17;
+            const struct {
+                QLabel *preview;
+                QString character;
+            } previews[] = {{dialog.Image2, dialog.MaxSampleChar},
+                            {dialog.Image1, dialog.MinSampleChar}};
+            for (const auto &p : previews) {
+                WorkPicture expected;
+                expected.ToMonochrome();
+                RenderLibChar(p.character, 1, cell, expected);
+                const QImage shown = p.preview->pixmap().toImage();
+                const int factor = shown.width() / 17;
+                QVERIFY(factor >= 1);
+                QCOMPARE(shown.size(), QSize(17, 17) * factor);
+                int ink = 0;
+                for (int y = 0; y < 17; ++y)
+                    for (int x = 0; x < 17; ++x) {
+                        const bool black = qGray(shown.pixel(x * factor, y * factor)) < 128;
+                        QCOMPARE(black, expected.GetPixel(x, y) == 0);
+                        ink += black;
+                    }
+                QVERIFY2(ink > 0, qPrintable(p.character));
+                if (p.character == dialog.MinSampleChar)
+                    QCOMPARE(ui.picture().Image(), expected.Image());
+            }
+        },
+        false);
+}
+
+// "Start" at once, before the workers have measured the list: Auto Size settles on
+// the whole list then, and the library's records have the cell that holds W.
+void FontLibTest::startBeforeTheMeasureTakesTheHoldingCell() {
+    LibFixture ui;
+    const QString list = QString(60, u'.') + QStringLiteral("W");
+    ui.form().RichEdit1->setPlainText(list);
+    ui.MakeFontLib([](TAutoFontSetup &dialog) {
+        dialog.FormatButtons->button(int(LibFormat::Bin))->click();
+        dialog.AlignButtons->button(int(LibAlign::TopLeft))->click();
+    });
+    LibCellSettings cell;
+    cell.render.font = ui.form().RenderFont;
+    cell.align = LibAlign::TopLeft;
+    const CellFit holding = LibListFit::Measure(list, cell).Holding();
+    QCOMPARE(FileBytes(ui.binPath).size(), 61 * ((holding.width + 7) / 8) * holding.height);
+}
+
+// GFXfont and BDF without cells make no W x H cells: the cell's controls are disabled
+// and the record lines hidden. BDF with cells uses the cell, as --bdf with --cell does.
+// The dialog keeps its width whatever its lines say.
+void FontLibTest::fontFilesDisableTheCellAndTheDialogKeepsItsWidth() {
+    LibFixture ui;
+    ui.form().RichEdit1->setPlainText(QStringLiteral("AW."));
+    FontLibState &state = ui.form().FontLib();
+    state.GfxFontFile = ui.folder.filePath(QStringLiteral("font.h"));
+    state.BdfFontFile = ui.folder.filePath(QString(200, u'b') + QStringLiteral(".bdf"));
+    ui.form().Options.FontFileName = ui.folder.filePath(QStringLiteral("lib.c"));
+    ui.MakeFontLib(
+        [](TAutoFontSetup &dialog) {
+            const int width = dialog.width();
+            const struct {
+                LibFormat format;
+                bool cellsBox, cells, records;
+            } cases[] = {
+                {LibFormat::GfxFont, false, false, false}, {LibFormat::Bdf, false, false, false},
+                {LibFormat::Bdf, true, true, false},       {LibFormat::Txt, false, true, true},
+                {LibFormat::Bin, false, true, true},
+            };
+            for (const auto &c : cases) {
+                dialog.FormatButtons->button(int(c.format))->click();
+                dialog.CellsCheck->setChecked(c.cellsBox);
+                const QString name =
+                    QStringLiteral("format %1, cells %2").arg(int(c.format)).arg(c.cellsBox);
+                for (QWidget *control :
+                     {static_cast<QWidget *>(dialog.RadioGroup2),
+                      static_cast<QWidget *>(dialog.Edit3), static_cast<QWidget *>(dialog.UpDown2),
+                      static_cast<QWidget *>(dialog.AutoHeightCheck),
+                      static_cast<QWidget *>(dialog.Image2)})
+                    QVERIFY2(control->isEnabled() == c.cells,
+                             qPrintable(name + u' ' + control->objectName()));
+                QVERIFY2(dialog.FitNote->isVisible() == c.cells, qPrintable(name));
+                QVERIFY2(dialog.Label4->isVisible() == c.records, qPrintable(name));
+                QVERIFY2(dialog.SizeNote->isVisible() == c.records, qPrintable(name));
+                QTRY_VERIFY_WITH_TIMEOUT(dialog.FitNote->Measured(), 20000);
+                QCOMPARE(dialog.width(), width);
+            }
+        },
+        false);
 }
 
 QTEST_MAIN(FontLibTest)
