@@ -11,8 +11,8 @@
 
 /// A line of the "Font LIB option" dialog under the library size: what the records
 /// of the whole list come to raw and compressed and how many grow when compressed,
-/// estimated from the sampled entries on a worker thread while the dialog stays in
-/// use. Empty for formats without records.
+/// every record made and measured on worker threads while the dialog stays in use.
+/// Empty for formats without records.
 class LibSizeNote : public QLabel {
     Q_OBJECT
   public:
