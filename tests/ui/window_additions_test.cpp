@@ -121,7 +121,7 @@ class WindowAdditionsTest : public QObject {
 void WindowAdditionsTest::everyChangeOfThePictureUndoesAndRedoes_data() {
     QTest::addColumn<QString>("change");
     for (const char *change : {"pixel", "tool panel", "outline", "new", "open", "paste",
-                               "render", "watch reload", "size edit", "font library sample"})
+                               "render", "watch reload", "size edit", "font library run"})
         QTest::newRow(change) << QString::fromLatin1(change);
 }
 
@@ -160,9 +160,14 @@ void WindowAdditionsTest::everyChangeOfThePictureUndoesAndRedoes() {
         ui.SetPicture(6, 4, kBlock);
         ui.form().UndoStack().clear();
         ui.form().Edit6->setText(QStringLiteral("9"));
-    } else if (change == "font library sample") {
+    } else if (change == "font library run") {
+        // The dialog's samples and the run's cells: one step (Cancel leaves none).
         ui.form().RichEdit1->setPlainText(QStringLiteral("AB"));
-        RejectNextDialog(); // the dialog samples the list as it opens
+        ui.form().FontLib().BinFile = ui.folder.filePath(QStringLiteral("Font.dat"));
+        QTimer::singleShot(0, [] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                dialog->accept();
+        });
         ui.form().Button5Click();
     }
 
