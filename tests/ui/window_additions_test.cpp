@@ -120,8 +120,8 @@ class WindowAdditionsTest : public QObject {
 // Each row makes one kind of change; undo gives the picture before, redo after.
 void WindowAdditionsTest::everyChangeOfThePictureUndoesAndRedoes_data() {
     QTest::addColumn<QString>("change");
-    for (const char *change : {"pixel", "tool panel", "outline", "new", "open", "paste",
-                               "render", "watch reload", "size edit", "font library run"})
+    for (const char *change : {"pixel", "tool panel", "outline", "new", "open", "paste", "render",
+                               "watch reload", "size edit", "font library run"})
         QTest::newRow(change) << QString::fromLatin1(change);
 }
 
