@@ -1,6 +1,7 @@
 #include "batch/font_lib_run.h"
 
 #include "batch/char_list.h"
+#include "batch/glyph_cell.h"
 #include "batch/glyph_run_render.h"
 #include "batch/lib_entry_pipeline.h"
 #include "batch/lib_sinks.h"
@@ -31,6 +32,39 @@ void RunEntries(const LibRunHooks &hooks, LibRunResult &result, MakeEntry makeEn
         }
     }
 }
+
+// With "Auto Set" off every glyph is drawn into a fixed W x H picture before its cell
+// is made, and the drawing cuts what lies beyond it: a glyph is cut when its ink, drawn
+// at the size the rasteriser would choose, reaches past that picture.
+class DrawingCuts {
+  public:
+    explicit DrawingCuts(const LibCellSettings &cell)
+        : fixed_(cell.drawCell && !cell.render.autoSize), width_(cell.render.width),
+          height_(cell.render.height), measure_(cell.render) {
+        measure_.autoSize = true;
+        picture_.ToMonochrome();
+    }
+
+    bool Cuts(const QString &character) {
+        if (!fixed_ || character.isEmpty())
+            return false;
+        if (!renderer_)
+            renderer_ = std::make_unique<GlyphRunRenderer>(measure_);
+        if (renderer_->TakesGlyphRun(character, true))
+            return GlyphCellFit(renderer_->DrawCanvas(character.at(0)), LibAlign::NoChange)
+                .ClippedBy(width_, height_);
+        RenderText(character, measure_, picture_);
+        return GlyphCellFit(picture_.Image(), LibAlign::NoChange).ClippedBy(width_, height_);
+    }
+
+  private:
+    const bool fixed_;
+    const int width_;
+    const int height_;
+    RenderSettings measure_;
+    std::unique_ptr<GlyphRunRenderer> renderer_;
+    WorkPicture picture_;
+};
 
 } // namespace
 
@@ -91,6 +125,7 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
     // This thread's own renderer, made when an entry first needs it (the workers are
     // already drawing by then).
     std::unique_ptr<GlyphRunRenderer> renderer;
+    DrawingCuts drawingCuts(cell);
     RunEntries(hooks, result, [&](const QString &list, int i) {
         const QString character = CharListEntry(list, i);
         LibEntryPipeline::Made made = pipeline.Take(i);
@@ -109,7 +144,8 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
             entry.fit = MakeLibCell(*renderer, character, cell, picture);
             prepare(entry, picture);
         }
-        if (entry.fit.ClippedBy(cell.cellWidth, cell.cellHeight))
+        if (entry.fit.ClippedBy(cell.cellWidth, cell.cellHeight) ||
+            drawingCuts.Cuts(entry.character))
             ++result.clipped;
         result.rawBytes += entry.rawSize;
         result.compressedBytes += entry.compressedSize;
