@@ -201,7 +201,9 @@ LibRequest ParseRequest(const QStringList &rest) {
 QString FileIdentity(const QString &path) {
     struct stat info;
     if (::stat(QFile::encodeName(path).constData(), &info) == 0)
-        return QStringLiteral("inode %1:%2").arg(qulonglong(info.st_dev)).arg(qulonglong(info.st_ino));
+        return QStringLiteral("inode %1:%2")
+            .arg(qulonglong(info.st_dev))
+            .arg(qulonglong(info.st_ino));
     QString target = QFileInfo(path).absoluteFilePath();
     for (int hops = 0; hops < 40 && QFileInfo(target).isSymLink(); ++hops) // a dangling link
         target = QFileInfo(target).symLinkTarget();
@@ -438,8 +440,8 @@ int RunFontFile(Subcommand<LibRequest> &command) {
     run.kind = request.gfxPath.isEmpty() ? FontFileKind::Bdf : FontFileKind::GfxFont;
     run.path = request.gfxPath.isEmpty() ? request.bdfPath : request.gfxPath;
     const bool cellGiven = !options.render.autoSize || request.autoGiven;
-    const QString option = run.kind == FontFileKind::GfxFont ? QStringLiteral("--gfxfont")
-                                                             : QStringLiteral("--bdf");
+    const QString option =
+        run.kind == FontFileKind::GfxFont ? QStringLiteral("--gfxfont") : QStringLiteral("--bdf");
     if (run.kind == FontFileKind::GfxFont && cellGiven)
         throw UsageError(option, QStringLiteral("GFXfont glyphs are cropped to their ink; --cell "
                                                 "and --auto apply to --txt, --bin and --bdf"));

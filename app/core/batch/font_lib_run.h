@@ -126,7 +126,8 @@ MonoFontForms BinRecordForms(const Settings &settings, WorkPicture &picture);
 
 /// One run over the list, entry after entry, each cell the one RenderLibChar makes,
 /// shown in `picture` and given to every sink in list order. Counts the entries the
-/// cell clips, or a fixed drawing size ("Auto Set" off) cuts. No refusal check (CheckLibRun): the caller's.
+/// cell clips, or a fixed drawing size ("Auto Set" off) cuts. No refusal check (CheckLibRun): the
+/// caller's.
 LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
                          const std::vector<LibSink *> &sinks);
 

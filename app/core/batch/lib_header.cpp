@@ -137,8 +137,7 @@ void AppendLookup(QStringList &lines, const LibHeaderFacts &f) {
     // A record the file does not hold (a lookup's -1, or beyond a stopped run's last
     // record) has no offset and no length: nothing past the end is ever read.
     const QString count = p.toUpper() + QStringLiteral("_RECORD_COUNT");
-    const QString outside =
-        QStringLiteral("    if (record < 0 || record >= (long)%1)").arg(count);
+    const QString outside = QStringLiteral("    if (record < 0 || record >= (long)%1)").arg(count);
     lines << QStringLiteral("/* Where a record starts in the file, and its length in bytes;")
           << QStringLiteral("   0xFFFFFFFF and 0 for a record the file does not hold. */");
     if (f.compressed) {
