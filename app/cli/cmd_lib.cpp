@@ -420,12 +420,14 @@ int RunPreparedLib(Subcommand<LibRequest> &command, PreparedLib &prepared) {
         SaveSettings(options.settingsPath, options.settings);
     }
     if (result.stopped)
-        return ReportError(kWhat,
-                           QStringLiteral("stopped after %1 of %2 entries; the library "
-                                          "holds them")
-                               .arg(result.entriesDone)
-                               .arg(GetCharCount(prepared.list)),
-                           kExitInterrupted);
+        return ReportError(
+            kWhat,
+            QStringLiteral("stopped after %1 of %2 entries; the library "
+                           "holds them%3")
+                .arg(result.entriesDone)
+                .arg(GetCharCount(prepared.list))
+                .arg(header ? QStringLiteral(", and the header describes them only") : QString()),
+            kExitInterrupted);
     if (command.request.verify)
         return ReportVerification(kWhat,
                                   VerifyFontLib(prepared.run, prepared.list, result.entriesDone));

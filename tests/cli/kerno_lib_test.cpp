@@ -292,8 +292,9 @@ TEST(KernoLib, InterruptKeepsExactlyTheFinishedRecords) {
     const QString bin = dir.filePath("gb2312.dat");
     ASSERT_TRUE(WriteFileBytes(bin, "old"));
     QProcess process;
-    process.start(KERNO_PATH,
-                  QStringList{"lib", "--gb2312", "--bin", bin, "--cell", "16x16"} + Common(dir));
+    process.start(KERNO_PATH, QStringList{"lib", "--gb2312", "--bin", bin, "--header",
+                                          dir.filePath("gb2312.h"), "--cell", "16x16"} +
+                                  Common(dir));
     ASSERT_TRUE(process.waitForStarted());
     // Wait until the run has taken over Ctrl+C (it does so just before the first
     // entry), let it write some records, then press Ctrl+C.
@@ -307,12 +308,18 @@ TEST(KernoLib, InterruptKeepsExactlyTheFinishedRecords) {
         GTEST_SKIP() << "the run ended before the interrupt";
     ASSERT_EQ(process.exitCode(), 130) << err.toStdString();
     const QRegularExpressionMatch match =
-        QRegularExpression("stopped after (\\d+) of 8178 entries").match(err);
+        QRegularExpression("stopped after (\\d+) of 8178 entries; the library holds them, and "
+                           "the header describes them only\n")
+            .match(err);
     ASSERT_TRUE(match.hasMatch()) << err.toStdString();
     const int done = match.captured(1).toInt();
     EXPECT_GT(done, 0);
     EXPECT_EQ(FileBytes(bin).size(), done * kRecord16x16);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"gb2312.dat"});
+    // The header describes the records in the file, not the list (a test in the core
+    // compiles such a header and reads the file with it).
+    EXPECT_TRUE(FileBytes(dir.filePath("gb2312.h"))
+                    .contains(QString("#define GB2312_RECORD_COUNT %1u\n").arg(done).toUtf8()));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"gb2312.dat", "gb2312.h"}));
 }
 
 // A TXT run killed outright (no chance to clean up) leaves the file it appended to
