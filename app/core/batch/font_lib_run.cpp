@@ -9,7 +9,9 @@
 #include "output/formats.h"
 #include "picture/work_picture.h"
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -45,6 +47,8 @@ class DrawingCuts {
         picture_.ToMonochrome();
     }
 
+    bool Fixed() const { return fixed_; }
+
     bool Cuts(const QString &character) {
         if (!fixed_ || character.isEmpty())
             return false;
@@ -65,6 +69,25 @@ class DrawingCuts {
     std::unique_ptr<GlyphRunRenderer> renderer_;
     WorkPicture picture_;
 };
+
+uint64_t NextRunId() {
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
+
+// DrawingCuts of a worker thread: fonts must not cross threads, so each worker measures
+// with its own, freed when the worker ends.
+bool WorkerDrawingCuts(uint64_t runId, const LibCellSettings &cell, const QString &character) {
+    thread_local struct {
+        uint64_t run = 0;
+        std::unique_ptr<DrawingCuts> cuts;
+    } local;
+    if (local.run != runId || !local.cuts) {
+        local.cuts = std::make_unique<DrawingCuts>(cell);
+        local.run = runId;
+    }
+    return local.cuts->Cuts(character);
+}
 
 } // namespace
 
@@ -105,7 +128,17 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
     const LibCellSettings &cell = run.cell;
     // What every entry gets besides its cell, on whichever thread makes it: its
     // record, the record's length the other way (compressed or not), the sinks' work.
-    const auto prepare = [&run, &sinks](LibEntry &entry, WorkPicture &cellPicture) {
+    // Glyphs a fixed drawing size cuts are measured with the cell, on the worker that
+    // makes it; the run's thread measures with its own.
+    DrawingCuts drawingCuts(cell);
+    const uint64_t runId = NextRunId();
+    const std::thread::id runThread = std::this_thread::get_id();
+    const auto prepare = [&run, &sinks, &drawingCuts, runId, runThread](LibEntry &entry,
+                                                                        WorkPicture &cellPicture) {
+        if (drawingCuts.Fixed())
+            entry.cutByDrawing = std::this_thread::get_id() == runThread
+                                     ? drawingCuts.Cuts(entry.character)
+                                     : WorkerDrawingCuts(runId, run.cell, entry.character);
         MonoFontForms forms = BinRecordForms(run.settings, cellPicture);
         entry.record = std::move(run.settings.KernoCompress ? forms.compressed : forms.raw);
         if (!entry.record.empty()) {
@@ -125,7 +158,6 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
     // This thread's own renderer, made when an entry first needs it (the workers are
     // already drawing by then).
     std::unique_ptr<GlyphRunRenderer> renderer;
-    DrawingCuts drawingCuts(cell);
     RunEntries(hooks, result, [&](const QString &list, int i) {
         const QString character = CharListEntry(list, i);
         LibEntryPipeline::Made made = pipeline.Take(i);
@@ -144,8 +176,7 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
             entry.fit = MakeLibCell(*renderer, character, cell, picture);
             prepare(entry, picture);
         }
-        if (entry.fit.ClippedBy(cell.cellWidth, cell.cellHeight) ||
-            drawingCuts.Cuts(entry.character))
+        if (entry.fit.ClippedBy(cell.cellWidth, cell.cellHeight) || entry.cutByDrawing)
             ++result.clipped;
         result.rawBytes += entry.rawSize;
         result.compressedBytes += entry.compressedSize;
