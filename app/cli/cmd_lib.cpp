@@ -19,12 +19,17 @@
 #include "picture/work_picture.h"
 #include "texts/language_all.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSize>
 
 #include <algorithm>
 #include <optional>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -188,11 +193,66 @@ LibRequest ParseRequest(const QStringList &rest) {
     if (!request.headerPath.isEmpty() && request.binPath.isEmpty())
         throw UsageError(QStringLiteral("--header"),
                          QStringLiteral("a header describes a BIN library: give --bin FILE"));
-    if (!request.headerPath.isEmpty() && QFileInfo(request.headerPath).absoluteFilePath() ==
-                                             QFileInfo(request.binPath).absoluteFilePath())
-        throw UsageError(QStringLiteral("--header"),
-                         QStringLiteral("the header and the library cannot be the same file"));
     return request;
+}
+
+// What names a file whatever the spelling: its device and inode when it exists (links,
+// "./" and hard links alike), else the path with its links and its folder resolved.
+QString FileIdentity(const QString &path) {
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+        return QStringLiteral("inode %1:%2")
+            .arg(qulonglong(info.st_dev))
+            .arg(qulonglong(info.st_ino));
+    QString target = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40 && QFileInfo(target).isSymLink(); ++hops) // a dangling link
+        target = QFileInfo(target).symLinkTarget();
+    const QFileInfo file(target);
+    const QString folder = file.absoluteDir().canonicalPath();
+    return QStringLiteral("path ") + (folder.isEmpty() ? QDir::cleanPath(file.absoluteFilePath())
+                                                       : folder + u'/' + file.fileName());
+}
+
+// Refuses a run whose output is the list, the settings file or another output of the
+// same run: one would be written over the other. Before anything is read or written.
+void RefuseOutputsOverOtherFiles(const LibRequest &request, const MakeOptions &options) {
+    struct Named {
+        QString option;
+        QString path;
+        QString what; // how a message names it; empty: an output of the run
+    };
+    const std::vector<Named> files = {
+        {QStringLiteral("--list"), request.listFile, QStringLiteral("the list file")},
+        {QStringLiteral("--settings"), options.settingsPath, QStringLiteral("the settings file")},
+        {QStringLiteral("--txt"), request.txtPath, {}},
+        {QStringLiteral("--bin"), request.binPath, {}},
+        {QStringLiteral("--gfxfont"), request.gfxPath, {}},
+        {QStringLiteral("--bdf"), request.bdfPath, {}},
+        {QStringLiteral("--header"), request.headerPath, {}},
+    };
+    std::vector<QString> identities;
+    for (const Named &file : files)
+        identities.push_back(file.path.isEmpty() ? QString() : FileIdentity(file.path));
+    for (size_t out = 0; out < files.size(); ++out) {
+        if (!files[out].what.isEmpty() || files[out].path.isEmpty())
+            continue;
+        for (size_t other = 0; other < out; ++other) {
+            if (identities[other].isEmpty() || identities[other] != identities[out])
+                continue;
+            const Named &o = files[other];
+            throw UsageError(
+                files[out].option,
+                o.what.isEmpty()
+                    ? QStringLiteral("'%1' is the file of %2 too; one output would overwrite the "
+                                     "other")
+                          .arg(files[out].path, o.option)
+                    : QStringLiteral("'%1' is %2; the %3 would overwrite it")
+                          .arg(files[out].path, o.what,
+                               files[out].option == QLatin1String("--header")
+                                   ? QStringLiteral("header")
+                                   : QStringLiteral("library")));
+        }
+    }
 }
 
 QString LoadList(const LibRequest &request) {
@@ -212,10 +272,11 @@ LibCellSettings CellSettings(const MakeOptions &options, const LibRequest &reque
     cell.align = request.align;
     autoSize = options.render.autoSize;
     if (!autoSize) {
-        if (options.render.width > kMaxLibCellSide || options.render.height > kMaxLibCellSide)
+        if (options.render.width > kMaxLibCellSide || options.render.height > kMaxLibCellSide ||
+            options.render.width < 1 || options.render.height < 1)
             throw UsageError(
                 QStringLiteral("--cell"),
-                QStringLiteral("a library cell is at most %1 x %1").arg(kMaxLibCellSide));
+                QStringLiteral("a library cell is 1 x 1 to %1 x %1").arg(kMaxLibCellSide));
         cell.cellWidth = options.render.width;
         cell.cellHeight = options.render.height;
         cell.render.autoSize = true;
@@ -281,13 +342,6 @@ LibRunRefusal PrepareLib(const Subcommand<LibRequest> &command, PreparedLib &pre
     const LibRequest &request = command.request;
     const MakeOptions &options = command.options;
     WarnOfSubstitutedFont(options, kWhat);
-    for (const QString &library : {request.txtPath, request.binPath})
-        if (IsSameFile(request.listFile, library))
-            throw UsageError(request.txtPath.isEmpty() ? QStringLiteral("--bin")
-                                                       : QStringLiteral("--txt"),
-                             QStringLiteral("'%1' is the list file; the library would "
-                                            "overwrite it")
-                                 .arg(library));
     prepared.list = LoadList(request);
     LibRun &run = prepared.run;
     run.format = request.txtPath.isEmpty() ? LibFormat::Bin : LibFormat::Txt;
@@ -366,12 +420,14 @@ int RunPreparedLib(Subcommand<LibRequest> &command, PreparedLib &prepared) {
         SaveSettings(options.settingsPath, options.settings);
     }
     if (result.stopped)
-        return ReportError(kWhat,
-                           QStringLiteral("stopped after %1 of %2 entries; the library "
-                                          "holds them")
-                               .arg(result.entriesDone)
-                               .arg(GetCharCount(prepared.list)),
-                           kExitInterrupted);
+        return ReportError(
+            kWhat,
+            QStringLiteral("stopped after %1 of %2 entries; the library "
+                           "holds them%3")
+                .arg(result.entriesDone)
+                .arg(GetCharCount(prepared.list))
+                .arg(header ? QStringLiteral(", and the header describes them only") : QString()),
+            kExitInterrupted);
     if (command.request.verify)
         return ReportVerification(kWhat,
                                   VerifyFontLib(prepared.run, prepared.list, result.entriesDone));
@@ -386,10 +442,19 @@ int RunFontFile(Subcommand<LibRequest> &command) {
     run.kind = request.gfxPath.isEmpty() ? FontFileKind::Bdf : FontFileKind::GfxFont;
     run.path = request.gfxPath.isEmpty() ? request.bdfPath : request.gfxPath;
     const bool cellGiven = !options.render.autoSize || request.autoGiven;
+    const QString option =
+        run.kind == FontFileKind::GfxFont ? QStringLiteral("--gfxfont") : QStringLiteral("--bdf");
     if (run.kind == FontFileKind::GfxFont && cellGiven)
-        throw UsageError(QStringLiteral("--gfxfont"),
-                         QStringLiteral("GFXfont glyphs are cropped to their ink; --cell and "
-                                        "--auto apply to --txt, --bin and --bdf"));
+        throw UsageError(option, QStringLiteral("GFXfont glyphs are cropped to their ink; --cell "
+                                                "and --auto apply to --txt, --bin and --bdf"));
+    // Ink boxes are drawn whole, whatever the picture size; a font file is not read back.
+    if (request.drawSize && !cellGiven)
+        throw UsageError(option, QStringLiteral("--draw-size applies to cells: give --cell or "
+                                                "--auto with --bdf, or use --txt or --bin"));
+    if (request.verify)
+        throw UsageError(option, QStringLiteral("--verify reads back --txt and --bin libraries "
+                                                "only"));
+    WarnOfSubstitutedFont(options, kWhat);
     const QString list = LoadList(request);
     bool autoSize = true;
     run.cell = CellSettings(options, request, autoSize);
@@ -441,6 +506,7 @@ int RunLibCommand(const QStringList &args) {
     Subcommand<LibRequest> command;
     if (!OpenSubcommand(args, SharedOptions::Taken, ParseRequest, Help, command))
         return 0;
+    RefuseOutputsOverOtherFiles(command.request, command.options);
     if (!command.request.gfxPath.isEmpty() || !command.request.bdfPath.isEmpty())
         return RunFontFile(command);
     PreparedLib prepared;

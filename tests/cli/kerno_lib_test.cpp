@@ -14,6 +14,8 @@
 
 #include <csignal>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kRecord16x16 = 32; // horizontal scan, 2 bytes a row
@@ -156,6 +158,12 @@ TEST(KernoLib, WrongCommandLinesAndFilesAreReportedWithoutOutput) {
         {{"--chars", "A", "--gfxfont", bin, "--cell", "8x8"}, 2, "--gfxfont"},
         {{"--chars", "A", "--gfxfont", bin, "--size", "200"}, 1, "as a GFXfont: yAdvance"},
         {{"--chars", "\n", "--bdf", bin}, 1, "no character"},
+        {{"--chars", "A", "--bdf", bin, "--verify"}, 2, "--bdf: --verify"},
+        {{"--chars", "A", "--gfxfont", bin, "--verify"}, 2, "--gfxfont: --verify"},
+        {{"--chars", "A", "--gfxfont", bin, "--draw-size", "6x6"}, 2, "--draw-size applies"},
+        {{"--chars", "A", "--bdf", bin, "--draw-size", "6x6"}, 2, "--draw-size applies"},
+        {{"--chars", "A", "--bin", bin, "--cell", "0x0"}, 2, "1 x 1 to 500 x 500"},
+        {{"--chars", "A", "--bdf", bin, "--cell", "5x0"}, 2, "1 x 1 to 500 x 500"},
     };
     for (const auto &c : cases) {
         const Outcome out = Kerno(Common(dir) + c.args);
@@ -213,8 +221,11 @@ TEST(KernoLib, AutoSizeHoldsEveryGlyphAndEveryRunSaysWhatItsCellClipped) {
         {{"--chars", "AW.", "--cell", "4x4", "--align", "top-left"},
          "^kerno: lib: 4 x 4 cells: 2 glyphs clipped\n",
          3},
-        {{"--chars", "W", "--cell", "16x16", "--draw-size", "6x6"},
+        {{"--chars", "W.", "--cell", "16x16", "--draw-size", "16x16"},
          "^kerno: lib: 16 x 16 cells: 0 glyphs clipped\n",
+         2},
+        {{"--chars", "W", "--cell", "16x16", "--draw-size", "6x6"},
+         "^kerno: lib: 16 x 16 cells: 1 glyph clipped\n",
          1},
     };
     for (const auto &c : cases) {
@@ -281,8 +292,9 @@ TEST(KernoLib, InterruptKeepsExactlyTheFinishedRecords) {
     const QString bin = dir.filePath("gb2312.dat");
     ASSERT_TRUE(WriteFileBytes(bin, "old"));
     QProcess process;
-    process.start(KERNO_PATH,
-                  QStringList{"lib", "--gb2312", "--bin", bin, "--cell", "16x16"} + Common(dir));
+    process.start(KERNO_PATH, QStringList{"lib", "--gb2312", "--bin", bin, "--header",
+                                          dir.filePath("gb2312.h"), "--cell", "16x16"} +
+                                  Common(dir));
     ASSERT_TRUE(process.waitForStarted());
     // Wait until the run has taken over Ctrl+C (it does so just before the first
     // entry), let it write some records, then press Ctrl+C.
@@ -296,12 +308,18 @@ TEST(KernoLib, InterruptKeepsExactlyTheFinishedRecords) {
         GTEST_SKIP() << "the run ended before the interrupt";
     ASSERT_EQ(process.exitCode(), 130) << err.toStdString();
     const QRegularExpressionMatch match =
-        QRegularExpression("stopped after (\\d+) of 8178 entries").match(err);
+        QRegularExpression("stopped after (\\d+) of 8178 entries; the library holds them, and "
+                           "the header describes them only\n")
+            .match(err);
     ASSERT_TRUE(match.hasMatch()) << err.toStdString();
     const int done = match.captured(1).toInt();
     EXPECT_GT(done, 0);
     EXPECT_EQ(FileBytes(bin).size(), done * kRecord16x16);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"gb2312.dat"});
+    // The header describes the records in the file, not the list (a test in the core
+    // compiles such a header and reads the file with it).
+    EXPECT_TRUE(FileBytes(dir.filePath("gb2312.h"))
+                    .contains(QString("#define GB2312_RECORD_COUNT %1u\n").arg(done).toUtf8()));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"gb2312.dat", "gb2312.h"}));
 }
 
 // A TXT run killed outright (no chance to clean up) leaves the file it appended to
@@ -396,6 +414,85 @@ TEST(KernoLib, HeaderCompilesAndFindsRecordsInTheLibrary) {
     const Outcome refused = Kerno(
         zenHei + QStringList{"--chars", "A", "--txt", dir.filePath("a.c"), "--header", "a.h"});
     EXPECT_EQ(refused.status, 2) << "a header describes a BIN library";
+}
+
+// No output may be written over the list, the settings file or another output of the
+// run, however it is spelled: "./", a symbolic link (dangling too), a hard link.
+TEST(KernoLib, OutputsOverTheListTheSettingsOrEachOtherAreRefusedAndNothingIsWritten) {
+    QTemporaryDir dir;
+    const QString list = dir.filePath("l.txt");
+    const QString ini = dir.filePath("k.INI");
+    const QString bin = dir.filePath("lib.bin");
+    ASSERT_TRUE(WriteFileBytes(list, "AB"));
+    ASSERT_TRUE(WriteFileBytes(ini, "[Option]\n"));
+    ASSERT_TRUE(QFile::link(list, dir.filePath("list-link.txt")));
+    ASSERT_TRUE(QFile::link(bin, dir.filePath("lib-link.bin"))); // dangling until a run
+    ASSERT_EQ(::link(QFile::encodeName(list).constData(),
+                     QFile::encodeName(dir.filePath("hard.txt")).constData()),
+              0);
+    const QStringList common = {"--settings", ini, "--font", "DejaVu Sans", "--size", "11"};
+    const QString dotList = dir.path() + "/./l.txt";
+    const struct {
+        QStringList args;
+        const char *said;
+    } cases[] = {
+        {{"--list", list, "--txt", list}, "--txt: '"},
+        {{"--list", list, "--bin", dir.filePath("hard.txt")}, "is the list file"},
+        {{"--list", list, "--gfxfont", dir.filePath("list-link.txt")}, "is the list file"},
+        {{"--list", list, "--bdf", dotList}, "--bdf: '"},
+        {{"--list", dir.filePath("list-link.txt"), "--bin", bin, "--header", list}, "--header: '"},
+        {{"--chars", "AB", "--bdf", ini}, "is the settings file"},
+        {{"--chars", "AB", "--bin", ini}, "is the settings file"},
+        {{"--chars", "AB", "--bin", bin, "--header", dir.filePath("lib-link.bin")},
+         "is the file of --bin too"},
+        {{"--chars", "AB", "--bin", dir.filePath("lib-link.bin"), "--header",
+          dir.path() + "/./lib.bin"},
+         "is the file of --bin too"},
+    };
+    for (const auto &c : cases) {
+        const Outcome out = Kerno(common + c.args);
+        EXPECT_EQ(out.status, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(out.err.startsWith("kerno: --") && out.err.contains(c.said))
+            << out.err.toStdString();
+        EXPECT_EQ(FileBytes(list), "AB");
+        EXPECT_EQ(FileBytes(ini), "[Option]\n");
+        EXPECT_FALSE(QFileInfo::exists(bin));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4); // l, k, hard, list-link
+}
+
+// A font that is not installed: every output names the face that drew in its place,
+// and every run says so.
+TEST(KernoLib, EveryOutputOfASubstitutedFontNamesTheSubstituteAndWarns) {
+    QTemporaryDir dir;
+    const QStringList font = {"--settings", dir.filePath("none.INI"),
+                              "--font",     "Runeplot Missing Face",
+                              "--size",     "11",
+                              "--chars",    "AB"};
+    const struct {
+        QStringList args;
+        QString file;
+        const char *names; // %1: the substitute
+    } cases[] = {
+        {{"--gfxfont", dir.filePath("f.h")}, dir.filePath("f.h"), "// %1 Regular, "},
+        {{"--bdf", dir.filePath("f.bdf")}, dir.filePath("f.bdf"), "FAMILY_NAME \"%1\""},
+        {{"--bin", dir.filePath("f.bin"), "--header", dir.filePath("f.h")},
+         dir.filePath("f.h"),
+         "FONT_FAMILY \"%1\""},
+    };
+    for (const auto &c : cases) {
+        const Outcome out = Kerno(font + c.args);
+        ASSERT_EQ(out.status, 0) << out.err.toStdString();
+        const QRegularExpressionMatch warning =
+            QRegularExpression("warning: font 'Runeplot Missing Face' is not installed; using "
+                               "'([^']+)'")
+                .match(out.err);
+        ASSERT_TRUE(warning.hasMatch()) << c.args[0].toStdString() << out.err.toStdString();
+        const QByteArray written = FileBytes(c.file);
+        EXPECT_TRUE(written.contains(QString(c.names).arg(warning.captured(1)).toUtf8()))
+            << written.left(400).toStdString();
+        EXPECT_FALSE(written.contains("Missing")) << c.args[0].toStdString();
+    }
 }
 
 } // namespace

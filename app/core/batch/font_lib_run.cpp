@@ -1,6 +1,7 @@
 #include "batch/font_lib_run.h"
 
 #include "batch/char_list.h"
+#include "batch/glyph_cell.h"
 #include "batch/glyph_run_render.h"
 #include "batch/lib_entry_pipeline.h"
 #include "batch/lib_sinks.h"
@@ -8,7 +9,9 @@
 #include "output/formats.h"
 #include "picture/work_picture.h"
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -30,6 +33,60 @@ void RunEntries(const LibRunHooks &hooks, LibRunResult &result, MakeEntry makeEn
             break;
         }
     }
+}
+
+// With "Auto Set" off every glyph is drawn into a fixed W x H picture before its cell
+// is made, and the drawing cuts what lies beyond it: a glyph is cut when its ink, drawn
+// at the size the rasteriser would choose, reaches past that picture.
+class DrawingCuts {
+  public:
+    explicit DrawingCuts(const LibCellSettings &cell)
+        : fixed_(cell.drawCell && !cell.render.autoSize), width_(cell.render.width),
+          height_(cell.render.height), measure_(cell.render) {
+        measure_.autoSize = true;
+        picture_.ToMonochrome();
+    }
+
+    bool Fixed() const { return fixed_; }
+
+    bool Cuts(const QString &character) {
+        if (!fixed_ || character.isEmpty())
+            return false;
+        if (!renderer_)
+            renderer_ = std::make_unique<GlyphRunRenderer>(measure_);
+        if (renderer_->TakesGlyphRun(character, true))
+            return GlyphCellFit(renderer_->DrawCanvas(character.at(0)), LibAlign::NoChange)
+                .ClippedBy(width_, height_);
+        RenderText(character, measure_, picture_);
+        return GlyphCellFit(picture_.Image(), LibAlign::NoChange).ClippedBy(width_, height_);
+    }
+
+  private:
+    const bool fixed_;
+    const int width_;
+    const int height_;
+    RenderSettings measure_;
+    std::unique_ptr<GlyphRunRenderer> renderer_;
+    WorkPicture picture_;
+};
+
+uint64_t NextRunId() {
+    static std::atomic<uint64_t> next{0};
+    return ++next;
+}
+
+// DrawingCuts of a worker thread: fonts must not cross threads, so each worker measures
+// with its own, freed when the worker ends.
+bool WorkerDrawingCuts(uint64_t runId, const LibCellSettings &cell, const QString &character) {
+    thread_local struct {
+        uint64_t run = 0;
+        std::unique_ptr<DrawingCuts> cuts;
+    } local;
+    if (local.run != runId || !local.cuts) {
+        local.cuts = std::make_unique<DrawingCuts>(cell);
+        local.run = runId;
+    }
+    return local.cuts->Cuts(character);
 }
 
 } // namespace
@@ -71,7 +128,17 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
     const LibCellSettings &cell = run.cell;
     // What every entry gets besides its cell, on whichever thread makes it: its
     // record, the record's length the other way (compressed or not), the sinks' work.
-    const auto prepare = [&run, &sinks](LibEntry &entry, WorkPicture &cellPicture) {
+    // Glyphs a fixed drawing size cuts are measured with the cell, on the worker that
+    // makes it; the run's thread measures with its own.
+    DrawingCuts drawingCuts(cell);
+    const uint64_t runId = NextRunId();
+    const std::thread::id runThread = std::this_thread::get_id();
+    const auto prepare = [&run, &sinks, &drawingCuts, runId, runThread](LibEntry &entry,
+                                                                        WorkPicture &cellPicture) {
+        if (drawingCuts.Fixed())
+            entry.cutByDrawing = std::this_thread::get_id() == runThread
+                                     ? drawingCuts.Cuts(entry.character)
+                                     : WorkerDrawingCuts(runId, run.cell, entry.character);
         MonoFontForms forms = BinRecordForms(run.settings, cellPicture);
         entry.record = std::move(run.settings.KernoCompress ? forms.compressed : forms.raw);
         if (!entry.record.empty()) {
@@ -109,7 +176,7 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
             entry.fit = MakeLibCell(*renderer, character, cell, picture);
             prepare(entry, picture);
         }
-        if (entry.fit.ClippedBy(cell.cellWidth, cell.cellHeight))
+        if (entry.fit.ClippedBy(cell.cellWidth, cell.cellHeight) || entry.cutByDrawing)
             ++result.clipped;
         result.rawBytes += entry.rawSize;
         result.compressedBytes += entry.compressedSize;

@@ -95,7 +95,7 @@ struct LibRunResult {
     OutputState state;        ///< TXT: the state after the last document (counter advanced)
     QStringList lastDocument; ///< TXT: the last character's document (the output pane)
     QStringList warnings;     ///< TXT: values the documents shortened, each said once
-    int clipped = 0;          ///< entries whose glyph the W x H cell cut
+    int clipped = 0;          ///< entries whose glyph the W x H cell (or the drawing) cut
     // Sizes at a glance (KernoFormat 0 to 3): what the records come to uncompressed
     // and compressed, and how many grow when compressed.
     qint64 rawBytes = 0;
@@ -126,7 +126,8 @@ MonoFontForms BinRecordForms(const Settings &settings, WorkPicture &picture);
 
 /// One run over the list, entry after entry, each cell the one RenderLibChar makes,
 /// shown in `picture` and given to every sink in list order. Counts the entries the
-/// cell clips. No refusal check (CheckLibRun): the caller's.
+/// cell clips, or a fixed drawing size ("Auto Set" off) cuts. No refusal check (CheckLibRun): the
+/// caller's.
 LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPicture &picture,
                          const std::vector<LibSink *> &sinks);
 

@@ -2,6 +2,8 @@
 
 #include "core_error.h"
 #include "core_version.h"
+#include "output/formats.h"
+#include "output/source_text.h"
 
 #include <QStringList>
 
@@ -57,6 +59,12 @@ QString CommentChar(char32_t code) {
     return QStringLiteral(" '") + QString::fromUcs4(&code, 1) + u'\'';
 }
 
+// Text in a "//" comment: CommentSafe's (no line break, "*/", "/*" or trigraph), and no
+// backslash, which would join the next line to the comment.
+QString LineCommentSafe(const QString &text) {
+    return CommentSafe(text, kTextC).replace(u'\\', u'/');
+}
+
 QString Identifier(const QString &text) {
     QString id;
     for (const QChar c : text)
@@ -99,9 +107,10 @@ QString SizeText(const InkFontInfo &info) {
 
 void AppendPreamble(QStringList &out, const InkFontInfo &info, size_t glyphCount,
                     size_t structCount) {
+    // Font names come from font files: quoted so that none can end the comment line.
+    const QString family = Identifier(info.family).isEmpty() ? QStringLiteral("Font") : info.family;
     out << QStringLiteral("// %1 %2, %3 px: %4 glyphs in %5 GFXfont struct%6. Made by Runeplot %7.")
-               .arg(Identifier(info.family).isEmpty() ? QStringLiteral("Font") : info.family,
-                    info.style)
+               .arg(LineCommentSafe(family), LineCommentSafe(info.style))
                .arg(info.pixelSize)
                .arg(qulonglong(glyphCount))
                .arg(qulonglong(structCount))

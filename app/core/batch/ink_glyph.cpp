@@ -59,7 +59,10 @@ InkFontInfo InkFontInfoOf(const QFont &chosen) {
     const QFontInfo actual(font);
     InkFontInfo info;
     info.family = actual.family();
-    info.bold = actual.bold();
+    info.styleName = actual.styleName();
+    // QFontInfo::bold() is any weight above Normal, which calls the Medium Regular face
+    // of some families bold.
+    info.bold = actual.weight() >= QFont::DemiBold;
     info.italic = actual.italic();
     info.style = StyleName(info.bold, info.italic);
     info.pixelSize = font.pixelSize();
@@ -110,22 +113,37 @@ InkGlyphRenderer::InkGlyphRenderer(const RenderSettings &settings)
 
 InkGlyphRenderer::~InkGlyphRenderer() = default;
 
+QImage InkGlyphRenderer::Draw(const QString &text, const RenderSettings &canvas,
+                              GlyphRunRenderer &runs, int &advance) {
+    if (runs.TakesGlyphRun(text, true)) {
+        QImage drawn = runs.DrawCanvas(text.at(0));
+        advance = runs.HorizontalAdvance(text.at(0)); // the same font's measure
+        return drawn;
+    }
+    RenderText(text, canvas, picture_);
+    advance = QFontMetrics(metricsFont_).horizontalAdvance(text);
+    return picture_.Image().convertToFormat(QImage::Format_RGB32);
+}
+
 InkGlyph InkGlyphRenderer::Render(char32_t code) {
     const QString text = CodeText(code);
-    QImage drawn;
     InkGlyph glyph;
     glyph.code = code;
-    if (runs_->TakesGlyphRun(text, true)) {
-        drawn = runs_->DrawCanvas(text.at(0));
-        glyph.xAdvance = runs_->HorizontalAdvance(text.at(0)); // the same font's measure
-    } else {
-        RenderText(text, canvas_, picture_);
-        drawn = picture_.Image().convertToFormat(QImage::Format_RGB32);
-        glyph.xAdvance = QFontMetrics(metricsFont_).horizontalAdvance(text);
-    }
-    const CanvasInk box = FindCanvasInk(drawn);
+    QImage drawn = Draw(text, canvas_, *runs_, glyph.xAdvance);
+    CanvasInk box = FindCanvasInk(drawn);
     if (box.Empty())
         return glyph;
+    // A glyph wider than two em (a long dash at a large size): drawn again on the widest
+    // canvas the rasteriser takes, kept for the few glyphs that need it.
+    if (box.right == drawn.width() - 1 && canvas_.width < kCellRange.max) {
+        if (!wideRuns_) {
+            wideCanvas_ = canvas_;
+            wideCanvas_.width = kCellRange.max;
+            wideRuns_ = std::make_unique<GlyphRunRenderer>(wideCanvas_);
+        }
+        drawn = Draw(text, wideCanvas_, *wideRuns_, glyph.xAdvance);
+        box = FindCanvasInk(drawn);
+    }
     if (box.left == 0 || box.top == 0 || box.right == drawn.width() - 1 ||
         box.bottom == drawn.height() - 1)
         throw CoreError(QStringLiteral("Cannot draw glyph %1: its ink reaches more than %2 "

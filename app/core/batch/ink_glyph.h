@@ -36,7 +36,8 @@ struct InkGlyph {
 struct InkFontInfo {
     QString family; ///< "WenQuanYi Zen Hei"
     QString style;  ///< "Regular", "Bold", "Italic", "Bold Italic"
-    bool bold = false;
+    QString styleName; ///< the face's own style name ("Book", "Medium"; may be empty)
+    bool bold = false; ///< the face is DemiBold or heavier (a Medium Regular is not bold)
     bool italic = false;
     int pixelSize = 0;    ///< the em in pixels, as the rasteriser draws it
     double pointSize = 0; ///< points at 96 dpi when the font was chosen in points, else 0
@@ -70,8 +71,9 @@ class InkGlyphRenderer {
     explicit InkGlyphRenderer(const RenderSettings &settings);
     ~InkGlyphRenderer();
 
-    /// The glyph of `code`. Throws CoreError naming the glyph when its ink reaches the
-    /// canvas edge (the glyph would be cut).
+    /// The glyph of `code`, however wide, up to the rasteriser's widest picture. Throws
+    /// CoreError naming the glyph when its ink still reaches the canvas edge (the glyph
+    /// would be cut).
     InkGlyph Render(char32_t code);
 
     /// The glyph of `code` as the library cell of `cell` (RenderLibChar's pixels):
@@ -82,10 +84,15 @@ class InkGlyphRenderer {
     const InkFontInfo &Info() const { return info_; }
 
   private:
+    QImage Draw(const QString &text, const RenderSettings &canvas, GlyphRunRenderer &runs,
+                int &advance);
+
     RenderSettings canvas_; // the font on a fixed canvas with the widest offsets
     InkFontInfo info_;
     std::unique_ptr<GlyphRunRenderer> runs_;
     std::unique_ptr<GlyphRunRenderer> cellRuns_;
+    RenderSettings wideCanvas_; // the widest canvas, for glyphs wider than canvas_
+    std::unique_ptr<GlyphRunRenderer> wideRuns_;
     QFont metricsFont_;
     WorkPicture picture_;
 };

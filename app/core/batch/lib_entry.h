@@ -13,6 +13,7 @@ struct LibEntry {
     int index = 0;               ///< entry number in the list, from 1
     QString character;           ///< the entry (CharListEntry)
     CellFit fit;                 ///< the cell that holds the glyph whole
+    bool cutByDrawing = false;   ///< a fixed drawing size ("Auto Set" off) cut the glyph
     std::vector<uint8_t> record; ///< the cell's data bytes as a BIN record holds them
                                  ///< (KernoFormat 0 to 3, compressed when KernoCompress);
                                  ///< empty for the other formats

@@ -2,6 +2,7 @@
 
 #include "batch/char_list.h"
 #include "batch/face_glyphs.h"
+#include "batch/ink_glyph.h"
 #include "batch/lib_options.h"
 #include "decode/crc32.h"
 #include "files/write_file.h"
@@ -75,8 +76,8 @@ void AppendFacts(QStringList &lines, const LibHeaderFacts &f, const QString &upp
            QStringLiteral("run-length compressed records"));
     define(QStringLiteral("ALIGNMENT"), CString(f.alignment));
     define(QStringLiteral("FIRST_CHAR"), Hex(f.firstChar),
-           QStringLiteral("the list's first entry"));
-    define(QStringLiteral("LAST_CHAR"), Hex(f.lastChar), QStringLiteral("and its last"));
+           QStringLiteral("the first record's entry"));
+    define(QStringLiteral("LAST_CHAR"), Hex(f.lastChar), QStringLiteral("and the last record's"));
     define(QStringLiteral("FILE_SIZE"), QString::number(f.fileSize) + QStringLiteral("u"));
     define(QStringLiteral("FILE_CRC32"), Hex(f.crc32), QStringLiteral("CRC-32 as zlib's"));
     define(QStringLiteral("FONT_FAMILY"), CString(f.font.family));
@@ -93,12 +94,16 @@ void AppendLookup(QStringList &lines, const LibHeaderFacts &f) {
     if (f.gb2312) {
         lines << QStringLiteral("/* The record of the GB2312 character with the bytes hi, lo;")
               << QStringLiteral("   -1 when the pair lies outside rows 0xA1 to 0xF7, cells 0xA1 to "
-                                "0xFE. */")
+                                "0xFE,")
+              << QStringLiteral("   or its record is not in the file. */")
               << QStringLiteral("static inline long %1_record_gb2312(unsigned hi, unsigned lo) {")
                      .arg(p)
+              << QStringLiteral("    long record;")
               << QStringLiteral("    if (hi < 0xA1u || hi > 0xF7u || lo < 0xA1u || lo > 0xFEu)")
               << QStringLiteral("        return -1;")
-              << QStringLiteral("    return (long)(hi - 0xA1u) * 94L + (long)(lo - 0xA1u);")
+              << QStringLiteral("    record = (long)(hi - 0xA1u) * 94L + (long)(lo - 0xA1u);")
+              << QStringLiteral("    return record < (long)%1_RECORD_COUNT ? record : -1;")
+                     .arg(p.toUpper())
               << QStringLiteral("}") << QString();
     } else {
         std::vector<uint32_t> codes, records;
@@ -129,26 +134,33 @@ void AppendLookup(QStringList &lines, const LibHeaderFacts &f) {
                      .arg(p)
               << QStringLiteral("}") << QString();
     }
+    // A record the file does not hold (a lookup's -1, or beyond a stopped run's last
+    // record) has no offset and no length: nothing past the end is ever read.
+    const QString count = p.toUpper() + QStringLiteral("_RECORD_COUNT");
+    const QString outside = QStringLiteral("    if (record < 0 || record >= (long)%1)").arg(count);
+    lines << QStringLiteral("/* Where a record starts in the file, and its length in bytes;")
+          << QStringLiteral("   0xFFFFFFFF and 0 for a record the file does not hold. */");
     if (f.compressed) {
         AppendArray(
             lines,
             QStringLiteral("static const uint32_t %1_offsets[%2]").arg(p).arg(f.offsets.size()),
             f.offsets);
-        lines << QStringLiteral("/* Where a record starts in the file, and its length in bytes. */")
-              << QStringLiteral("static inline uint32_t %1_record_offset(long record) {").arg(p)
+        lines << QStringLiteral("static inline uint32_t %1_record_offset(long record) {").arg(p)
+              << outside << QStringLiteral("        return 0xFFFFFFFFu;")
               << QStringLiteral("    return %1_offsets[record];").arg(p) << QStringLiteral("}")
               << QStringLiteral("static inline uint32_t %1_record_length(long record) {").arg(p)
+              << outside << QStringLiteral("        return 0u;")
               << QStringLiteral("    return %1_offsets[record + 1] - %1_offsets[record];").arg(p)
               << QStringLiteral("}");
     } else {
         const QString size = f.prefix.toUpper() + QStringLiteral("_RECORD_SIZE");
-        lines << QStringLiteral("/* Where a record starts in the file, and its length in bytes. */")
-              << QStringLiteral("static inline uint32_t %1_record_offset(long record) {").arg(p)
+        lines << QStringLiteral("static inline uint32_t %1_record_offset(long record) {").arg(p)
+              << outside << QStringLiteral("        return 0xFFFFFFFFu;")
               << QStringLiteral("    return (uint32_t)record * %1;").arg(size)
               << QStringLiteral("}")
               << QStringLiteral("static inline uint32_t %1_record_length(long record) {").arg(p)
-              << QStringLiteral("    (void)record;") << QStringLiteral("    return %1;").arg(size)
-              << QStringLiteral("}");
+              << outside << QStringLiteral("        return 0u;")
+              << QStringLiteral("    return %1;").arg(size) << QStringLiteral("}");
     }
 }
 
@@ -179,6 +191,11 @@ QStringList LibHeaderText(const LibHeaderFacts &facts) {
         QStringLiteral("#include <stdint.h>"),
         QString(),
     };
+    if (facts.stoppedAt > 0)
+        lines.insert(2, QStringLiteral("   The run was stopped: the file holds the first %1 of "
+                                       "the list's %2 entries.")
+                            .arg(facts.recordCount)
+                            .arg(facts.stoppedAt));
     AppendFacts(lines, facts, upper);
     lines << QString();
     AppendLookup(lines, facts);
@@ -188,11 +205,14 @@ QStringList LibHeaderText(const LibHeaderFacts &facts) {
 
 LibHeaderFont LibHeaderFontOf(const QFont &font) {
     LibHeaderFont info;
-    info.family = font.family();
-    info.style = font.styleName().isEmpty() ? QStringLiteral("Regular") : font.styleName();
+    // The face that draws (a substitute for a font that is not installed), named as the
+    // GFXfont and BDF files of the same font name it.
+    const InkFontInfo drawn = InkFontInfoOf(font);
+    info.family = drawn.family;
+    info.style = drawn.style;
     info.points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 0.75;
     info.pixels = font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF() * 96 / 72);
-    info.file = QString::fromUtf8(FindFontFile(info.family, font.styleName()).path);
+    info.file = QString::fromUtf8(FindFontFile(info.family, drawn.styleName).path);
     QFile file(info.file);
     if (!info.file.isEmpty() && file.open(QIODevice::ReadOnly)) {
         QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -221,10 +241,6 @@ LibHeaderSink::LibHeaderSink(const QString &headerPath, const LibRun &run, const
     f.font = LibHeaderFontOf(run.cell.render.font);
     f.version = QStringLiteral(RUNEPLOT_VERSION);
     f.gb2312 = list == LoadGb2312List();
-    if (!list.isEmpty()) {
-        f.firstChar = list.front().unicode();
-        f.lastChar = list.back().unicode();
-    }
 }
 
 void LibHeaderSink::Take(const LibEntry &entry, WorkPicture &) {
@@ -235,13 +251,20 @@ void LibHeaderSink::Take(const LibEntry &entry, WorkPicture &) {
     if (facts_.recordCount == 0)
         facts_.recordSize = int(entry.record.size());
     ++facts_.recordCount;
+    // The entries of the records in the file, which a stop may end before the list does.
+    const uint32_t code = entry.character.isEmpty() ? 0u : entry.character.at(0).unicode();
+    if (facts_.recordCount == 1)
+        facts_.firstChar = code;
+    facts_.lastChar = code;
     if (!facts_.gb2312)
         facts_.codes.emplace_back(entry.character.isEmpty() ? 0u : entry.character.at(0).unicode(),
                                   uint32_t(entry.index - 1));
 }
 
-void LibHeaderSink::Finish(LibRunResult &) {
+void LibHeaderSink::Finish(LibRunResult &result) {
     LibHeaderFacts &f = facts_;
+    if (result.stopped)
+        f.stoppedAt = GetCharCount(list_);
     if (f.compressed) {
         f.offsets.push_back(offset_);
         f.recordSize = 0;

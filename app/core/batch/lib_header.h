@@ -34,8 +34,9 @@ struct LibHeaderFacts {
     bool lsbFirst = false;     ///< KernoFormat 1 and 3: the first pixel in the lowest bit
     bool compressed = false;
     QString alignment;      ///< the alignment's command-line key
-    uint32_t firstChar = 0; ///< the list's first and last entries (UTF-16 code units)
+    uint32_t firstChar = 0; ///< the entries of the first and last records (UTF-16 code units)
     uint32_t lastChar = 0;
+    int stoppedAt = 0; ///< a stopped run: the list's entry count (the file holds recordCount)
     qint64 fileSize = 0;
     uint32_t crc32 = 0; ///< of the whole library file (IEEE 802.3, as zlib)
     LibHeaderFont font;
@@ -50,7 +51,8 @@ struct LibHeaderFacts {
 /// The header's lines (without line ends): the facts as macros, then the lookup
 /// functions: `<prefix>_record_gb2312(hi, lo)` (GB2312) or `<prefix>_record(code)`
 /// (a binary search; -1 for a character not in the library), and
-/// `<prefix>_record_offset(record)` / `<prefix>_record_length(record)`.
+/// `<prefix>_record_offset(record)` / `<prefix>_record_length(record)`. Every lookup
+/// stops at recordCount: a stopped run's header finds only the records in the file.
 QStringList LibHeaderText(const LibHeaderFacts &facts);
 
 /// The C prefix for a header file: its base name with every character that is not a

@@ -8,9 +8,12 @@
 #include "batch/font_file_run.h"
 #include "batch/gfxfont_writer.h"
 #include "batch/ink_glyph.h"
+#include "batch/lib_header.h"
 #include "core_error.h"
 #include "picture/work_picture.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QProcess>
 
@@ -514,6 +517,94 @@ TEST(MakeFontFile, AFieldThatDoesNotFitLeavesTheOldFileAsItWas) {
             << error.what();
     }
     EXPECT_EQ(FileBytes(run.path), QByteArray("old"));
+}
+
+// A family whose Regular face is heavier than Normal (WenQuanYi Zen Hei's is Medium) is
+// named Regular in every output, chosen as the window's font chooser sets its weight;
+// a Bold face stays Bold.
+TEST(FontFileNames, TheFaceThatDrawsNamesTheStyleInEveryOutput) {
+    const int regularWeight = QFontDatabase::weight("WenQuanYi Zen Hei", "Regular");
+    QFont zenHei = PixelFont("WenQuanYi Zen Hei", 16);
+    zenHei.setWeight(QFont::Weight(regularWeight));
+    ASSERT_GT(QFontInfo(zenHei).weight(), int(QFont::Normal)) << "the fixture: a Medium Regular";
+    QFont bold = PixelFont("DejaVu Sans", 16);
+    bold.setBold(true);
+    const struct {
+        QFont font;
+        const char *style;
+        const char *gfxName;
+        const char *xlfdWeight;
+    } cases[] = {
+        {zenHei, "Regular", "WenQuanYiZenHei_Regular_16px", "-Medium-R-"},
+        {bold, "Bold", "DejaVuSans_Bold_16px", "-Bold-R-"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.style);
+        const InkFontInfo info = InkFontInfoOf(c.font);
+        EXPECT_EQ(info.style, c.style);
+        EXPECT_EQ(GfxFontName(info), c.gfxName);
+        EXPECT_TRUE(BdfFontName({}, info).contains(c.xlfdWeight)) << BdfFontName({}, info).data();
+        EXPECT_EQ(LibHeaderFontOf(c.font).style, c.style);
+    }
+}
+
+// A font family name is text from a font file: with a line break, a comment end and a
+// backslash it still gives outputs whose every line is the writer's own, and C that
+// compiles with warnings as errors.
+TEST(FontFileNames, AFamilyNameCannotWriteCodeIntoAnyOutput) {
+    const QString evil = QStringLiteral("Evil\n int QQ; */ /* ?\?/\\\r\n#define X");
+    InkFontInfo info = Info();
+    info.family = evil;
+    const std::vector<InkGlyph> glyphs = {Box(U'A', 3, 3, 0, -3, 4)};
+    QTemporaryDir dir;
+    const QByteArray gfx = GfxFontHeader(glyphs, info);
+    const Built built = BuildRenderer(dir, gfx, GfxFontName(info) + "_Glyph");
+    EXPECT_TRUE(built.ok) << built.output.toStdString();
+
+    LibHeaderFacts facts;
+    facts.prefix = "lib";
+    facts.recordCount = 1;
+    facts.recordSize = 1;
+    facts.font.family = evil;
+    facts.font.style = evil;
+    facts.codes = {{0x41u, 0u}};
+    const QByteArray header = LibHeaderText(facts).join(u'\n').toUtf8() + '\n';
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("lib.h"), header));
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("use.c"),
+                               "#include \"lib.h\"\n"
+                               "long use(void) { return lib_record(0x41u); }\n"));
+    QProcess cc;
+    cc.setWorkingDirectory(dir.path());
+    cc.setProcessChannelMode(QProcess::MergedChannels);
+    cc.start(QStringLiteral(RUNEPLOT_C_COMPILER), {"-std=c99", "-pedantic", "-Wall", "-Wextra",
+                                                   "-Werror", "-c", "use.c", "-o", "use.o"});
+    ASSERT_TRUE(cc.waitForFinished(60000));
+    EXPECT_EQ(cc.exitCode(), 0) << cc.readAll().toStdString();
+
+    const QByteArray bdf = BdfFontFile(glyphs, info);
+    for (const QByteArray &output : {gfx, header, bdf})
+        for (const QByteArray &line : output.split('\n'))
+            EXPECT_FALSE(line.trimmed().startsWith("int QQ") || line.startsWith("#define X"))
+                << line.toStdString();
+}
+
+// Glyphs wider than two em (a long dash at a large size) are drawn whole: BDF takes any
+// width, GFXfont every width its field holds.
+TEST(InkGlyphRenderer, GlyphsWiderThanTwoEmAreDrawnWhole) {
+    RenderSettings settings;
+    settings.font = PixelFont("DejaVu Sans", 40);
+    settings.font.setStretch(400); // "W" four times as wide: about four em
+    InkGlyphRenderer renderer(settings);
+    const InkGlyph wide = renderer.Render(U'W');
+    EXPECT_GT(wide.width, 2 * 40 + 20);
+    EXPECT_GE(wide.xAdvance, wide.width);
+    const InkGlyph narrow = renderer.Render(U'i');
+    EXPECT_GT(narrow.width, 0);
+    EXPECT_LT(narrow.width, 40);
+    const InkFontInfo info = InkFontInfoOf(settings.font);
+    EXPECT_TRUE(BdfFontFile({wide}, info)
+                    .contains(QByteArray("BBX ") + QByteArray::number(wide.width) + ' '));
+    EXPECT_NO_THROW(GfxFontHeader({wide}, info));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "batch/char_list.h"
 #include "batch/lib_fit.h"
+#include "batch/lib_header.h"
 #include "core_error.h"
 #include "picture/work_picture.h"
 #include "texts/language_all.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -274,6 +276,80 @@ TEST(MakeFontLib, CompressedRecordsDecodeOnTheTargetToTheUncompressedOnes) {
                       Record(plain, i))
                 << "format " << format << " record " << i;
         }
+    }
+}
+
+// A stopped run's header describes the file beside it: compiled into a program that
+// reads the library, its count, last character and every lookup stop at the last
+// record written, and no offset points past the file's end.
+TEST(LibHeaderSink, AStoppedRunsHeaderFindsOnlyTheRecordsInTheFile) {
+    const QString gb2312 = LoadGb2312List();
+    const struct {
+        const char *name;
+        QString list;
+        bool compress;
+        int stopAt;
+        const char *lookupLast; // C: the record of the last entry written
+        const char *lookupNext; // C: a lookup of an entry after the stop, -1
+    } cases[] = {
+        {"GB2312", gb2312, false, 100, "lib_record_gb2312(0xA2u, 0xA6u)",
+         "lib_record_gb2312(0xD6u, 0xD0u)"},
+        {"GB2312 compressed", gb2312, true, 100, "lib_record_gb2312(0xA2u, 0xA6u)",
+         "lib_record_gb2312(0xA2u, 0xA7u)"},
+        {"a list", QString::fromUtf8("AB中CD"), false, 3, "lib_record(0x4E2Du)",
+         "lib_record(0x43u)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        LibRun run = SampleRun(LibFormat::Bin, dir);
+        run.settings.KernoCompress = c.compress;
+        LibHeaderSink header(dir.filePath("lib.h"), run, c.list);
+        std::atomic<bool> stop{false};
+        LibRunHooks hooks = FixedList(c.list);
+        hooks.stopMake = &stop;
+        hooks.progress = [&](int done, int) { stop = done == c.stopAt; };
+        LanguageAll texts;
+        WorkPicture picture;
+        const LibRunResult result = MakeFontLib(run, hooks, picture, texts, {&header});
+        ASSERT_TRUE(result.stopped);
+        ASSERT_EQ(result.entriesDone, c.stopAt);
+
+        const QString program =
+            QStringLiteral(
+                "#include <stdio.h>\n#include \"lib.h\"\n"
+                "int main(int argc, char **argv) {\n"
+                "    FILE *f; long size, r;\n"
+                "    if (argc < 2 || !(f = fopen(argv[1], \"rb\"))) return 2;\n"
+                "    if (fseek(f, 0, SEEK_END) != 0 || (size = ftell(f)) < 0) return 2;\n"
+                "    if (size != (long)LIB_FILE_SIZE || LIB_RECORD_COUNT != %1u) return 3;\n"
+                "    if (LIB_LAST_CHAR != 0x%2u) return 4;\n"
+                "    if ((r = %3) != %1 - 1) return 5;\n"
+                "    if (%4 != -1) return 6;\n"
+                "    if (lib_record_offset(r) + lib_record_length(r) != (uint32_t)size) return 7;\n"
+                "    if (lib_record_offset(%1) != 0xFFFFFFFFu || lib_record_length(%1) != 0u ||\n"
+                "        lib_record_offset(-1) != 0xFFFFFFFFu) return 8;\n"
+                "    return fclose(f) == 0 ? 0 : 2;\n}\n")
+                .arg(c.stopAt)
+                .arg(QString::number(c.list.at(c.stopAt - 1).unicode(), 16))
+                .arg(QLatin1String(c.lookupLast), QLatin1String(c.lookupNext));
+        ASSERT_TRUE(WriteFileBytes(dir.filePath("check.c"), program.toUtf8()));
+        QProcess cc;
+        cc.setWorkingDirectory(dir.path());
+        cc.setProcessChannelMode(QProcess::MergedChannels);
+        cc.start("cc", {"-std=c99", "-pedantic", "-Wall", "-Wextra", "-Werror", "-o", "check",
+                        "check.c"});
+        ASSERT_TRUE(cc.waitForFinished(60000));
+        ASSERT_EQ(cc.exitCode(), 0) << cc.readAll().toStdString();
+        QProcess check;
+        check.start(dir.filePath("check"), {run.binPath});
+        ASSERT_TRUE(check.waitForFinished(60000));
+        EXPECT_EQ(check.exitCode(), 0);
+        EXPECT_TRUE(FileBytes(dir.filePath("lib.h"))
+                        .contains(QStringLiteral("the first %1 of the list's %2 entries")
+                                      .arg(c.stopAt)
+                                      .arg(c.list.size())
+                                      .toUtf8()));
     }
 }
 
