@@ -32,7 +32,9 @@ struct DecodeRequest {
     bool help = false;
 };
 
-QStringList Help() { return CommandHelp(DecodeCommandUsage()); }
+QStringList Help() {
+    return CommandHelp(DecodeCommandUsage());
+}
 
 // A number given to `option` that counts from `first` up to `last`: a record (from 0)
 // or an entry (from 1).

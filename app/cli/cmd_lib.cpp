@@ -51,7 +51,9 @@ struct LibRequest {
     bool help = false;
 };
 
-QStringList Help() { return CommandHelp(LibCommandUsage()); }
+QStringList Help() {
+    return CommandHelp(LibCommandUsage());
+}
 
 LibAlign AlignFromText(const QString &text) {
     if (const std::optional<LibAlign> align = LibAlignFromKey(text))

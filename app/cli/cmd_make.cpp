@@ -29,7 +29,9 @@ struct MakeRequest {
     bool help = false;
 };
 
-QStringList Help() { return CommandHelp(MakeCommandUsage()); }
+QStringList Help() {
+    return CommandHelp(MakeCommandUsage());
+}
 
 MakeRequest ParseRequest(const QStringList &rest) {
     MakeRequest request;

@@ -27,7 +27,9 @@ struct MatchRequest {
     bool help = false;
 };
 
-QStringList Help() { return CommandHelp(MatchCommandUsage()); }
+QStringList Help() {
+    return CommandHelp(MatchCommandUsage());
+}
 
 MatchRequest ParseRequest(const QStringList &rest) {
     MatchRequest request;

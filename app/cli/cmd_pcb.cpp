@@ -28,7 +28,9 @@ struct PcbRequest {
     bool help = false;
 };
 
-QStringList Help() { return CommandHelp(PcbCommandUsage()); }
+QStringList Help() {
+    return CommandHelp(PcbCommandUsage());
+}
 
 PcbRequest ParseRequest(const QStringList &args) {
     PcbRequest request;

@@ -4,8 +4,8 @@
 #include "cli_io.h"
 #include "cmd_decode.h"
 #include "cmd_lib.h"
-#include "cmd_match.h"
 #include "cmd_make.h"
+#include "cmd_match.h"
 #include "cmd_pcb.h"
 #include "core_version.h"
 #include "raster/font_info.h"
@@ -24,8 +24,8 @@ struct Subcommand {
 };
 
 const Subcommand kSubcommands[] = {
-    {MakeCommandUsage, RunMakeCommand},     {LibCommandUsage, RunLibCommand},
-    {PcbCommandUsage, RunPcbCommand},       {DecodeCommandUsage, RunDecodeCommand},
+    {MakeCommandUsage, RunMakeCommand},   {LibCommandUsage, RunLibCommand},
+    {PcbCommandUsage, RunPcbCommand},     {DecodeCommandUsage, RunDecodeCommand},
     {MatchCommandUsage, RunMatchCommand},
 };
 
@@ -59,8 +59,7 @@ int RunGuarded(const Subcommand &command, const QStringList &args) {
         return ReportError(e.what, QString::fromStdString(e.std::runtime_error::what()),
                            kExitUsage);
     } catch (const std::exception &e) {
-        return ReportError(command.usage().name, QString::fromStdString(e.what()),
-                           kExitFailure);
+        return ReportError(command.usage().name, QString::fromStdString(e.what()), kExitFailure);
     }
 }
 

@@ -47,8 +47,8 @@ int AnswerWithoutWindow(const char *argument) {
     if (text.isNull())
         return -1;
     const QByteArray bytes = text.toUtf8();
-    const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) ==
-                             size_t(bytes.size());
+    const bool written =
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
     return std::fclose(stdout) == 0 && written ? 0 : 1;
 }
 
