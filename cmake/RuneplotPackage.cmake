@@ -26,14 +26,17 @@ set(CPACK_PACKAGE_VENDOR "Runeplot developers")
 set(CPACK_PACKAGE_CONTACT "${RUNEPLOT_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "font data for dot-matrix displays from pictures and fonts")
+# Lines as control files want them (under 80 columns); CPack indents them.
 set(CPACK_PACKAGE_DESCRIPTION
-  "Runeplot turns one small picture, or a character rendered from any installed font, into \
-font data for dot-matrix displays: bytes for monochrome LCDs, NES tiles or a GBA Mode4 \
-bitmap, printed as C or assembler source. A batch mode renders whole character sets such \
-as GB2312 into font libraries (source, flat binary with a C header, GFXfont, BDF).
-KernoIII is the window, kerno the command line. The package also holds the shared \
-libraries Bitweave (the encoding engine) and Padtrace (a PCB tracer) with their headers, \
-CMake packages and pkg-config files.")
+  "Runeplot turns one small picture, or a character rendered from any installed
+font, into font data for dot-matrix displays: bytes for monochrome LCDs, NES
+tiles or a GBA Mode4 bitmap, printed as C or assembler source. A batch mode
+renders whole character sets such as GB2312 into font libraries (source, flat
+binary with a C header, GFXfont, BDF).
+
+KernoIII is the window, kerno the command line. The package also holds the
+shared libraries Bitweave (the encoding engine) and Padtrace (a PCB tracer)
+with their headers, CMake packages and pkg-config files.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${RUNEPLOT_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
