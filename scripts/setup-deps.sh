@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev libfontconfig-dev
   python3
   xvfb xauth
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do

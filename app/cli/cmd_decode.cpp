@@ -33,28 +33,7 @@ struct DecodeRequest {
 };
 
 QStringList Help() {
-    QStringList lines{
-        QStringLiteral("usage: kerno decode [FILE | -] [options] [-o OUT.png|OUT.bmp|OUT.pbm]"),
-        QStringLiteral(""),
-        QStringLiteral("Reads font data back into a picture: a document as kerno make, Copy All"),
-        QStringLiteral("or Export print it (C or assembler; its W&H and compression lines are"),
-        QStringLiteral("read), a block of a TXT library, plain hex (0x3C, 3CH, $3C, 3C), or the"),
-        QStringLiteral("raw bytes of a BIN library. Without -o the glyph is drawn with # and ."),
-        QStringLiteral(""),
-        QStringLiteral("  FILE | -            the input (default: standard input)"),
-        QStringLiteral("  --entry N           block N (from 1) of a TXT library or export file"),
-        QStringLiteral("  --char C            the block of a TXT library headed /* C */"),
-        QStringLiteral("  --raw               FILE holds raw bytes (a BIN library or one record)"),
-        QStringLiteral("  --record N          record N (from 0) of a BIN library of --cell cells"),
-        QStringLiteral(
-            "  --gb2312 CODE       the record of a GB2312 code (B0A1) in a GB2312 library"),
-        QStringLiteral("  -o FILE             write the picture; the name ends .png, .bmp or .pbm"),
-        QStringLiteral(""),
-        QStringLiteral("How the bytes were made, as for kerno make: --format, --compress, --cell"),
-        QStringLiteral("WxH (where the data carries no size), and --no-wh for plain hex without"),
-        QStringLiteral("the W&H record (the settings' W&H choice applies to plain hex otherwise)."),
-    };
-    return lines;
+    return CommandHelp(DecodeCommandUsage());
 }
 
 // A number given to `option` that counts from `first` up to `last`: a record (from 0)
@@ -160,12 +139,38 @@ DecodedFont Decode(const DecodeRequest &request, const DecodeOptions &options) {
 
 } // namespace
 
+const CommandUsage &DecodeCommandUsage() {
+    static const CommandUsage usage{
+        "decode",
+        "font data back to a picture",
+        "kerno decode [FILE | -] [options] [-o OUT.png|OUT.bmp|OUT.pbm]",
+        "Reads font data back into a picture: a document as kerno make, Copy All\n"
+        "or Export print it (C or assembler; its W&H and compression lines are\n"
+        "read), a block of a TXT library, plain hex (0x3C, 3CH, $3C, 3C), or the\n"
+        "raw bytes of a BIN library. Without -o the glyph is drawn with # and .",
+        {
+            {"FILE | -", "", "the input (default: standard input)"},
+            {"--entry", "N", "block N (from 1) of a TXT library or export file"},
+            {"--char", "C", "the block of a TXT library headed /* C */"},
+            {"--raw", "", "FILE holds raw bytes (a BIN library or one record)"},
+            {"--record", "N", "record N (from 0) of a BIN library of --cell cells"},
+            {"--gb2312", "CODE", "the record of a GB2312 code (B0A1) in a GB2312 library"},
+            {"-o", "FILE", "write the picture; the name ends .png, .bmp or .pbm"},
+        },
+        "How the bytes were made, as for kerno make: --format, --compress, --cell\n"
+        "WxH (where the data carries no size), and --no-wh for plain hex without\n"
+        "the W&H record (the settings' W&H choice applies to plain hex otherwise).",
+        MakeOptionsUsage(),
+    };
+    return usage;
+}
+
 int RunDecodeCommand(const QStringList &args) {
     LanguageAll texts;
     const MakeOptions options = ParseMakeOptions(args, texts);
     const DecodeRequest request = ParseRequest(options.rest);
     if (request.help) {
-        PrintLines(Help() + MakeOptionsHelp());
+        PrintLines(Help());
         return 0;
     }
     if (!request.outputPath.isEmpty())

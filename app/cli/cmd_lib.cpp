@@ -57,61 +57,7 @@ struct LibRequest {
 };
 
 QStringList Help() {
-    QStringList lines{
-        QStringLiteral("usage: kerno lib (--list FILE | --gb2312 | --chars TEXT)"),
-        QStringLiteral(
-            "                 (--txt FILE | --bin FILE | --gfxfont FILE.h | --bdf FILE.bdf)"),
-        QStringLiteral("                 [--cell WxH | --auto] [--align A] [options]"),
-        QStringLiteral(""),
-        QStringLiteral(
-            "Renders every entry of a character list into a font library: a source file"),
-        QStringLiteral(
-            "of one document per character (TXT, appended to FILE) or a flat file of one"),
-        QStringLiteral(
-            "record per character (BIN, monochrome formats 0 to 3). Each UTF-16 code unit"),
-        QStringLiteral("of the list is one entry; a line break is two (CR and LF)."),
-        QStringLiteral(""),
-        QStringLiteral("  --list FILE         the list: UTF-8, GB18030 or UTF-16 (mark or not)"),
-        QStringLiteral("  --gb2312            the GB2312 list: 8,178 entries, code (hi,lo) at"),
-        QStringLiteral("                      record (hi-0xA1)*94 + (lo-0xA1)"),
-        QStringLiteral("  --chars TEXT        the list given on the command line"),
-        QStringLiteral("  --txt FILE          TXT library: header and blocks appended to FILE"),
-        QStringLiteral("  --bin FILE          BIN library: FILE replaced when the run ends"),
-        QStringLiteral(
-            "  --gfxfont FILE.h    GFXfont header: each glyph cropped to its ink, codes"),
-        QStringLiteral(
-            "                      up to U+FFFF, large or sparse sets as several structs"),
-        QStringLiteral("                      with a lookup function; FILE replaced at the end"),
-        QStringLiteral(
-            "  --bdf FILE.bdf      BDF 2.1 file of ink boxes; with --cell or --auto every"),
-        QStringLiteral("                      glyph is the library cell; FILE replaced at the end"),
-        QStringLiteral("  --cell WxH          cell size, 0..500 each"),
-        QStringLiteral(
-            "  --auto              the cell of the largest of the first 49 glyphs, made larger"),
-        QStringLiteral("                      when a glyph further down would be cut (default)"),
-        QStringLiteral(
-            "  --align A           center, top-left, bottom-left, top-right, bottom-right"),
-        QStringLiteral(
-            "                      or none (default: the glyph stays where it is drawn)"),
-        QStringLiteral(
-            "  --draw-size WxH     draw each glyph into a W x H picture before the cell is"),
-        QStringLiteral(
-            "                      made, as the window does with \"Auto Set\" off (default:"),
-        QStringLiteral("                      the picture is sized to the glyph, \"Auto Set\")"),
-        QStringLiteral("  --threads N         worker threads making cells (default: one per core)"),
-        QStringLiteral(
-            "  --verify            read the library back, compare every entry with its glyph"),
-        QStringLiteral("                      and print the CRC-32 (exit 1 naming a mismatch)"),
-        QStringLiteral(""),
-        QStringLiteral("Ctrl+C stops the run after the entry in progress; the library keeps the"),
-        QStringLiteral("finished entries. Every run ends with a line on stderr saying how many"),
-        QStringLiteral("glyphs the cell clipped and what the records come to. Options shared"),
-        QStringLiteral("with kerno make:"),
-    };
-    for (const QString &line : MakeOptionsHelp())
-        if (!line.trimmed().startsWith(QLatin1String("--cell")))
-            lines << line;
-    return lines;
+    return CommandHelp(LibCommandUsage());
 }
 
 LibAlign AlignFromText(const QString &text) {
@@ -148,7 +94,11 @@ LibRequest ParseRequest(const QStringList &rest) {
     LibRequest request;
     for (int i = 0; i < rest.size(); ++i) {
         const QString &arg = rest[i];
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h"))
+        // An option the usage table leaves out is refused, so --help names every option.
+        const bool helpAsked = arg == QLatin1String("--help") || arg == QLatin1String("-h");
+        if (!helpAsked && !ListsOption(LibCommandUsage(), arg))
+            throw UsageError(kWhat, QStringLiteral("unknown argument '%1'").arg(arg));
+        if (helpAsked)
             request.help = true;
         else if (arg == QLatin1String("--list"))
             request.listFile = TakeValue(rest, i);
@@ -501,6 +451,72 @@ int RunFontFile(Subcommand<LibRequest> &command) {
 }
 
 } // namespace
+
+const CommandUsage &LibCommandUsage() {
+    static const CommandUsage usage = [] {
+        std::vector<OptionUsage> shared = MakeOptionsUsage();
+        // lib takes its own --cell: the library cell.
+        shared.erase(std::remove_if(shared.begin(), shared.end(),
+                                    [](const OptionUsage &o) { return o.name == "--cell"; }),
+                     shared.end());
+        QStringList aligns;
+        for (const LibAlignName &name : kLibAlignNames)
+            aligns << QLatin1String(name.key);
+        return CommandUsage{
+            "lib",
+            "a font library of a whole character set",
+            "kerno lib (--list FILE | --gb2312 | --chars TEXT)\n"
+            "          (--txt FILE | --bin FILE | --gfxfont FILE.h | --bdf FILE.bdf)\n"
+            "          [--cell WxH | --auto] [--align A] [--header FILE.h] [options]",
+            "Renders every entry of a character list into a font library: a source file\n"
+            "of one document per character (TXT, appended to FILE) or a flat file of one\n"
+            "record per character (BIN, monochrome formats 0 to 3). Each UTF-16 code unit\n"
+            "of the list is one entry; a line break is two (CR and LF).",
+            {
+                {"--list", "FILE", "the list: UTF-8, GB18030 or UTF-16 (mark or not)"},
+                {"--gb2312", "",
+                 "the GB2312 list: 8,178 entries, code (hi,lo) at\n"
+                 "record (hi-0xA1)*94 + (lo-0xA1)"},
+                {"--chars", "TEXT", "the list given on the command line"},
+                {"--txt", "FILE", "TXT library: header and blocks appended to FILE"},
+                {"--bin", "FILE", "BIN library: FILE replaced when the run ends"},
+                {"--gfxfont", "FILE.h",
+                 "GFXfont header: each glyph cropped to its ink, codes\n"
+                 "up to U+FFFF, large or sparse sets as several structs\n"
+                 "with a lookup function; FILE replaced at the end"},
+                {"--bdf", "FILE.bdf",
+                 "BDF 2.1 file of ink boxes; with --cell or --auto every\n"
+                 "glyph is the library cell; FILE replaced at the end"},
+                {"--header", "FILE.h",
+                 "with --bin: a C header describing the library (record\n"
+                 "count and size, cell, scan, CRC-32, font, a lookup of\n"
+                 "GB2312 codes); FILE replaced at the end"},
+                {"--cell", "WxH", "cell size, 0..500 each"},
+                {"--auto", "",
+                 "the cell of the largest of the first 49 glyphs, made larger\n"
+                 "when a glyph further down would be cut (default)"},
+                {"--align", "A",
+                 "center, top-left, bottom-left, top-right, bottom-right\n"
+                 "or none (default: the glyph stays where it is drawn)",
+                 aligns.join(u' ')},
+                {"--draw-size", "WxH",
+                 "draw each glyph into a W x H picture before the cell is\n"
+                 "made, as the window does with \"Auto Set\" off (default:\n"
+                 "the picture is sized to the glyph, \"Auto Set\")"},
+                {"--threads", "N", "worker threads making cells (default: one per core)"},
+                {"--verify", "",
+                 "read the library back, compare every entry with its glyph\n"
+                 "and print the CRC-32 (exit 1 naming a mismatch)"},
+            },
+            "Ctrl+C stops the run after the entry in progress; the library keeps the\n"
+            "finished entries. Every run ends with a line on stderr saying how many\n"
+            "glyphs the cell clipped and what the records come to. Options shared\n"
+            "with kerno make:",
+            shared,
+        };
+    }();
+    return usage;
+}
 
 int RunLibCommand(const QStringList &args) {
     Subcommand<LibRequest> command;

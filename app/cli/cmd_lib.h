@@ -1,5 +1,7 @@
 #pragma once
 
+#include "usage/usage.h"
+
 #include <QStringList>
 
 /// `kerno lib`: renders every entry of a character list into a TXT or BIN font
@@ -10,3 +12,7 @@
 /// the entry in progress, keeping the finished records or blocks (exit status 130).
 /// Returns the exit status; throws UsageError or CoreError, which kerno reports.
 int RunLibCommand(const QStringList &args);
+
+/// What `kerno lib` takes, as one table: its --help, its section of the manual page and
+/// its shell completion.
+const CommandUsage &LibCommandUsage();

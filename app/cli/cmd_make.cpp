@@ -30,20 +30,7 @@ struct MakeRequest {
 };
 
 QStringList Help() {
-    QStringList lines{
-        QStringLiteral("usage: kerno make [TEXT] [--picture FILE] [options]"),
-        QStringLiteral(""),
-        QStringLiteral("Renders TEXT (or takes the picture) and prints its font data document."),
-        QStringLiteral("Options override the settings file, which is only read unless --save."),
-        QStringLiteral(""),
-        QStringLiteral("  --picture FILE      convert this picture (BMP, PNG, GIF, JPEG, ...); TEXT is then only quoted"),
-        QStringLiteral("  -o FILE             write the document to FILE instead of stdout"),
-        QStringLiteral("  --export FILE       also append it to FILE, as Export does (CR LF)"),
-        QStringLiteral("  --verify            decode the document, compare it with the picture and"),
-        QStringLiteral("                      print the CRC-32 of its bytes; nothing is written"),
-        QStringLiteral("                      on a mismatch"),
-    };
-    return lines + MakeOptionsHelp();
+    return CommandHelp(MakeCommandUsage());
 }
 
 MakeRequest ParseRequest(const QStringList &rest) {
@@ -106,6 +93,30 @@ void Deliver(const MakeRequest &request, const FontDocument &doc, int txtFormat)
 }
 
 } // namespace
+
+const CommandUsage &MakeCommandUsage() {
+    static const CommandUsage usage{
+        "make",
+        "font data of one character or picture, as \"Make font data\"",
+        "kerno make [TEXT] [--picture FILE] [options]",
+        "Renders TEXT (or takes the picture) and prints its font data document.\n"
+        "Options override the settings file, which is only read unless --save.",
+        {
+            {"TEXT", "", "the character (or text) to render; with --picture only quoted"},
+            {"--picture", "FILE",
+             "convert this picture (BMP, PNG, GIF, JPEG, ...); TEXT is then only quoted"},
+            {"-o", "FILE", "write the document to FILE instead of stdout"},
+            {"--export", "FILE", "also append it to FILE, as Export does (CR LF)"},
+            {"--verify", "",
+             "decode the document, compare it with the picture and\n"
+             "print the CRC-32 of its bytes; nothing is written\n"
+             "on a mismatch"},
+        },
+        "",
+        MakeOptionsUsage(),
+    };
+    return usage;
+}
 
 int RunMakeCommand(const QStringList &args) {
     Subcommand<MakeRequest> command;

@@ -28,23 +28,7 @@ struct MatchRequest {
 };
 
 QStringList Help() {
-    return {
-        QStringLiteral("usage: kerno match --bytes FILE|- [TEXT | --picture FILE.bmp] [options]"),
-        QStringLiteral(""),
-        QStringLiteral("Finds the settings that make the given bytes from the glyph: every"),
-        QStringLiteral("monochrome format (scan x bit order), ink as drawn or inverted, bytes as"),
-        QStringLiteral("made or swapped within 16-bit words, with and without the W&H record and"),
-        QStringLiteral("compression. Prints the kerno make options of every exact match (exit 0),"),
-        QStringLiteral("else the closest candidates with their differing bits (exit 1)."),
-        QStringLiteral(""),
-        QStringLiteral(
-            "  --bytes FILE|-      the bytes: hex in any notation (0x3C, 3CH, $3C, 3C),"),
-        QStringLiteral("                      comma or space separated, or a whole document"),
-        QStringLiteral("  TEXT                the character the bytes show, rendered as by make"),
-        QStringLiteral("  --picture FILE      or the glyph as a BMP file"),
-        QStringLiteral(""),
-        QStringLiteral("Options of kerno make (the font, size and --cell shape the glyph):"),
-    };
+    return CommandHelp(MatchCommandUsage());
 }
 
 MatchRequest ParseRequest(const QStringList &rest) {
@@ -82,12 +66,35 @@ QString Closest(const MatchCandidate &c, size_t sought) {
 
 } // namespace
 
+const CommandUsage &MatchCommandUsage() {
+    static const CommandUsage usage{
+        "match",
+        "the settings that make given bytes from a glyph",
+        "kerno match --bytes FILE|- [TEXT | --picture FILE.bmp] [options]",
+        "Finds the settings that make the given bytes from the glyph: every\n"
+        "monochrome format (scan x bit order), ink as drawn or inverted, bytes as\n"
+        "made or swapped within 16-bit words, with and without the W&H record and\n"
+        "compression. Prints the kerno make options of every exact match (exit 0),\n"
+        "else the closest candidates with their differing bits (exit 1).",
+        {
+            {"--bytes", "FILE|-",
+             "the bytes: hex in any notation (0x3C, 3CH, $3C, 3C),\n"
+             "comma or space separated, or a whole document"},
+            {"TEXT", "", "the character the bytes show, rendered as by make"},
+            {"--picture", "FILE", "or the glyph as a BMP file"},
+        },
+        "Options of kerno make (the font, size and --cell shape the glyph):",
+        MakeOptionsUsage(),
+    };
+    return usage;
+}
+
 int RunMatchCommand(const QStringList &args) {
     LanguageAll texts;
     MakeOptions options = ParseMakeOptions(args, texts);
     const MatchRequest request = ParseRequest(options.rest);
     if (request.help) {
-        PrintLines(Help() + MakeOptionsHelp());
+        PrintLines(Help());
         return 0;
     }
     const std::vector<uint8_t> sought =

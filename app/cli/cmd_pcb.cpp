@@ -29,13 +29,7 @@ struct PcbRequest {
 };
 
 QStringList Help() {
-    return {
-        QStringLiteral("usage: kerno pcb FILE [-o FILE]"),
-        QStringLiteral(""),
-        QStringLiteral("Traces every horizontal run of black pixels of the picture as a PCB track"),
-        QStringLiteral("and writes the PCB text file (default POS.TXT in the current folder)."),
-        QStringLiteral("FILE is a BMP, PNG, GIF, JPEG or other picture file."),
-    };
+    return CommandHelp(PcbCommandUsage());
 }
 
 PcbRequest ParseRequest(const QStringList &args) {
@@ -82,6 +76,24 @@ QByteArray PcbText(const CPicToPCB &tracer, const QString &outputPath) {
 }
 
 } // namespace
+
+const CommandUsage &PcbCommandUsage() {
+    static const CommandUsage usage{
+        "pcb",
+        "PCB tracks of the black pixels of a picture",
+        "kerno pcb FILE [-o FILE]",
+        "Traces every horizontal run of black pixels of the picture as a PCB track\n"
+        "and writes the PCB text file (default POS.TXT in the current folder).\n"
+        "FILE is a BMP, PNG, GIF, JPEG or other picture file.",
+        {
+            {"FILE", "", "the picture"},
+            {"-o", "FILE", "write the PCB text file to FILE instead of POS.TXT"},
+        },
+        "",
+        {},
+    };
+    return usage;
+}
 
 int RunPcbCommand(const QStringList &args) {
     Subcommand<PcbRequest> command;

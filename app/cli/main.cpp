@@ -4,32 +4,51 @@
 #include "cli_io.h"
 #include "cmd_decode.h"
 #include "cmd_lib.h"
-#include "cmd_match.h"
 #include "cmd_make.h"
+#include "cmd_match.h"
 #include "cmd_pcb.h"
 #include "core_version.h"
 #include "raster/font_info.h"
+#include "usage/manual_sections.h"
+#include "usage/usage.h"
 
 #include <QGuiApplication>
 
 #include <cstdio>
-#include <iterator>
 
 namespace {
 
 struct Subcommand {
-    const char *name;
+    const CommandUsage &(*usage)();
     int (*run)(const QStringList &args); ///< may throw UsageError or another exception
-    const char *summary;
 };
 
 const Subcommand kSubcommands[] = {
-    {"make", RunMakeCommand, "font data of one character or picture, as \"Make font data\""},
-    {"lib", RunLibCommand, "a font library of a whole character set"},
-    {"pcb", RunPcbCommand, "PCB tracks of the black pixels of a picture"},
-    {"decode", RunDecodeCommand, "font data back to a picture"},
-    {"match", RunMatchCommand, "the settings that make given bytes from a glyph"},
+    {MakeCommandUsage, RunMakeCommand},   {LibCommandUsage, RunLibCommand},
+    {PcbCommandUsage, RunPcbCommand},     {DecodeCommandUsage, RunDecodeCommand},
+    {MatchCommandUsage, RunMatchCommand},
 };
+
+ProgramUsage KernoUsage() {
+    ProgramUsage usage{
+        "kerno",
+        "font data for dot-matrix displays from the command line",
+        "kerno <command> [arguments]\nkerno --help | --version",
+        "kerno is the command line of Runeplot: it makes the same font data, font\n"
+        "libraries and PCB files as the KernoIII window, from the same settings file,\n"
+        "without a display.",
+        {
+            {"--help", "", "print the commands (after a command: its options) and exit"},
+            {"--version", "", "print the version and exit"},
+        },
+        {},
+        "kerno <command> --help shows the command's options.",
+        RuneplotManualSections("kerno"),
+    };
+    for (const Subcommand &c : kSubcommands)
+        usage.commands.push_back(c.usage());
+    return usage;
+}
 
 // One place maps what a subcommand throws to its exit status: usage errors to 2,
 // every other failure (a file that cannot be read or written, say) to 1.
@@ -40,21 +59,8 @@ int RunGuarded(const Subcommand &command, const QStringList &args) {
         return ReportError(e.what, QString::fromStdString(e.std::runtime_error::what()),
                            kExitUsage);
     } catch (const std::exception &e) {
-        return ReportError(QLatin1String(command.name), QString::fromStdString(e.what()),
-                           kExitFailure);
+        return ReportError(command.usage().name, QString::fromStdString(e.what()), kExitFailure);
     }
-}
-
-QStringList Help() {
-    QStringList lines{QStringLiteral("usage: kerno <command> [arguments]"),
-                      QStringLiteral("       kerno --help | --version"), QString(),
-                      QStringLiteral("commands:")};
-    for (const Subcommand &c : kSubcommands)
-        lines << QStringLiteral("  %1  %2")
-                     .arg(QLatin1String(c.name), -6)
-                     .arg(QLatin1String(c.summary));
-    lines << QString() << QStringLiteral("kerno <command> --help shows the command's options.");
-    return lines;
 }
 
 // stderr is kept for "kerno: what: reason"; Qt's own warnings (a missing runtime
@@ -71,15 +77,21 @@ int RunKerno(const QStringList &arguments) {
                            kExitUsage);
     const QString command = args.takeFirst();
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
-        PrintLines(Help());
+        PrintLines(ProgramHelp(KernoUsage()));
         return 0;
     }
     if (command == QLatin1String("--version")) {
         PrintLines({QStringLiteral("kerno %1").arg(QLatin1String(RuneplotVersion()))});
         return 0;
     }
+    // The manual page and the completion scripts, printed at build time.
+    const QString generated = GeneratedUsage(KernoUsage(), command, RuneplotVersion());
+    if (!generated.isNull()) {
+        PrintLines({generated.chopped(1)});
+        return 0;
+    }
     for (const Subcommand &c : kSubcommands)
-        if (command == QLatin1String(c.name))
+        if (command == c.usage().name)
             return RunGuarded(c, args);
     return ReportError(command, QStringLiteral("unknown command; try kerno --help"), kExitUsage);
 }

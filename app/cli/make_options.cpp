@@ -5,6 +5,8 @@
 #include "raster/font_info.h"
 #include "texts/language_all.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -172,11 +174,39 @@ void CheckNameCounter(const MakeOptions &options, const std::vector<Given> &give
 
 } // namespace
 
+std::vector<OptionUsage> MakeOptionsUsage() {
+    // The words an option's value can be, for the shell completion.
+    QStringList formats;
+    for (const FormatInfo &f : kFormats)
+        formats << QString::number(f.number);
+    for (const FormatInfo &f : kFormats)
+        formats << QString::fromLatin1(f.name.data(), qsizetype(f.name.size()));
+    QStringList notes;
+    for (const NamedSetting &n : kNotesModes)
+        notes << QString::fromLatin1(n.name.data(), qsizetype(n.name.size()));
+    QStringList languages;
+    for (const NamedValue &l : kLanguages)
+        languages << QString::fromLatin1(l.name.data(), qsizetype(l.name.size()));
+
+    // Each help line is "--name ARGUMENT   description": split where the columns meet.
+    static const QRegularExpression columns(QStringLiteral("^(\\S+)( \\S+)?\\s{2,}(.*)$"));
+    std::vector<OptionUsage> usage;
+    for (const SharedOption &option : kOptions) {
+        const QRegularExpressionMatch m = columns.match(QString::fromUtf8(option.help));
+        OptionUsage entry{QLatin1String(option.name), m.captured(2).trimmed(), m.captured(3), {}};
+        if (entry.name == QLatin1String("--format"))
+            entry.values = formats.join(u' ');
+        else if (entry.name == QLatin1String("--notes"))
+            entry.values = notes.join(u' ');
+        else if (entry.name == QLatin1String("--lang"))
+            entry.values = languages.join(u' ');
+        usage.push_back(entry);
+    }
+    return usage;
+}
+
 QStringList MakeOptionsHelp() {
-    QStringList lines;
-    for (const SharedOption &option : kOptions)
-        lines << QStringLiteral("  ") + QString::fromUtf8(option.help);
-    return lines;
+    return OptionLines(MakeOptionsUsage());
 }
 
 MakeOptions ParseMakeOptions(const QStringList &args, LanguageAll &texts) {

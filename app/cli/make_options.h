@@ -3,6 +3,7 @@
 
 #include "raster/render_text.h"
 #include "settings/settings.h"
+#include "usage/usage.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,9 @@ struct MakeOptions {
 
 /// Usage lines of the shared options, for --help.
 QStringList MakeOptionsHelp();
+
+/// The shared options as a usage table, made from the table that parses them.
+std::vector<OptionUsage> MakeOptionsUsage();
 
 /// Parses the shared options out of `args` (both "--opt value" and "--opt=value"):
 /// --format 0..6|hmono|hmono-lsb|vmono|vmono-lsb|nes4|nes16|gba, --asm, --compress,

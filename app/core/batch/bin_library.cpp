@@ -1,5 +1,7 @@
 #include "batch/bin_library.h"
 
+#include "settings/settings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -39,7 +41,7 @@ void BinLibraryFile::Commit() {
 
 QString FontDatPathFor(const QString &programDir, const QString &userDataDir) {
     const QFileInfo program(programDir);
-    if (program.isDir() && program.isWritable())
+    if (program.isDir() && program.isWritable() && !IsInstalledProgramDir(programDir))
         return QDir(programDir).filePath(QStringLiteral("Font.dat"));
     return QDir(userDataDir).filePath(QStringLiteral("Runeplot/Font.dat"));
 }

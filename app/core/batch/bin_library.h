@@ -46,7 +46,8 @@ class BinLibraryFile {
 };
 
 /// Where the window's BIN library "Font.dat" goes: `programDir`/Font.dat when
-/// that folder is writable, else `userDataDir`/Runeplot/Font.dat.
+/// that folder is writable and the program is not installed (IsInstalledProgramDir),
+/// else `userDataDir`/Runeplot/Font.dat.
 QString FontDatPathFor(const QString &programDir, const QString &userDataDir);
 
 /// FontDatPathFor with the program's folder and the user's data folder.

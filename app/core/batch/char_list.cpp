@@ -140,6 +140,12 @@ QString Gb2312ListPath() {
         QCoreApplication::applicationDirPath() + u'/' + QLatin1String(kGb2312FileName);
     if (QFileInfo::exists(besideProgram))
         return besideProgram;
+    // The data folder of the prefix the program is installed in, wherever that is.
+    const QString besidePrefix = QCoreApplication::applicationDirPath() +
+                                 QStringLiteral("/../share/runeplot/") +
+                                 QLatin1String(kGb2312FileName);
+    if (QFileInfo::exists(besidePrefix))
+        return QFileInfo(besidePrefix).canonicalFilePath();
     const QString installed =
         QStandardPaths::locate(QStandardPaths::GenericDataLocation,
                                QStringLiteral("runeplot/") + QLatin1String(kGb2312FileName));

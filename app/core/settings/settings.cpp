@@ -163,10 +163,17 @@ void SaveSettings(const QString &path, const Settings &settings) {
     UpdateIniFile(path, values, removed);
 }
 
+bool IsInstalledProgramDir(const QString &programDir) {
+    return QFileInfo::exists(
+        QDir(programDir).filePath(QStringLiteral("../share/runeplot/GB2312.txt")));
+}
+
 QString SettingsPathFor(const QString &programDir, const QString &userConfigDir) {
     static const QString name = QStringLiteral("KernoIII.INI");
     const QFileInfo beside(QDir(programDir).filePath(name));
-    const bool usable = beside.exists() ? beside.isWritable() : QFileInfo(programDir).isWritable();
+    const bool usable =
+        !IsInstalledProgramDir(programDir) &&
+        (beside.exists() ? beside.isWritable() : QFileInfo(programDir).isWritable());
     if (usable)
         return beside.filePath();
     return QDir(userConfigDir).filePath(QStringLiteral("Runeplot/") + name);

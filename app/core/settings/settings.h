@@ -52,8 +52,14 @@ Settings LoadSettings(const QString &path, const Settings &defaults = Settings()
 /// naming the file and the reason when it cannot be written.
 void SaveSettings(const QString &path, const Settings &settings);
 
-/// The settings file of this program: KernoIII.INI in the program's folder
-/// when that folder is writable, else <user config folder>/Runeplot/KernoIII.INI.
+/// True when the program in `programDir` is installed (its data, share/runeplot/GB2312.txt,
+/// beside its folder, as the package and `cmake --install` put it). An installed program
+/// keeps its files in the user's folders even when its own folder is writable (root).
+bool IsInstalledProgramDir(const QString &programDir);
+
+/// The settings file of this program: KernoIII.INI in the program's folder when that
+/// folder is writable and the program is not installed (a portable copy, the build
+/// tree), else <user config folder>/Runeplot/KernoIII.INI.
 /// Needs a QCoreApplication.
 QString DefaultSettingsPath();
 

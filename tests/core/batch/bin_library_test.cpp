@@ -3,6 +3,8 @@
 #include "core_error.h"
 #include "support/file_bytes.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,12 @@ TEST(FontDatPath, ProgramFolderWhenWritableElseUserData) {
     QTemporaryDir dir;
     EXPECT_EQ(FontDatPathFor(dir.path(), "/data"), dir.filePath("Font.dat"));
     EXPECT_EQ(FontDatPathFor(dir.filePath("missing"), "/data"), QString("/data/Runeplot/Font.dat"));
+    // An installed program (its data beside its folder) writes into the user's data folder.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("bin") && QDir(dir.path()).mkpath("share/runeplot"));
+    QFile list(dir.filePath("share/runeplot/GB2312.txt"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.close();
+    EXPECT_EQ(FontDatPathFor(dir.filePath("bin"), "/data"), QString("/data/Runeplot/Font.dat"));
 }
 
 } // namespace

@@ -292,6 +292,28 @@ TEST(SettingsPath, BesideTheProgramWhenWritableElseUserConfig) {
               "/home/u/.config/Runeplot/KernoIII.INI");
 }
 
+// A writable folder is not enough: an installed program (root may write /usr/bin) keeps
+// its settings in the user's config folder, and only a portable copy keeps them beside it,
+// where they win over the user's file.
+TEST(SettingsPath, InstalledProgramUsesUserConfigPortableCopyKeepsItsOwn) {
+    QTemporaryDir prefix, config;
+    const QString bin = prefix.filePath("bin");
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(config.filePath("Runeplot")));
+    for (const QString &path : {bin + "/KernoIII.INI", config.filePath("Runeplot/KernoIII.INI")})
+        SaveSettings(path, Settings());
+    const QString own = config.filePath("Runeplot/KernoIII.INI");
+    EXPECT_EQ(SettingsPathFor(bin, config.path()), bin + "/KernoIII.INI");
+    EXPECT_EQ(SettingsReadPathFor(bin, config.path()), bin + "/KernoIII.INI");
+
+    ASSERT_TRUE(QDir().mkpath(prefix.filePath("share/runeplot")));
+    QFile list(prefix.filePath("share/runeplot/GB2312.txt"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.close();
+    EXPECT_TRUE(IsInstalledProgramDir(bin));
+    EXPECT_EQ(SettingsPathFor(bin, config.path()), own);
+    EXPECT_EQ(SettingsReadPathFor(bin, config.path()), own);
+}
+
 // An installed read-only file beside the program is read until the user has a file of
 // their own, which is where saving goes.
 TEST(SettingsPath, ReadOnlyFileBesideTheProgramIsStillRead) {
