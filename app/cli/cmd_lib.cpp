@@ -30,9 +30,6 @@ namespace {
 
 const QString kWhat = QStringLiteral("lib");
 
-// Exit status of a run stopped with Ctrl+C, as shells report SIGINT.
-constexpr int kExitInterrupted = 130;
-
 // What `kerno lib` takes besides the shared options.
 struct LibRequest {
     QString listFile;             ///< --list FILE
@@ -188,6 +185,10 @@ LibRequest ParseRequest(const QStringList &rest) {
     if (!request.headerPath.isEmpty() && request.binPath.isEmpty())
         throw UsageError(QStringLiteral("--header"),
                          QStringLiteral("a header describes a BIN library: give --bin FILE"));
+    if (request.verify)
+        RefuseVerifyOfSpecialFile(request.txtPath.isEmpty() ? QStringLiteral("--bin")
+                                                            : QStringLiteral("--txt"),
+                                  request.txtPath.isEmpty() ? request.binPath : request.txtPath);
     if (!request.headerPath.isEmpty() && QFileInfo(request.headerPath).absoluteFilePath() ==
                                              QFileInfo(request.binPath).absoluteFilePath())
         throw UsageError(QStringLiteral("--header"),
@@ -371,10 +372,10 @@ int RunPreparedLib(Subcommand<LibRequest> &command, PreparedLib &prepared) {
                                           "holds them")
                                .arg(result.entriesDone)
                                .arg(GetCharCount(prepared.list)),
-                           kExitInterrupted);
+                           InterruptStops::ExitStatus());
     if (command.request.verify)
-        return ReportVerification(kWhat,
-                                  VerifyFontLib(prepared.run, prepared.list, result.entriesDone));
+        return ReportVerification(
+            kWhat, VerifyFontLib(prepared.run, prepared.list, result.entriesDone, result.txtStart));
     return 0;
 }
 
@@ -431,7 +432,7 @@ int RunFontFile(Subcommand<LibRequest> &command) {
                                .arg(result.entriesDone)
                                .arg(GetCharCount(list))
                                .arg(result.glyphs),
-                           kExitInterrupted);
+                           InterruptStops::ExitStatus());
     return 0;
 }
 
