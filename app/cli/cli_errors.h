@@ -23,5 +23,10 @@ struct UsageError : std::runtime_error {
 /// when the option is the last argument.
 QString TakeValue(const QStringList &rest, int &i);
 
-/// Prints "kerno: <what>: <reason>" on stderr and returns `status`.
+/// `text` safe to show on a terminal: control characters (C0, DEL, C1) as \xHH and the
+/// characters that reorder or break lines (bidi controls, line separators) as \uHHHH, so
+/// that a font name or a file's bytes can neither move the cursor nor fake a line.
+QString Printable(const QString &text);
+
+/// Prints "kerno: <what>: <reason>" on stderr, both Printable, and returns `status`.
 int ReportError(const QString &what, const QString &reason, int status);

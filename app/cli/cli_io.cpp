@@ -29,8 +29,28 @@ QString TakeValue(const QStringList &rest, int &i) {
     return rest[++i];
 }
 
+QString Printable(const QString &text) {
+    const auto hidden = [](char16_t c) {
+        return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+               (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    };
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (!hidden(c))
+            shown += ch;
+        else
+            shown += QStringLiteral("\\%1%2")
+                         .arg(QLatin1Char(c <= 0xFF ? 'x' : 'u'))
+                         .arg(unsigned(c), c <= 0xFF ? 2 : 4, 16, QLatin1Char('0'));
+    }
+    return shown;
+}
+
 int ReportError(const QString &what, const QString &reason, int status) {
-    std::fprintf(stderr, "kerno: %s: %s\n", what.toUtf8().constData(), reason.toUtf8().constData());
+    std::fprintf(stderr, "kerno: %s: %s\n", Printable(what).toUtf8().constData(),
+                 Printable(reason).toUtf8().constData());
     return status;
 }
 

@@ -35,9 +35,6 @@ namespace {
 
 const QString kWhat = QStringLiteral("lib");
 
-// Exit status of a run stopped with Ctrl+C, as shells report SIGINT.
-constexpr int kExitInterrupted = 130;
-
 // What `kerno lib` takes besides the shared options.
 struct LibRequest {
     QString listFile;             ///< --list FILE
@@ -143,6 +140,10 @@ LibRequest ParseRequest(const QStringList &rest) {
     if (!request.headerPath.isEmpty() && request.binPath.isEmpty())
         throw UsageError(QStringLiteral("--header"),
                          QStringLiteral("a header describes a BIN library: give --bin FILE"));
+    if (request.verify)
+        RefuseVerifyOfSpecialFile(request.txtPath.isEmpty() ? QStringLiteral("--bin")
+                                                            : QStringLiteral("--txt"),
+                                  request.txtPath.isEmpty() ? request.binPath : request.txtPath);
     return request;
 }
 
@@ -377,10 +378,10 @@ int RunPreparedLib(Subcommand<LibRequest> &command, PreparedLib &prepared) {
                 .arg(result.entriesDone)
                 .arg(GetCharCount(prepared.list))
                 .arg(header ? QStringLiteral(", and the header describes them only") : QString()),
-            kExitInterrupted);
+            InterruptStops::ExitStatus());
     if (command.request.verify)
-        return ReportVerification(kWhat,
-                                  VerifyFontLib(prepared.run, prepared.list, result.entriesDone));
+        return ReportVerification(
+            kWhat, VerifyFontLib(prepared.run, prepared.list, result.entriesDone, result.txtStart));
     return 0;
 }
 
@@ -446,7 +447,7 @@ int RunFontFile(Subcommand<LibRequest> &command) {
                                .arg(result.entriesDone)
                                .arg(GetCharCount(list))
                                .arg(result.glyphs),
-                           kExitInterrupted);
+                           InterruptStops::ExitStatus());
     return 0;
 }
 

@@ -67,7 +67,7 @@ int RunGuarded(const Subcommand &command, const QStringList &args) {
 // folder under the offscreen platform, say) would only confuse scripts.
 void QuietMessages(QtMsgType type, const QMessageLogContext &, const QString &message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "kerno: qt: %s\n", message.toUtf8().constData());
+        ReportError(QStringLiteral("qt"), message, 0);
 }
 
 int RunKerno(const QStringList &arguments) {

@@ -4,14 +4,20 @@
 
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 
 #include <unistd.h>
 
 namespace {
 
 std::atomic<bool> gStop{false};
+std::atomic<int> gSignal{0};
 
-extern "C" void StopOnInterrupt(int) {
+// The signals that ask a run to end: Ctrl+C, kill and timeout's, a closed terminal.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void StopOnSignal(int signal) {
+    gSignal = signal;
     gStop = true;
 }
 
@@ -43,11 +49,24 @@ void TerminalProgress::Finish() {
 
 InterruptStops::InterruptStops() {
     gStop = false;
-    previous_ = std::signal(SIGINT, StopOnInterrupt);
+    gSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = StopOnSignal;
+    sigemptyset(&action.sa_mask);
+    // Once is a request; the second time the default action ends the process.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (size_t i = 0; i < std::size(kStopSignals); ++i)
+        sigaction(kStopSignals[i], &action, &previous_[i]);
 }
 
 InterruptStops::~InterruptStops() {
-    std::signal(SIGINT, previous_);
+    for (size_t i = 0; i < std::size(kStopSignals); ++i)
+        sigaction(kStopSignals[i], &previous_[i], nullptr);
+}
+
+int InterruptStops::ExitStatus() {
+    const int signal = gSignal;
+    return 128 + (signal != 0 ? signal : SIGINT);
 }
 
 const std::atomic<bool> &InterruptStops::Stop() {

@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include <signal.h>
+
 /// A progress bar on stderr (LibProgressLine), drawn only when stderr is a
 /// terminal, at most ten times a second and once more at the end.
 class TerminalProgress {
@@ -25,8 +27,10 @@ class TerminalProgress {
     QElapsedTimer clock_;
 };
 
-/// While it lives, Ctrl+C (SIGINT) sets Stop() instead of ending the process; the
-/// flag is cleared when a guard is made. One guard at a time.
+/// While it lives, Ctrl+C (SIGINT), SIGTERM and SIGHUP set Stop() instead of ending the
+/// process, so that the run ends after the entry in progress and leaves its files whole;
+/// a second signal of the same kind ends the process at once. The flag is cleared when a
+/// guard is made. One guard at a time.
 class InterruptStops {
   public:
     InterruptStops();
@@ -34,9 +38,12 @@ class InterruptStops {
     InterruptStops(const InterruptStops &) = delete;
     InterruptStops &operator=(const InterruptStops &) = delete;
 
-    /// Set once Ctrl+C was pressed: the run's StopMake.
+    /// Set once a signal came: the run's StopMake.
     static const std::atomic<bool> &Stop();
+    /// The exit status of a run the signal stopped, as shells report it: 128 + the
+    /// signal's number (130 for Ctrl+C).
+    static int ExitStatus();
 
   private:
-    void (*previous_)(int);
+    struct sigaction previous_[3];
 };

@@ -2,6 +2,8 @@
 // links, missing folders, hostile input and messages that name the option or file.
 #include "kerno_run.h"
 
+#include <QThread>
+
 #include <csignal>
 #include <functional>
 #include <thread>
@@ -10,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -119,6 +122,179 @@ TEST_F(KernoFiles, FifosDevicesAndLinksAreNeverReplaced) {
         EXPECT_EQ(Run(args).exitCode, 0) << args.join(' ').toStdString();
     ASSERT_EQ(lstat(QFile::encodeName(null).constData(), &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+// True once the process holds a file open in `folder` that has no name there: a library
+// being written to an unnamed temporary file.
+bool WritesUnnamedFile(qint64 pid, const QString &folder) {
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System)) {
+        char target[4096];
+        const ssize_t length =
+            readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target);
+        const QByteArray link(target, length > 0 ? int(length) : 0);
+        if (link.startsWith(QFile::encodeName(folder) + "/") && link.endsWith(" (deleted)"))
+            return true;
+    }
+    return false;
+}
+
+// A BIN run ended by each signal: SIGINT, SIGTERM and SIGHUP stop it after the entry in
+// progress with the finished records in place and exit 128 + the signal; SIGKILL leaves
+// the old library. No temporary file is left either way.
+TEST_F(KernoFiles, RunEndedBySignalsLeavesNoTemporaryFile) {
+    const QString bin = dir.filePath("gb2312.dat");
+    const QStringList before =
+        QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+        const std::string name = strsignal(signal);
+        Put(bin, "old library");
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(KERNO_PATH,
+                      {"lib", "--settings", settings, "--gb2312", "--bin", bin, "--cell", "16x16"});
+        ASSERT_TRUE(process.waitForStarted());
+        for (int i = 0; i < 6000 && !WritesUnnamedFile(process.processId(), dir.path()) &&
+                        process.state() == QProcess::Running;
+             ++i)
+            QThread::msleep(10);
+        QThread::msleep(200);
+        ::kill(pid_t(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(600000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+            GTEST_SKIP() << "the run ended before the signal";
+        if (signal == SIGKILL) {
+            EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+            EXPECT_EQ(FileBytes(bin), "old library");
+        } else {
+            EXPECT_EQ(process.exitCode(), 128 + signal) << name << ": " << err.toStdString();
+            const QRegularExpressionMatch match =
+                QRegularExpression("stopped after (\\d+) of 8178 entries").match(err);
+            ASSERT_TRUE(match.hasMatch()) << name << ": " << err.toStdString();
+            EXPECT_EQ(FileBytes(bin).size(), match.captured(1).toInt() * 32) << name;
+        }
+        QStringList after =
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        after.removeAll("gb2312.dat");
+        EXPECT_EQ(after, before) << name;
+    }
+}
+
+// A BIN library and its header are replaced together or not at all: a header that cannot
+// be written (its folder missing or not writable, the disk full) leaves both old files.
+TEST_F(KernoFiles, LibraryStaysWhenItsHeaderCannotBeWritten) {
+    const QString bin = dir.filePath("lib.bin");
+    const QString header = dir.filePath("lib.h");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
+    const QString locked = dir.filePath("locked/lib.h");
+    ASSERT_EQ(chmod(QFile::encodeName(dir.filePath("locked")).constData(), 0500), 0);
+    const auto limit = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit bytes{64, 64}; // the library's 16 bytes fit, the header does not
+        setrlimit(RLIMIT_FSIZE, &bytes);
+    };
+    const struct {
+        const char *name;
+        QString header;
+        std::function<void()> setup;
+        QString reason;
+    } cases[] = {
+        {"missing folder", dir.filePath("no/lib.h"), nullptr, "does not exist"},
+        {"full disk", header, limit, "File too large"},
+        {"read-only folder", locked, nullptr, "Permission denied"},
+    };
+    for (const auto &c : cases) {
+        if (geteuid() == 0 && c.header == locked)
+            continue; // root writes into any folder
+        Put(bin, "old library");
+        Put(header, "old header");
+        const KernoRun run = RunWith(
+            {"lib", "--chars", "AB", "--cell", "8x8", "--bin", bin, "--header", c.header}, c.setup);
+        EXPECT_EQ(run.exitCode, 1) << c.name;
+        EXPECT_TRUE(run.err.contains(c.header) && run.err.contains(c.reason))
+            << c.name << ": " << run.err.toStdString();
+        EXPECT_EQ(FileBytes(bin), "old library") << c.name;
+        EXPECT_EQ(FileBytes(header), "old header") << c.name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".lib."),
+                  QStringList())
+            << c.name;
+    }
+    chmod(QFile::encodeName(dir.filePath("locked")).constData(), 0700);
+}
+
+// Two TXT runs into one export file at once: each run's header and blocks stay together.
+TEST_F(KernoFiles, ConcurrentTxtRunsDoNotInterleave) {
+    const QString txt = dir.filePath("shared.c");
+    const QString latin = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const QString greek = QString::fromUtf8("ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩαβγδεζηθικλμνξοπρστυφχψω");
+    QProcess runs[2];
+    const QString lists[2] = {latin + latin, greek + greek};
+    for (int i = 0; i < 2; ++i) {
+        runs[i].setWorkingDirectory(dir.path());
+        runs[i].start(KERNO_PATH, {"lib", "--settings", settings, "--chars", lists[i], "--txt", txt,
+                                   "--cell", "8x8", "--verify"});
+    }
+    for (QProcess &run : runs) {
+        ASSERT_TRUE(run.waitForFinished(600000));
+        EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    }
+    // Which run each block came from, in file order: two stretches, one per run.
+    QString owners;
+    const QRegularExpression heading("^/\\* (.+) \\*/\r$", QRegularExpression::MultilineOption);
+    for (auto it = heading.globalMatch(QString::fromUtf8(FileBytes(txt))); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        if (name.size() == 1)
+            owners += latin.contains(name) ? 'L' : 'G';
+    }
+    EXPECT_TRUE(owners == QString(104, 'L') + QString(96, 'G') ||
+                owners == QString(96, 'G') + QString(104, 'L'))
+        << owners.toStdString();
+}
+
+// Reading a FIFO or a device back would hang or compare nothing: refused before the run.
+TEST_F(KernoFiles, VerifyOfSpecialFilesIsRefused) {
+    const QString fifo = dir.filePath("pipe.bin");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QStringList &target : {QStringList{"--bin", fifo}, QStringList{"--bin", "/dev/null"},
+                                      QStringList{"--txt", fifo}}) {
+        const KernoRun run =
+            Run(QStringList{"lib", "--chars", "A", "--cell", "8x8", "--verify"} + target);
+        EXPECT_EQ(run.exitCode, 2) << target.join(' ').toStdString();
+        EXPECT_EQ(run.err, "kerno: " + target[0] + ": '" + target[1] +
+                               "' is not a regular file (a FIFO or a device); --verify cannot "
+                               "read it back\n");
+    }
+}
+
+// A link loop named as the library fails as the system says and stays a loop.
+TEST_F(KernoFiles, SymlinkLoopAsOutputFails) {
+    ASSERT_TRUE(QFile::link(dir.filePath("b.bin"), dir.filePath("a.bin")));
+    ASSERT_TRUE(QFile::link(dir.filePath("a.bin"), dir.filePath("b.bin")));
+    for (const char *option : {"--bin", "--txt"}) {
+        const KernoRun run =
+            Run({"lib", "--chars", "A", "--cell", "8x8", option, dir.filePath("a.bin")});
+        EXPECT_EQ(run.exitCode, 1) << option;
+        EXPECT_TRUE(
+            run.err.endsWith(dir.filePath("a.bin") + ": Too many levels of symbolic links\n"))
+            << option << ": " << run.err.toStdString();
+        EXPECT_EQ(QFile::symLinkTarget(dir.filePath("a.bin")), dir.filePath("b.bin"));
+        EXPECT_EQ(QFile::symLinkTarget(dir.filePath("b.bin")), dir.filePath("a.bin"));
+    }
+}
+
+// Control characters from file names and fonts reach the terminal escaped: an escape
+// sequence cannot recolour it, a line break cannot fake a second message.
+TEST_F(KernoFiles, ControlCharactersInMessagesAreEscaped) {
+    const QString name = dir.filePath("a\x1b[31mred\nkerno: fake\u202e.txt");
+    const KernoRun run = Run({"lib", "--list", name, "--bin", dir.filePath("x.bin")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("a\\x1b[31mred\\x0akerno: fake\\u202e.txt"))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QChar(0x1b)));
 }
 
 TEST_F(KernoFiles, MessagesNameTheOptionOrFileAndTheReason) {

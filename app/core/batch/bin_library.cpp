@@ -20,22 +20,26 @@ const QString &WithFolderWhenDefault(const QString &path) {
 
 } // namespace
 
-BinLibraryFile::BinLibraryFile(const QString &path) : file_(WithFolderWhenDefault(path)) {}
+BinLibraryFile::BinLibraryFile(const QString &path)
+    : own_(std::make_unique<ReplacedFile>(WithFolderWhenDefault(path))), file_(*own_) {}
+
+BinLibraryFile::BinLibraryFile(TargetSet &targets, const QString &path)
+    : file_(targets.Add(WithFolderWhenDefault(path))) {}
 
 void BinLibraryFile::WriteRecord(const std::vector<uint8_t> &record) {
     pending_.insert(pending_.end(), record.begin(), record.end());
     ++records_;
     if (pending_.size() >= kWriteBytes)
-        WritePending();
+        Flush();
 }
 
-void BinLibraryFile::WritePending() {
+void BinLibraryFile::Flush() {
     file_.Write(reinterpret_cast<const char *>(pending_.data()), qint64(pending_.size()));
     pending_.clear();
 }
 
 void BinLibraryFile::Commit() {
-    WritePending();
+    Flush();
     file_.Commit();
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 /// A BIN font library being written: the records one after the other in list
@@ -21,13 +22,20 @@ class BinLibraryFile {
     /// error, except the folder of the default Font.dat, which is made.
     /// Throws CoreError naming `path` and the reason when it cannot be created.
     explicit BinLibraryFile(const QString &path);
+    /// The same as a file of `targets`, put in place with the set's other files by the
+    /// set's Commit (after Flush), all of them or none.
+    BinLibraryFile(TargetSet &targets, const QString &path);
 
     /// Appends one record. Records are written a block at a time; throws CoreError
     /// when a block cannot be written.
     void WriteRecord(const std::vector<uint8_t> &record);
 
-    /// Puts the library in place with every record written so far.
-    /// Throws CoreError when the file cannot be completed or renamed.
+    /// Writes the records gathered so far to the file.
+    void Flush();
+
+    /// Puts the library in place with every record written so far (a library of its
+    /// own, not of a TargetSet). Throws CoreError when the file cannot be completed or
+    /// renamed.
     void Commit();
 
     /// Records written so far.
@@ -37,10 +45,9 @@ class BinLibraryFile {
     QString Path() const { return file_.Path(); }
 
   private:
-    void WritePending();
-
     static constexpr size_t kWriteBytes = 64 * 1024; // records gathered before a write
-    ReplacedFile file_;
+    std::unique_ptr<ReplacedFile> own_;
+    ReplacedFile &file_;
     std::vector<uint8_t> pending_;
     int records_ = 0;
 };

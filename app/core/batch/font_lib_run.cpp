@@ -5,6 +5,7 @@
 #include "batch/glyph_run_render.h"
 #include "batch/lib_entry_pipeline.h"
 #include "batch/lib_sinks.h"
+#include "files/write_file.h"
 #include "output/conversion.h"
 #include "output/formats.h"
 #include "picture/work_picture.h"
@@ -117,6 +118,8 @@ MonoFontForms BinRecordForms(const Settings &settings, WorkPicture &picture) {
     return MonoFontBothForms(picture, format.scan, format.order);
 }
 
+void LibSink::Open(TargetSet &) {}
+
 void LibSink::Prepare(LibEntry &, WorkPicture &) const {}
 
 void LibSink::Finish(LibRunResult &) {}
@@ -125,6 +128,11 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
                          const std::vector<LibSink *> &sinks) {
     LibRunResult result;
     result.state = run.state;
+    // Every file the run replaces is opened before the first entry and put in place
+    // after the last, all or none.
+    TargetSet targets;
+    for (LibSink *sink : sinks)
+        sink->Open(targets);
     const LibCellSettings &cell = run.cell;
     // What every entry gets besides its cell, on whichever thread makes it: its
     // record, the record's length the other way (compressed or not), the sinks' work.
@@ -187,6 +195,7 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
     });
     for (LibSink *sink : sinks)
         sink->Finish(result);
+    targets.Commit();
     return result;
 }
 

@@ -24,6 +24,9 @@
 //    entries and on several threads at once: compute here what can be made ahead and
 //    leave it in entry.extra. Use only what the call gives and objects the sink makes
 //    per thread (fonts included).
+//  - Open(targets) (optional) runs before the first entry: a file the sink replaces is
+//    opened there as a file of `targets`, and the run puts every file of the set in
+//    place after the last Finish, all of them or none.
 //  - Finish(result) runs once after the last entry, a stopped run included, and not
 //    after an error; complete the file there.
 // Then pass the sink to RunLibSinks, alone or beside others; MakeFontLib is
@@ -47,6 +50,7 @@
 #include <vector>
 
 class LanguageAll;
+class TargetSet;
 class WorkPicture;
 
 /// Why a run does not start.
@@ -101,12 +105,15 @@ struct LibRunResult {
     qint64 rawBytes = 0;
     qint64 compressedBytes = 0;
     int grownRecords = 0;
+    qint64 txtStart = -1; ///< TXT: where the run's bytes begin in the library file
 };
 
 /// An output kind of a library run: see the top of this file.
 class LibSink {
   public:
     virtual ~LibSink() = default;
+    /// Before the first entry: opens the files the sink replaces as files of `targets`.
+    virtual void Open(TargetSet &targets);
     /// Work on one entry's cell ahead of Take; may run on any thread, several at once.
     virtual void Prepare(LibEntry &entry, WorkPicture &cell) const;
     /// One entry, in list order, on the run's thread; `cell` holds its W x H cell.
@@ -134,7 +141,8 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
 /// `MakeFontLib`: one run over the list, entry after entry, each cell made by
 /// RenderLibChar in `picture`.
 ///  - TXT: appends the header block with the first entry's block (AddLibEntry) to the
-///    export file, then each entry's block as it is made.
+///    export file, then each entry's block as it is made, holding the file's lock for
+///    the whole run so that another run's blocks never come in between.
 ///  - BIN: writes each entry's record to a temporary file that replaces `binPath`
 ///    when the run ends or stops.
 /// A stopped run keeps exactly the blocks or records of the entries finished before

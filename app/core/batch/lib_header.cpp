@@ -243,6 +243,10 @@ LibHeaderSink::LibHeaderSink(const QString &headerPath, const LibRun &run, const
     f.gb2312 = list == LoadGb2312List();
 }
 
+void LibHeaderSink::Open(TargetSet &targets) {
+    file_ = &targets.Add(headerPath_);
+}
+
 void LibHeaderSink::Take(const LibEntry &entry, WorkPicture &) {
     crc_ = Crc32Update(crc_, entry.record.data(), entry.record.size());
     if (facts_.compressed)
@@ -277,5 +281,8 @@ void LibHeaderSink::Finish(LibRunResult &result) {
     f.codes.erase(std::unique(f.codes.begin(), f.codes.end(),
                               [](const auto &a, const auto &b) { return a.first == b.first; }),
                   f.codes.end());
-    WriteHeaderFile(headerPath_, LibHeaderText(f));
+    if (file_)
+        file_->Write((LibHeaderText(f).join(u'\n') + u'\n').toUtf8());
+    else
+        WriteHeaderFile(headerPath_, LibHeaderText(f));
 }

@@ -3,6 +3,7 @@
 // records were made, how to check the file, and where each character's record is.
 
 #include "batch/font_lib_run.h"
+#include "files/write_file.h"
 
 #include <QByteArray>
 #include <QString>
@@ -64,16 +65,18 @@ LibHeaderFont LibHeaderFontOf(const QFont &font);
 
 /// The header as an output of the run (BIN libraries): takes each record's length
 /// and CRC-32 as the run writes it, and writes the header to `headerPath` in Finish.
-/// Give it to the run after the BIN library's own sink, so that it writes only once
-/// the library is in place.
+/// The header file is opened with the run's other targets before the first entry and
+/// put in place together with the library, both or neither.
 class LibHeaderSink : public LibSink {
   public:
     LibHeaderSink(const QString &headerPath, const LibRun &run, const QString &list);
+    void Open(TargetSet &targets) override;
     void Take(const LibEntry &entry, WorkPicture &cell) override;
     void Finish(LibRunResult &result) override;
 
   private:
     QString headerPath_;
+    ReplacedFile *file_ = nullptr; // of the run's TargetSet
     LibHeaderFacts facts_;
     QString list_;
     uint32_t crc_ = 0xFFFFFFFFu;

@@ -4,6 +4,7 @@
 #include "batch/lib_cell.h"
 #include "core_error.h"
 #include "decode/crc32.h"
+#include "decode/font_text.h"
 #include "output/formats.h"
 #include "output/gba_bitmap.h"
 #include "picture/work_picture.h"
@@ -12,6 +13,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -113,12 +115,70 @@ VerifyResult Checked(const std::vector<uint8_t> &bytes, QString mismatch) {
     return result;
 }
 
+void OpenForReading(QFile &file) {
+    if (!file.open(QIODevice::ReadOnly))
+        throw CoreError("Cannot open file " + file.fileName().toStdString() + ": " +
+                        file.errorString().toStdString());
+}
+
 QByteArray ReadWhole(const QString &path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw CoreError("Cannot open file " + path.toStdString() + ": " +
-                        file.errorString().toStdString());
+    OpenForReading(file);
     return file.readAll();
+}
+
+constexpr qint64 kPieceBytes = 1 << 20;
+
+// Where the text that may still be part of the last block starts: at the last block's
+// heading line, or, before the first block, a few lines from the end (a heading is
+// known only by the two lines after it).
+qsizetype CarriedFrom(const QString &text, const std::vector<TextBlock> &blocks) {
+    int line = 0;
+    const int lines = int(text.count(u'\n'));
+    if (!blocks.empty()) {
+        const TextBlock &last = blocks.back();
+        line = last.firstLine - 2 - (last.name == QLatin1String("\n") ? 1 : 0);
+    } else {
+        line = std::max(0, lines - 3);
+    }
+    qsizetype at = 0;
+    for (int i = 0; i < line && at >= 0; ++i)
+        at = text.indexOf(u'\n', at) + 1;
+    return std::max<qsizetype>(at, 0);
+}
+
+// Calls `take` with every block of the library text from byte `from` on, in order, until
+// it returns false. Holds a piece of the file and the block it is in, never the whole
+// text: a piece ends at a line end, and the last block of a piece waits for the next
+// piece, where it may go on.
+template <typename Take> void ForEachLibraryBlock(const QString &path, qint64 from, Take take) {
+    QFile file(path);
+    OpenForReading(file);
+    if (from > 0 && !file.seek(from))
+        throw CoreError("Cannot read file " + path.toStdString() + ": " +
+                        file.errorString().toStdString());
+    QByteArray bytes;
+    QString pending;
+    for (bool end = false; !end;) {
+        const QByteArray piece = file.read(kPieceBytes);
+        if (piece.isEmpty() && file.error() != QFileDevice::NoError)
+            throw CoreError("Cannot read file " + path.toStdString() + ": " +
+                            file.errorString().toStdString());
+        end = piece.isEmpty();
+        bytes += piece;
+        const qsizetype cut = end ? bytes.size() : bytes.lastIndexOf('\n') + 1;
+        if (cut <= 0 && !end)
+            continue; // a line longer than a piece: read on
+        pending += QString::fromUtf8(bytes.constData(), cut);
+        bytes.remove(0, cut);
+        std::vector<TextBlock> blocks = SplitLibraryBlocks(pending);
+        const size_t whole = end || blocks.empty() ? blocks.size() : blocks.size() - 1;
+        for (size_t i = 0; i < whole; ++i)
+            if (!take(blocks[i]))
+                return;
+        if (!end)
+            pending.remove(0, CarriedFrom(pending, blocks));
+    }
 }
 
 } // namespace
@@ -160,7 +220,7 @@ VerifyResult VerifyRecord(const Settings &settings, WorkPicture &picture,
     }
 }
 
-VerifyResult VerifyFontLib(const LibRun &run, const QString &list, int entries) {
+VerifyResult VerifyFontLib(const LibRun &run, const QString &list, int entries, qint64 txtStart) {
     const auto entryFailed = [](int i, const QString &entry, const QString &why) {
         VerifyResult failed;
         failed.ok = false;
@@ -192,22 +252,47 @@ VerifyResult VerifyFontLib(const LibRun &run, const QString &list, int entries) 
                 QStringLiteral("%1 bytes follow the last record").arg(library.size() - end));
         return Checked(library, QString());
     }
-    const QString text = QString::fromUtf8(ReadWhole(run.fontFileName));
-    const std::vector<TextBlock> blocks = SplitLibraryBlocks(text);
-    if (static_cast<int>(blocks.size()) < entries)
-        return Checked({}, QStringLiteral("the library holds %1 blocks, the run made %2")
-                               .arg(blocks.size())
-                               .arg(entries));
-    std::vector<uint8_t> values;
-    const size_t first = blocks.size() - static_cast<size_t>(entries);
-    for (int i = 1; i <= entries; ++i) {
-        const QString entry = RenderLibChar(list, i, run.cell, picture);
-        const TextBlock &block = blocks[first + static_cast<size_t>(i - 1)];
-        const VerifyResult one = VerifyDocument(run.settings, picture, block.text.split(u'\n'));
-        if (!one.ok)
-            return entryFailed(i, entry, one.mismatch);
-        const std::vector<uint8_t> blockValues = FlattenBytes(ReadFontText(block.text));
-        values.insert(values.end(), blockValues.begin(), blockValues.end());
+    // Without the run's start, its blocks are the last of the file: count them first.
+    int skip = 0;
+    if (txtStart < 0) {
+        int count = 0;
+        ForEachLibraryBlock(run.fontFileName, 0, [&count](const TextBlock &) { return ++count; });
+        if (count < entries)
+            return Checked({}, QStringLiteral("the library holds %1 blocks, the run made %2")
+                                   .arg(count)
+                                   .arg(entries));
+        skip = count - entries;
     }
-    return Checked(values, QString());
+    uint32_t crc = 0xFFFFFFFFu;
+    size_t bytes = 0;
+    int seen = 0, checked = 0;
+    VerifyResult failed;
+    if (entries > 0)
+        ForEachLibraryBlock(
+            run.fontFileName, std::max<qint64>(txtStart, 0), [&](const TextBlock &block) {
+                if (seen++ < skip)
+                    return true;
+                const int i = ++checked;
+                const QString entry = RenderLibChar(list, i, run.cell, picture);
+                const VerifyResult one =
+                    VerifyDocument(run.settings, picture, block.text.split(u'\n'));
+                if (!one.ok) {
+                    failed = entryFailed(i, entry, one.mismatch);
+                    return false;
+                }
+                const std::vector<uint8_t> blockValues = FlattenBytes(ReadFontText(block.text));
+                crc = Crc32Update(crc, blockValues.data(), blockValues.size());
+                bytes += blockValues.size();
+                return checked < entries;
+            });
+    if (!failed.ok)
+        return failed;
+    if (checked < entries)
+        return Checked({}, QStringLiteral("the library holds %1 blocks of the run, which made %2")
+                               .arg(checked)
+                               .arg(entries));
+    VerifyResult result;
+    result.bytes = bytes;
+    result.crc = crc ^ 0xFFFFFFFFu;
+    return result;
 }

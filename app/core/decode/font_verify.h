@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <vector>
@@ -40,7 +41,10 @@ VerifyResult VerifyRecord(const Settings &settings, WorkPicture &picture,
 
 /// A finished library run read back: each of the first `entries` entries of `list`
 /// rendered again as the run's cell and compared with its record (BIN, the whole file,
-/// nothing after the last record) or with its block (TXT, the last `entries` blocks
-/// of the file). `mismatch` names the entry. The CRC covers the BIN file, or the
-/// values of the TXT blocks.
-VerifyResult VerifyFontLib(const LibRun &run, const QString &list, int entries);
+/// nothing after the last record) or with its block (TXT: the first `entries` blocks
+/// from `txtStart`, where the run's bytes begin, or the last `entries` blocks of the
+/// file when it is -1). `mismatch` names the entry. The CRC covers the BIN file, or the
+/// values of the TXT blocks. A TXT library is read a piece at a time, one block held
+/// at once, whatever its size.
+VerifyResult VerifyFontLib(const LibRun &run, const QString &list, int entries,
+                           qint64 txtStart = -1);

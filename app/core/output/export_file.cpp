@@ -27,3 +27,11 @@ QString DoToFile(const QString &fileName, const QString &sourceName, const QStri
     AppendLinesToFile(fileName, QStringList{CommentLine(sourceName, txtFormat)} + lines);
     return QFileInfo(fileName).fileName();
 }
+
+QByteArray ExportBlock(const QStringList &lines) {
+    return LinesBlock(lines);
+}
+
+QByteArray ExportLineBreak() {
+    return kLineEnd;
+}

@@ -24,3 +24,8 @@ void AppendLinesToFile(const QString &fileName, const QStringList &lines);
 /// Returns the file's name without its folder, for the status bar.
 QString DoToFile(const QString &fileName, const QString &sourceName, const QStringList &lines,
                  int txtFormat = kTextC);
+
+/// `lines` as the export file holds them: each ended by CR LF, in UTF-8.
+QByteArray ExportBlock(const QStringList &lines);
+/// The export file's line break, CR LF.
+QByteArray ExportLineBreak();

@@ -8,12 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include <fcntl.h>
@@ -74,7 +77,16 @@ struct FilesTest : ::testing::Test {
     }
 };
 
-TEST_F(FilesTest, ReplacingAFileOnAFullDiskKeepsTheOldOneAndSaysWhy) {
+// Both ways of making the temporary file: unnamed (O_TMPFILE) and the named fallback.
+struct TemporaryFileKinds : FilesTest, ::testing::WithParamInterface<bool> {
+    void SetUp() override { UseUnnamedTemporaryFiles(GetParam()); }
+    void TearDown() override { UseUnnamedTemporaryFiles(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, TemporaryFileKinds, ::testing::Values(true, false),
+                         [](const auto &info) { return info.param ? "Unnamed" : "Named"; });
+
+TEST_P(TemporaryFileKinds, ReplacingAFileOnAFullDiskKeepsTheOldOneAndSaysWhy) {
     const QByteArray small(100, 's'), large(100000, 'l');
     for (const QByteArray &bytes : {small, large}) {
         const QString path = Path("font.c");
@@ -89,6 +101,93 @@ TEST_F(FilesTest, ReplacingAFileOnAFullDiskKeepsTheOldOneAndSaysWhy) {
         EXPECT_EQ(Read(path), "old contents");
         EXPECT_EQ(Entries(), before) << "no temporary file is left";
     }
+}
+
+// A process killed outright while it writes leaves no temporary file where the file
+// system has unnamed ones; the named fallback shows while it writes.
+TEST_P(TemporaryFileKinds, KilledWriterLeavesNothingBehindWhenUnnamed) {
+    const QString path = Path("lib.bin");
+    Write(path, "old");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ReplacedFile file(path);
+        file.Write(QByteArray(100000, 'n'));
+        (void)!write(ready[1], "w", 1);
+        pause(); // killed here
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    const QStringList whileWriting = Entries();
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(Read(path), "old");
+    if (GetParam()) {
+        EXPECT_EQ(whileWriting, QStringList{"lib.bin"});
+        EXPECT_EQ(Entries(), QStringList{"lib.bin"});
+    } else {
+        EXPECT_EQ(whileWriting.filter(QRegularExpression("^\\.lib\\.bin\\.......$")).size(), 1);
+    }
+}
+
+// The files of one run are replaced all together or not at all: a missing folder stops
+// the set before anything is written, a full disk at any file keeps every old file.
+TEST_P(TemporaryFileKinds, TargetSetReplacesAllOrNone) {
+    const QString library = Path("lib.bin"), header = Path("lib.h");
+    Write(library, "old library");
+    Write(header, "old header");
+    const QStringList before = Entries();
+    {
+        TargetSet targets;
+        targets.Add(library);
+        EXPECT_EQ(ErrorOf([&] { targets.Add(Path("no/lib.h")); }),
+                  "Cannot create file " + Path("no/lib.h").toStdString() + ": the folder " +
+                      Path("no").toStdString() + " does not exist");
+        EXPECT_NE(ErrorOf([&] { targets.Add(library); }).find("the same file as"),
+                  std::string::npos);
+    }
+    {
+        TargetSet targets;
+        targets.Add(library).Write(QByteArray(8, 'r'));
+        ReplacedFile &second = targets.Add(header);
+        FileSizeLimit full(64);
+        EXPECT_NE(ErrorOf([&] {
+                      second.Write(QByteArray(1000, 'h'));
+                      targets.Commit();
+                  }).find("File too large"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(Read(library), "old library");
+    EXPECT_EQ(Read(header), "old header");
+    EXPECT_EQ(Entries(), before);
+    {
+        TargetSet targets;
+        targets.Add(library).Write("new library");
+        targets.Add(header).Write("new header");
+        targets.Commit();
+    }
+    EXPECT_EQ(Read(library), "new library");
+    EXPECT_EQ(Read(header), "new header");
+    EXPECT_EQ(Entries(), before);
+}
+
+TEST_F(FilesTest, SymlinkLoopIsRefusedAndStaysALoop) {
+    ASSERT_TRUE(QFile::link(Path("b.bin"), Path("a.bin")));
+    ASSERT_TRUE(QFile::link(Path("a.bin"), Path("b.bin")));
+    const std::string reason = ": Too many levels of symbolic links";
+    EXPECT_EQ(ErrorOf([&] { ReplaceFile(Path("a.bin"), "x"); }),
+              "Cannot create file " + Path("a.bin").toStdString() + reason);
+    EXPECT_EQ(ErrorOf([&] { AppendToFile(Path("a.bin"), "x"); }),
+              "Cannot create file " + Path("a.bin").toStdString() + reason);
+    EXPECT_EQ(QFile::symLinkTarget(Path("a.bin")), Path("b.bin"));
+    EXPECT_EQ(QFile::symLinkTarget(Path("b.bin")), Path("a.bin"));
+    EXPECT_EQ(Entries(), (QStringList{"a.bin", "b.bin"}));
 }
 
 TEST_F(FilesTest, RegularFilesAreReplacedKeepingTheirPermissions) {
@@ -233,6 +332,41 @@ TEST_F(FilesTest, ConcurrentAppendsLoseAndTearNothing) {
     }
     EXPECT_EQ(next[0], kRounds);
     EXPECT_EQ(next[1], kRounds);
+}
+
+// A run holds its file's lock from start to end: another process's append waits and
+// lands after the run's last block, never between two of them; a second writer in the
+// same process is refused rather than left waiting for itself.
+TEST_F(FilesTest, AppendedFileKeepsOthersOutUntilItIsDone) {
+    const QString path = Path("library.c");
+    Write(path, "before");
+    auto run = std::make_unique<AppendedFile>(path, "\r\n");
+    run->Append("first\r\n");
+    EXPECT_EQ(run->Start(), 8) << "after the line break put first";
+    EXPECT_NE(ErrorOf([&] { AppendToFile(path, "x"); }).find("a run of this program is writing it"),
+              std::string::npos);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int status = 0;
+        try {
+            AppendToFile(path, "other\r\n");
+        } catch (...) {
+            status = 1;
+        }
+        _exit(status);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the child is waiting now
+    run->Append("second\r\n");
+    run.reset();
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(Read(path), "before\r\nfirst\r\nsecond\r\nother\r\n");
+
+    // A file made for a run that wrote nothing is removed again.
+    { AppendedFile unused(Path("unused.c")); }
+    EXPECT_FALSE(QFileInfo::exists(Path("unused.c")));
 }
 
 TEST_F(FilesTest, ReadingStopsAtTheStatedLimit) {
