@@ -23,13 +23,13 @@ struct MatchRequest {
     bool hasBytes = false;
     QString text; ///< the glyph's character
     bool hasText = false;
-    QString picturePath; ///< --picture FILE.bmp
+    QString picturePath; ///< --picture FILE
     bool help = false;
 };
 
 QStringList Help() {
     return {
-        QStringLiteral("usage: kerno match --bytes FILE|- [TEXT | --picture FILE.bmp] [options]"),
+        QStringLiteral("usage: kerno match --bytes FILE|- [TEXT | --picture FILE] [options]"),
         QStringLiteral(""),
         QStringLiteral("Finds the settings that make the given bytes from the glyph: every"),
         QStringLiteral("monochrome format (scan x bit order), ink as drawn or inverted, bytes as"),
@@ -41,7 +41,7 @@ QStringList Help() {
             "  --bytes FILE|-      the bytes: hex in any notation (0x3C, 3CH, $3C, 3C),"),
         QStringLiteral("                      comma or space separated, or a whole document"),
         QStringLiteral("  TEXT                the character the bytes show, rendered as by make"),
-        QStringLiteral("  --picture FILE      or the glyph as a BMP file"),
+        QStringLiteral("  --picture FILE      or the glyph as a picture file (BMP, PNG, GIF, ...)"),
         QStringLiteral(""),
         QStringLiteral("Options of kerno make (the font, size and --cell shape the glyph):"),
     };
@@ -68,7 +68,7 @@ MatchRequest ParseRequest(const QStringList &rest) {
     if (!request.hasBytes)
         throw UsageError(kWhat, QStringLiteral("give the bytes sought with --bytes FILE or -"));
     if (request.hasText == !request.picturePath.isEmpty())
-        throw UsageError(kWhat, QStringLiteral("give the glyph: a TEXT or --picture FILE.bmp"));
+        throw UsageError(kWhat, QStringLiteral("give the glyph: a TEXT or --picture FILE"));
     return request;
 }
 

@@ -1,14 +1,14 @@
 #include "picture/picture_file.h"
 
 #include "core_error.h"
+#include "files/read_file.h"
 #include "files/write_file.h"
 #include "output/formats.h"
 #include "picture/bmp_file.h"
+#include "picture/picture_decode.h"
 #include "picture/work_picture.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 
@@ -19,13 +19,6 @@ namespace {
 
 [[noreturn]] void Fail(const char *verb, const QString &path, const std::string &reason) {
     throw CoreError(std::string(verb) + " \"" + path.toStdString() + "\": " + reason);
-}
-
-// A file that opens and starts as a BMP file does; a missing or unreadable
-// file is left to the reader, which names the reason.
-bool StartsLikeBmp(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.peek(2) == "BM";
 }
 
 QImage OnWhitePaper(const QImage &image) {
@@ -100,39 +93,16 @@ QImage AsBmpForms(const QImage &image) {
 }
 
 QImage ReadPictureFile(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail("Cannot open", path, file.errorString().toStdString());
-    if (file.peek(2) == "BM") {
-        file.close();
-        return ReadBmpFile(path);
-    }
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(kMaxPictureFileMegabytes);
-    if (!reader.canRead())
-        Fail("Cannot open", path, "not a picture file of a known format");
-    const QSize size = reader.size();
-    if (size.width() > kMaxPictureFileSide || size.height() > kMaxPictureFileSide)
-        Fail("Cannot open", path,
-             "the picture is " + std::to_string(size.width()) + " x " +
-                 std::to_string(size.height()) + " pixels, more than " +
-                 std::to_string(kMaxPictureFileSide) + " each way");
-    QImage image = reader.read();
+    // Read once: a pipe or a device gives its bytes only once.
+    const QByteArray bytes = ReadFileUpTo(path, kMaxPictureFileBytes, "Cannot open");
+    std::string fault;
+    const QImage image = DecodePicture(bytes, fault);
     if (image.isNull())
-        Fail("Cannot open", path, reader.errorString().toStdString());
-    if (image.width() > kMaxPictureFileSide || image.height() > kMaxPictureFileSide)
-        Fail("Cannot open", path,
-             "the picture is larger than " + std::to_string(kMaxPictureFileSide) +
-                 " pixels each way");
+        Fail("Cannot open", path, fault);
     return AsBmpForms(image);
 }
 
 void LoadPictureFile(WorkPicture &picture, const QString &path, int kernoFormat) {
-    if (StartsLikeBmp(path)) {
-        LoadBmpFile(picture, path, kernoFormat);
-        return;
-    }
     WorkPicture loaded(ReadPictureFile(path));
     if (loaded.Form() != PictureForm::Monochrome && IsMonochromeFormat(kernoFormat))
         loaded.ReduceToMono();
