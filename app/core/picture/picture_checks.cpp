@@ -31,7 +31,7 @@ std::string CheckPictureData(const QByteArray &bytes, const QByteArray &format,
     } kChecks[] = {
         {"gif", CheckGifData}, {"jpeg", CheckJpegData}, {"jpg", CheckJpegData},
         {"xbm", CheckXbmData}, {"xpm", CheckXpmData},   {"pbm", CheckPnmData},
-        {"pgm", CheckPnmData}, {"ppm", CheckPnmData},
+        {"pgm", CheckPnmData}, {"ppm", CheckPnmData},   {"png", CheckPngData},
     };
     for (const auto &entry : kChecks) {
         if (format == entry.format) {

@@ -22,8 +22,8 @@
 //  - PBM, PGM, PPM: every sample within the header's maximum (Qt scales a larger one into
 //    a wrong colour), only 0 and 1 in a plain bitmap. Qt refuses short data itself.
 //  - PNG: libpng checks the chunk CRCs and the compressed data, and Qt refuses a file
-//    that ends early; left is a palette index past the PLTE table, which the index check
-//    below catches (as for every format).
+//    that ends early; but Qt reads a palette index past the PLTE table as index 0, so the
+//    data of a paletted file is inflated and unfiltered to see every index.
 //  - Any indexed or 1-bit result: every pixel's index lies inside the colour table.
 //  Other formats (ICO and CUR, and any that a Qt plugin adds) are taken as Qt reads them.
 
@@ -42,6 +42,7 @@ std::string CheckJpegData(const QByteArray &bytes, const QImage &image);
 std::string CheckXbmData(const QByteArray &bytes, const QImage &image);
 std::string CheckXpmData(const QByteArray &bytes, const QImage &image);
 std::string CheckPnmData(const QByteArray &bytes, const QImage &image);
+std::string CheckPngData(const QByteArray &bytes, const QImage &image);
 
 /// Every pixel of an indexed or 1-bit image has an index inside its colour table.
 std::string CheckColourIndices(const QImage &image);
