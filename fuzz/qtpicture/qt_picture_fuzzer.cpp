@@ -4,6 +4,7 @@
 //  - a refusal always gives a reason and a picture never comes with one;
 //  - a picture is at least 1 x 1 and within the size limits;
 //  - an indexed or 1-bit picture's every index is inside its colour table.
+#include "picture/picture_checks.h"
 #include "picture/picture_decode.h"
 
 #include <QBuffer>
@@ -50,7 +51,7 @@ bool DeclaresHugePicture(const QByteArray &bytes) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
+    const QSize size = reader.format() == "gif" ? GifScreenSize(bytes) : reader.size();
     return (long long)size.width() * size.height() > (1LL << 20);
 }
 

@@ -132,6 +132,13 @@ std::string CheckLzw(SubBlockBits &bits, int minCodeSize, long long pixels, int 
 
 } // namespace
 
+QSize GifScreenSize(const QByteArray &bytes) {
+    if (bytes.size() < 10)
+        return {};
+    const auto word = [&bytes](int at) { return uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8; };
+    return QSize(word(6), word(8));
+}
+
 std::string CheckGifData(const QByteArray &bytes, const QImage &) {
     GifReader in{bytes};
     if (!in.Has(13))

@@ -292,7 +292,9 @@ class JpegWalk {
             frame_.vMax = qMax(frame_.vMax, component.v);
             frame_.components.push_back(component);
         }
-        if (frame_.width != image_.width() || frame_.height != image_.height())
+        // Turned a quarter by its orientation tag, the picture read is the frame transposed.
+        const QSize frame(frame_.width, frame_.height);
+        if (frame != image_.size() && frame.transposed() != image_.size())
             return "the JPEG frame header says " + Text(frame_.width) + " x " +
                    Text(frame_.height) + " pixels, the picture read is " + Text(image_.width()) +
                    " x " + Text(image_.height());

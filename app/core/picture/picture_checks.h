@@ -44,5 +44,9 @@ std::string CheckXpmData(const QByteArray &bytes, const QImage &image);
 std::string CheckPnmData(const QByteArray &bytes, const QImage &image);
 std::string CheckPngData(const QByteArray &bytes, const QImage &image);
 
+/// The logical screen size of a GIF file, which is the size of the image Qt's reader makes
+/// (its size() tells the first frame's); an invalid size when the header is cut short.
+QSize GifScreenSize(const QByteArray &bytes);
+
 /// Every pixel of an indexed or 1-bit image has an index inside its colour table.
 std::string CheckColourIndices(const QImage &image);

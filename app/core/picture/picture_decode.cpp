@@ -21,7 +21,8 @@ QImage DecodePicture(const QByteArray &bytes, std::string &fault) {
         return {};
     }
     const QByteArray format = reader.format();
-    const QSize size = reader.size();
+    // Qt's GIF reader makes an image of the logical screen, whatever its frames.
+    const QSize size = format == "gif" ? GifScreenSize(bytes) : reader.size();
     if (size.width() > kMaxPictureFileSide || size.height() > kMaxPictureFileSide) {
         fault = "the picture is " + std::to_string(size.width()) + " x " +
                 std::to_string(size.height()) + " pixels, more than " +

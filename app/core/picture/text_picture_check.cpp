@@ -36,25 +36,24 @@ long long Define(const QByteArray &bytes, const char *suffix, qsizetype &after) 
     return -1;
 }
 
-// The strings of a C source in order, outside /* */ comments.
+// The strings of an XPM file in order, as Qt's reader takes them: after the first line
+// when that is the "/* XPM */" comment, each pair of quotes holds one (comments are not
+// told apart).
 std::vector<QByteArrayView> QuotedStrings(const QByteArray &bytes) {
     std::vector<QByteArrayView> strings;
     qsizetype at = 0;
-    while (at < bytes.size()) {
-        if (bytes[at] == '/' && at + 1 < bytes.size() && bytes[at + 1] == '*') {
-            const qsizetype end = bytes.indexOf("*/", at + 2);
-            at = end < 0 ? bytes.size() : end + 2;
-        } else if (bytes[at] == '"') {
-            const qsizetype end = bytes.indexOf('"', at + 1);
-            if (end < 0)
-                break;
-            strings.emplace_back(bytes.constData() + at + 1, end - at - 1);
-            at = end + 1;
-        } else {
-            ++at;
-        }
+    if (bytes.startsWith("/* XPM")) {
+        const qsizetype lineEnd = bytes.indexOf('\n');
+        at = lineEnd < 0 ? bytes.size() : lineEnd + 1;
     }
-    return strings;
+    for (;;) {
+        const qsizetype start = bytes.indexOf('"', at);
+        const qsizetype end = start < 0 ? -1 : bytes.indexOf('"', start + 1);
+        if (end < 0)
+            return strings;
+        strings.emplace_back(bytes.constData() + start + 1, end - start - 1);
+        at = end + 1;
+    }
 }
 
 } // namespace
@@ -107,7 +106,7 @@ std::string CheckXpmData(const QByteArray &bytes, const QImage &image) {
     if (width != image.width() || height != image.height())
         return "the XPM values say " + Text(width) + " x " + Text(height) +
                " pixels, the picture read is " + Text(image.width()) + " x " + Text(image.height());
-    if (perPixel < 1 || colours < 1 || colours > (long long)(strings.size()))
+    if (perPixel < 1 || colours < 1 || colours >= (long long)strings.size())
         return "the XPM file ends inside its colour table";
     std::unordered_set<QByteArrayView> keys;
     for (long long i = 1; i <= colours; ++i) {

@@ -307,6 +307,8 @@ TEST(PictureFile, PicturesWhoseDataEndsEarlyOrLiesAreRefused) {
          "colour index 3, beyond its colour table of 2"},
         {"GIF frame taller than its data", Patched(gif, gifData - 4, QByteArray("\x10\x00", 2)),
          "the GIF image data ends after 8 of 16 rows"},
+        {"GIF screen of 5000 x 8", Patched(gif, 6, QByteArray("\x88\x13", 2)),
+         "the picture is 5000 x 8 pixels, more than 4096 each way"},
         {"JPEG", jpeg, ""},
         {"grey JPEG", greyJpeg, ""},
         {"progressive JPEG", progressive, ""},
