@@ -9,6 +9,9 @@
 #include "picture/work_picture.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 
@@ -19,6 +22,44 @@ namespace {
 
 [[noreturn]] void Fail(const char *verb, const QString &path, const std::string &reason) {
     throw CoreError(std::string(verb) + " \"" + path.toStdString() + "\": " + reason);
+}
+
+// The bytes of the file, up to the limit; a file whose start is of no format Qt or the
+// BMP reader knows is read no further (a device that never ends is not read to the limit).
+QByteArray ReadPictureBytes(const QString &path) {
+    constexpr qint64 kSniffBytes = 256; // enough for every reader to tell its format
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        Fail("Cannot open", path, "no such file");
+    if (QFileInfo(path).isDir())
+        Fail("Cannot open", path, "is a folder");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        Fail("Cannot open", path, file.errorString().toStdString());
+    QByteArray bytes;
+    bool sniffed = false;
+    for (;;) {
+        const qint64 want = qMin<qint64>(1 << 20, kMaxPictureFileBytes + 1 - bytes.size());
+        const qsizetype had = bytes.size();
+        bytes.resize(had + want);
+        const qint64 got = file.read(bytes.data() + had, want);
+        if (got < 0)
+            Fail("Cannot open", path, file.errorString().toStdString());
+        bytes.resize(had + got);
+        if (bytes.size() > kMaxPictureFileBytes)
+            Fail("Cannot open", path,
+                 "the file is larger than " + ByteSizeText(kMaxPictureFileBytes).toStdString() +
+                     ", the limit for it");
+        if (got == 0)
+            return bytes;
+        if (!sniffed && bytes.size() >= kSniffBytes) {
+            sniffed = true;
+            QByteArray start = bytes.left(kSniffBytes);
+            QBuffer buffer(&start);
+            buffer.open(QIODevice::ReadOnly);
+            if (!bytes.startsWith("BM") && QImageReader::imageFormat(&buffer).isEmpty())
+                return bytes;
+        }
+    }
 }
 
 QImage OnWhitePaper(const QImage &image) {
@@ -94,7 +135,7 @@ QImage AsBmpForms(const QImage &image) {
 
 QImage ReadPictureFile(const QString &path) {
     // Read once: a pipe or a device gives its bytes only once.
-    const QByteArray bytes = ReadFileUpTo(path, kMaxPictureFileBytes, "Cannot open");
+    const QByteArray bytes = ReadPictureBytes(path);
     std::string fault;
     const QImage image = DecodePicture(bytes, fault);
     if (image.isNull())
