@@ -23,7 +23,7 @@ struct MatchRequest {
     bool hasBytes = false;
     QString text; ///< the glyph's character
     bool hasText = false;
-    QString picturePath; ///< --picture FILE.bmp
+    QString picturePath; ///< --picture FILE
     bool help = false;
 };
 
@@ -52,7 +52,7 @@ MatchRequest ParseRequest(const QStringList &rest) {
     if (!request.hasBytes)
         throw UsageError(kWhat, QStringLiteral("give the bytes sought with --bytes FILE or -"));
     if (request.hasText == !request.picturePath.isEmpty())
-        throw UsageError(kWhat, QStringLiteral("give the glyph: a TEXT or --picture FILE.bmp"));
+        throw UsageError(kWhat, QStringLiteral("give the glyph: a TEXT or --picture FILE"));
     return request;
 }
 
@@ -70,7 +70,7 @@ const CommandUsage &MatchCommandUsage() {
     static const CommandUsage usage{
         "match",
         "the settings that make given bytes from a glyph",
-        "kerno match --bytes FILE|- [TEXT | --picture FILE.bmp] [options]",
+        "kerno match --bytes FILE|- [TEXT | --picture FILE] [options]",
         "Finds the settings that make the given bytes from the glyph: every\n"
         "monochrome format (scan x bit order), ink as drawn or inverted, bytes as\n"
         "made or swapped within 16-bit words, with and without the W&H record and\n"
@@ -81,7 +81,7 @@ const CommandUsage &MatchCommandUsage() {
              "the bytes: hex in any notation (0x3C, 3CH, $3C, 3C),\n"
              "comma or space separated, or a whole document"},
             {"TEXT", "", "the character the bytes show, rendered as by make"},
-            {"--picture", "FILE", "or the glyph as a BMP file"},
+            {"--picture", "FILE", "or the glyph as a picture file (BMP, PNG, GIF, ...)"},
         },
         "Options of kerno make (the font, size and --cell shape the glyph):",
         MakeOptionsUsage(),

@@ -1,13 +1,13 @@
 #include "make_picture.h"
 
 #include "make_options.h"
-#include "picture/bmp_file.h"
+#include "picture/picture_file.h"
 #include "picture/work_picture.h"
 
 void LoadOrRenderPicture(const QString &text, const QString &picturePath,
                          const MakeOptions &options, WorkPicture &picture) {
     if (!picturePath.isEmpty()) {
-        LoadBmpFile(picture, picturePath, options.settings.KernoFormat);
+        LoadPictureFile(picture, picturePath, options.settings.KernoFormat);
         return;
     }
     // After start-up the window's picture is monochrome; renderings keep that form.

@@ -1,6 +1,6 @@
 #pragma once
-// The working picture a command starts from: a BMP file, or TEXT rendered as the
-// window renders the character input.
+// The working picture a command starts from: a picture file (BMP or any format
+// LoadPictureFile reads), or TEXT rendered as the window renders the character input.
 
 #include <QString>
 

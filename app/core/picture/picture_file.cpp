@@ -1,13 +1,16 @@
 #include "picture/picture_file.h"
 
 #include "core_error.h"
+#include "files/read_file.h"
 #include "files/write_file.h"
 #include "output/formats.h"
 #include "picture/bmp_file.h"
+#include "picture/picture_decode.h"
 #include "picture/work_picture.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -21,11 +24,42 @@ namespace {
     throw CoreError(std::string(verb) + " \"" + path.toStdString() + "\": " + reason);
 }
 
-// A file that opens and starts as a BMP file does; a missing or unreadable
-// file is left to the reader, which names the reason.
-bool StartsLikeBmp(const QString &path) {
+// The bytes of the file, up to the limit; a file whose start is of no format Qt or the
+// BMP reader knows is read no further (a device that never ends is not read to the limit).
+QByteArray ReadPictureBytes(const QString &path) {
+    constexpr qint64 kSniffBytes = 256; // enough for every reader to tell its format
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        Fail("Cannot open", path, "no such file");
+    if (QFileInfo(path).isDir())
+        Fail("Cannot open", path, "is a folder");
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.peek(2) == "BM";
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        Fail("Cannot open", path, file.errorString().toStdString());
+    QByteArray bytes;
+    bool sniffed = false;
+    for (;;) {
+        const qint64 want = qMin<qint64>(1 << 20, kMaxPictureFileBytes + 1 - bytes.size());
+        const qsizetype had = bytes.size();
+        bytes.resize(had + want);
+        const qint64 got = file.read(bytes.data() + had, want);
+        if (got < 0)
+            Fail("Cannot open", path, file.errorString().toStdString());
+        bytes.resize(had + got);
+        if (bytes.size() > kMaxPictureFileBytes)
+            Fail("Cannot open", path,
+                 "the file is larger than " + ByteSizeText(kMaxPictureFileBytes).toStdString() +
+                     ", the limit for it");
+        if (got == 0)
+            return bytes;
+        if (!sniffed && bytes.size() >= kSniffBytes) {
+            sniffed = true;
+            QByteArray start = bytes.left(kSniffBytes);
+            QBuffer buffer(&start);
+            buffer.open(QIODevice::ReadOnly);
+            if (!bytes.startsWith("BM") && QImageReader::imageFormat(&buffer).isEmpty())
+                return bytes;
+        }
+    }
 }
 
 QImage OnWhitePaper(const QImage &image) {
@@ -100,39 +134,16 @@ QImage AsBmpForms(const QImage &image) {
 }
 
 QImage ReadPictureFile(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        Fail("Cannot open", path, file.errorString().toStdString());
-    if (file.peek(2) == "BM") {
-        file.close();
-        return ReadBmpFile(path);
-    }
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(kMaxPictureFileMegabytes);
-    if (!reader.canRead())
-        Fail("Cannot open", path, "not a picture file of a known format");
-    const QSize size = reader.size();
-    if (size.width() > kMaxPictureFileSide || size.height() > kMaxPictureFileSide)
-        Fail("Cannot open", path,
-             "the picture is " + std::to_string(size.width()) + " x " +
-                 std::to_string(size.height()) + " pixels, more than " +
-                 std::to_string(kMaxPictureFileSide) + " each way");
-    QImage image = reader.read();
+    // Read once: a pipe or a device gives its bytes only once.
+    const QByteArray bytes = ReadPictureBytes(path);
+    std::string fault;
+    const QImage image = DecodePicture(bytes, fault);
     if (image.isNull())
-        Fail("Cannot open", path, reader.errorString().toStdString());
-    if (image.width() > kMaxPictureFileSide || image.height() > kMaxPictureFileSide)
-        Fail("Cannot open", path,
-             "the picture is larger than " + std::to_string(kMaxPictureFileSide) +
-                 " pixels each way");
+        Fail("Cannot open", path, fault);
     return AsBmpForms(image);
 }
 
 void LoadPictureFile(WorkPicture &picture, const QString &path, int kernoFormat) {
-    if (StartsLikeBmp(path)) {
-        LoadBmpFile(picture, path, kernoFormat);
-        return;
-    }
     WorkPicture loaded(ReadPictureFile(path));
     if (loaded.Form() != PictureForm::Monochrome && IsMonochromeFormat(kernoFormat))
         loaded.ReduceToMono();

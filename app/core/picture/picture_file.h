@@ -2,15 +2,13 @@
 // Picture files of any format Qt's image plugins read (PNG, GIF, JPEG, ...),
 // beside the BMP files the program has always read. BMP stays the default.
 
+#include "picture/picture_decode.h"
+
 #include <QImage>
 #include <QString>
 
 class WorkPicture;
 
-/// The largest picture read from a file of a format other than BMP: this many
-/// pixels each way, and this many megabytes for the decoded image.
-constexpr int kMaxPictureFileSide = 4096;
-constexpr int kMaxPictureFileMegabytes = 256;
 
 /// A read image in the forms a BMP file comes in: transparency flattened onto
 /// white paper; a 1-bit black and white image in the monochrome form
@@ -19,11 +17,11 @@ constexpr int kMaxPictureFileMegabytes = 256;
 /// a palette of its greys; anything else true colour (Format_RGB32).
 QImage AsBmpForms(const QImage &image);
 
-/// Reads a picture file: a file starting with "BM" through ReadBmpFile, any
-/// other through Qt's image readers (the format told by the content, not the
-/// name), then AsBmpForms. Throws CoreError naming the file and the reason
-/// when it is missing, unreadable, of no known format, or larger than the
-/// limits above.
+/// Reads a picture file (a regular file, a pipe or a device; read once, at most
+/// kMaxPictureFileBytes) and decodes it with DecodePicture, then AsBmpForms.
+/// Throws CoreError naming the file and the reason when it is missing,
+/// unreadable, of no known format, larger than the limits, or its data ends
+/// early or does not match its header.
 QImage ReadPictureFile(const QString &path);
 
 /// Loads the picture file into the picture, then ReduceToMono when it is not

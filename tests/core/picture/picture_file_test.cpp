@@ -4,6 +4,10 @@
 
 #include "core_error.h"
 
+#include <QBuffer>
+#include <QImageWriter>
+#include <QRandomGenerator>
+
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -36,8 +40,9 @@ QImage ThreePixels(QImage::Format format, bool whiteFirst = false) {
 
 // A GIF file of the art, black and white, written by hand since Qt reads GIF
 // but does not write it. A clear code before every two pixels keeps every
-// code 3 bits wide, so no compression has to be done.
-QByteArray GifOfArt(const Art &art) {
+// code 3 bits wide, so no compression has to be done. Ink takes colour index
+// `ink` (0, black, unless a test wants an index past the table).
+QByteArray GifOfArt(const Art &art, int ink = 0) {
     const int width = int(art[0].size());
     const int height = int(art.size());
     QByteArray out("GIF89a");
@@ -47,9 +52,9 @@ QByteArray GifOfArt(const Art &art) {
     };
     word(width);
     word(height);
-    out.append("\x80\x00\x00", 3);                     // a global table of two colours
-    out.append("\x00\x00\x00\xFF\xFF\xFF", 6);          // black, white
-    out.append("\x2C\x00\x00\x00\x00", 5);             // image at 0, 0
+    out.append("\x80\x00\x00", 3);             // a global table of two colours
+    out.append("\x00\x00\x00\xFF\xFF\xFF", 6); // black, white
+    out.append("\x2C\x00\x00\x00\x00", 5);     // image at 0, 0
     word(width);
     word(height);
     out.append("\x00\x02", 2); // no local table; LZW codes start at 2 bits + 1
@@ -70,7 +75,7 @@ QByteArray GifOfArt(const Art &art) {
         for (char c : row) {
             if (pixel++ % 2 == 0)
                 code(4); // clear
-            code(c == '#' ? 0 : 1);
+            code(c == '#' ? ink : 1);
         }
     }
     code(5); // end
@@ -167,9 +172,9 @@ TEST(PictureFile, UnreadableFilesChangeNothingAndSayWhy) {
     ASSERT_TRUE(QImage(kMaxPictureFileSide + 1, 1, QImage::Format_Mono).save(wide));
     const QString missing = folder.filePath("missing.png");
     const WorkPicture before = PictureFromArt({"#."});
-    for (const auto &[path, reason] : {std::pair{junk, "not a picture file"},
-                                       std::pair{wide, "4097 x 1 pixels"},
-                                       std::pair{missing, "Cannot open"}}) {
+    for (const auto &[path, reason] :
+         {std::pair{junk, "not a picture file"}, std::pair{wide, "4097 x 1 pixels"},
+          std::pair{missing, "Cannot open"}}) {
         SCOPED_TRACE(path.toStdString());
         WorkPicture picture = before;
         try {
@@ -213,6 +218,143 @@ TEST(PictureFile, FailedPngSaveLeavesTheOldFile) {
     EXPECT_THROW(SavePictureFile(PictureFromArt({"#"}), inMissingFolder), CoreError);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "old");
+}
+
+// The bytes Qt writes for the image in the format; `progressive` for JPEG.
+QByteArray Written(const QImage &image, const char *format, bool progressive = false) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image)) << format;
+    return bytes;
+}
+
+// A 64 x 64 picture of noise and stripes, so that every row of a JPEG holds data.
+QImage Busy(QImage::Format format) {
+    QImage image(64, 64, QImage::Format_RGB32);
+    QRandomGenerator random(20);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.setPixel(x, y, (x / 4 + y / 4) % 2 ? random.generate() : 0u);
+    return image.convertToFormat(format);
+}
+
+QByteArray Patched(QByteArray bytes, qsizetype at, const QByteArray &with) {
+    bytes.replace(at, with.size(), with);
+    return bytes;
+}
+
+QByteArray BigEndian16(int value) {
+    QByteArray bytes;
+    bytes.append(char(value >> 8));
+    bytes.append(char(value & 0xFF));
+    return bytes;
+}
+
+// The PNG file with its palette cut to `colours` entries (the chunk's CRC made anew).
+QByteArray PngWithPalette(const QByteArray &png, int colours) {
+    const qsizetype at = png.indexOf("PLTE") - 4;
+    const int length = int(uchar(png[at + 2])) << 8 | uchar(png[at + 3]);
+    QByteArray chunk = "PLTE" + png.mid(at + 8, 3 * colours);
+    quint32 crc = 0xFFFFFFFF;
+    for (char c : chunk)
+        for (int bit = 0, byte = uchar(c); bit < 8; ++bit, byte >>= 1)
+            crc = ((crc ^ quint32(byte)) & 1) ? 0xEDB88320 ^ (crc >> 1) : crc >> 1;
+    crc = ~crc;
+    QByteArray out = png.left(at) + QByteArray(2, 0) + BigEndian16(3 * colours) + chunk;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char(crc >> shift));
+    return out + png.mid(at + 12 + length);
+}
+
+struct HostileCase {
+    const char *name;
+    QByteArray bytes;
+    const char *reason; // a piece of the refusal; empty: the picture loads
+};
+
+// Pictures written by Qt (GIF by hand), then cut or patched as a file that lies would be:
+// each is refused with its reason, where Qt's readers alone fill the missing pixels.
+TEST(PictureFile, PicturesWhoseDataEndsEarlyOrLiesAreRefused) {
+    const Art art = InkRectangle(8, 8, 1, 6, 2, 5);
+    const QByteArray gif = GifOfArt(art);
+    const qsizetype gifData = gif.indexOf(",") + 11; // the first data sub-block's size
+    const QByteArray jpeg = Written(Busy(QImage::Format_RGB32), "jpg");
+    const QByteArray greyJpeg = Written(Busy(QImage::Format_Grayscale8), "jpg");
+    const QByteArray progressive = Written(Busy(QImage::Format_RGB32), "jpg", true);
+    const auto sofAt = [](const QByteArray &bytes) {
+        const qsizetype baseline = bytes.indexOf("\xFF\xC0"), other = bytes.indexOf("\xFF\xC2");
+        return (baseline >= 0 ? baseline : other) + 5;
+    };
+    const QByteArray xbm = Written(Busy(QImage::Format_Mono), "xbm");
+    QImage fourColours =
+        Busy(QImage::Format_RGB32)
+            .convertToFormat(QImage::Format_Indexed8, {qRgb(0, 0, 0), qRgb(255, 255, 255),
+                                                       qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    const QByteArray png = Written(fourColours, "png");
+    const QByteArray xpm = Written(fourColours, "xpm");
+    const qsizetype xpmEnd = xpm.lastIndexOf("\"};");
+    const QByteArray pgm = Written(Busy(QImage::Format_Grayscale8), "pgm");
+    const QByteArray ppm = Written(Busy(QImage::Format_RGB32), "ppm");
+    const HostileCase cases[] = {
+        {"GIF", gif, ""},
+        {"GIF cut mid-frame", gif.left(gifData + 10), "the GIF image data ends after 2 of 8 rows"},
+        {"GIF without its last data", gif.left(gif.size() - 4),
+         "the GIF image data ends after 7 of 8 rows"},
+        {"GIF index past its table", GifOfArt(art, 3),
+         "colour index 3, beyond its colour table of 2"},
+        {"GIF frame taller than its data", Patched(gif, gifData - 4, QByteArray("\x10\x00", 2)),
+         "the GIF image data ends after 8 of 16 rows"},
+        {"GIF screen of 5000 x 8", Patched(gif, 6, QByteArray("\x88\x13", 2)),
+         "the picture is 5000 x 8 pixels, more than 4096 each way"},
+        {"JPEG", jpeg, ""},
+        {"grey JPEG", greyJpeg, ""},
+        {"progressive JPEG", progressive, ""},
+        {"half a JPEG", jpeg.left(jpeg.size() / 2), "the JPEG image data ends after"},
+        {"JPEG without its end marker", jpeg.left(jpeg.size() - 2),
+         "ends before its end-of-image marker"},
+        {"half a grey JPEG", greyJpeg.left(greyJpeg.size() / 2), "the JPEG image data ends after"},
+        {"JPEG frame header of 4096 x 4096",
+         Patched(jpeg, sofAt(jpeg), BigEndian16(4096) + BigEndian16(4096)),
+         "the JPEG image data ends after 0 of 4096 rows"},
+        {"progressive JPEG frame header of 64 x 4096",
+         Patched(progressive, sofAt(progressive), BigEndian16(4096)),
+         "the JPEG image data ends after 64 of 4096 rows"},
+        {"half a progressive JPEG", progressive.left(progressive.size() / 2), "the JPEG"},
+        {"XBM", xbm, ""},
+        {"half an XBM", xbm.left(xbm.size() / 2), "the XBM data ends after"},
+        {"XBM height of 16", QByteArray(xbm).replace("_height 64", "_height 80"),
+         "the XBM data ends after 64 of 80 rows"},
+        {"PNG", png, ""},
+        {"PNG index past its palette", PngWithPalette(png, 2),
+         "colour index 2, beyond its palette of 2"},
+        {"half a PNG", png.left(png.size() / 2), "Unable to read image data"},
+        {"XPM", xpm, ""},
+        {"XPM without its last row", xpm.left(xpm.lastIndexOf(",\n")) + "};\n",
+         "Unable to read image data"},
+        {"XPM row cut short", xpm.left(xpmEnd - 10) + xpm.mid(xpmEnd),
+         "the XPM pixel row 64 holds 54 of 64 pixels"},
+        {"XPM pixel of no colour", Patched(xpm, xpmEnd - 1, "~"), "uses a colour not in its table"},
+        {"PGM", pgm, ""},
+        {"PGM samples above its maximum", Patched(pgm, pgm.indexOf("255"), "100"),
+         "above the header's maximum 100"},
+        {"PPM", ppm, ""},
+        {"half a PPM", ppm.left(ppm.size() / 2), "Unable to read image data"},
+    };
+    for (const HostileCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string fault;
+        const QImage image = DecodePicture(c.bytes, fault);
+        if (*c.reason == 0) {
+            EXPECT_FALSE(image.isNull()) << fault;
+            EXPECT_EQ(fault, "");
+        } else {
+            EXPECT_TRUE(image.isNull());
+            EXPECT_NE(fault.find(c.reason), std::string::npos) << fault;
+        }
+    }
 }
 
 } // namespace
