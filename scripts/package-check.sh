@@ -58,6 +58,8 @@ expected=(
   usr/share/fish/vendor_completions.d/kerno.fish
   usr/share/fish/vendor_completions.d/KernoIII.fish
   usr/share/runeplot/GB2312.txt
+  usr/include/runeplot_font.h "$lib/libruneplot_font.a"
+  usr/share/runeplot/firmware/runeplot_font.c usr/share/runeplot/firmware/runeplot_font.h
   usr/share/doc/runeplot/copyright usr/share/doc/runeplot/changelog.gz
 )
 for name in bitweave padtrace; do
@@ -75,7 +77,8 @@ if [ "$contents" != "$want" ]; then
   diff <(echo "$want") <(echo "$contents") >&2 || true
   fail "contents differ from the list (< expected, > in the package)"
 fi
-dpkg-deb -c "$deb" | grep -q "$lib/libbitweave.so.$major -> libbitweave.so.$version" ||
+listing="$(dpkg-deb -c "$deb")"
+grep -q "$lib/libbitweave.so.$major -> libbitweave.so.$version" <<<"$listing" ||
   fail "libbitweave.so.$major is not a link to its versioned file"
 step "contents: ${#expected[@]} files as listed"
 
@@ -88,7 +91,7 @@ step "Depends: $depends"
 
 # Lint: no errors; the warnings that remain are listed in the README.
 step "lintian"
-lintian --fail-on error --no-tag-display-limit "$deb" || fail "lintian reports errors"
+lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
