@@ -19,6 +19,11 @@ constexpr int kLongHint = 60;
 
 int hintHidePause = -1; // Qt's own when not set
 
+// The reasons of file errors that the text table has in both languages.
+const char *const kReasonIds[] = {"IDS_244", "IDS_245", "IDS_246", "IDS_247", "IDS_248",
+                                  "IDS_249", "IDS_250", "IDS_251", "IDS_252", "IDS_253",
+                                  "IDS_254", "IDS_255", "IDS_256"};
+
 // The pause before a hint appears.
 class HintPauseStyle : public QProxyStyle {
   public:
@@ -62,14 +67,32 @@ QString KernoApplication::LocalizedError(const QString &message) {
     if (!dm)
         return message;
     const LanguageAll &texts = *dm->LanguageAll;
+    const auto english = [&texts](const char *id) {
+        return texts.Table(QStringLiteral("TForm1"))
+            .Text(TextSection::Strings, QLatin1String(id), kEnglish);
+    };
+    const auto active = [&texts](const char *id) {
+        return texts.GetText(QStringLiteral("TForm1"), QLatin1String(id));
+    };
+    QString localized = message;
     for (const char *id : {"IDS_203", "IDS_204", "IDS_205"}) {
-        const QString english = texts.Table(QStringLiteral("TForm1"))
-                                    .Text(TextSection::Strings, QLatin1String(id), kEnglish);
-        if (!english.isEmpty() && message.startsWith(english))
-            return texts.GetText(QStringLiteral("TForm1"), QLatin1String(id)) +
-                   message.mid(english.size());
+        const QString verb = english(id);
+        if (!verb.isEmpty() && localized.startsWith(verb)) {
+            localized = active(id) + localized.mid(verb.size());
+            break;
+        }
     }
-    return message;
+    // ... and so is the reason after the quoted file name, when it is one of ours
+    // or a common one of the system's.
+    const qsizetype colon = localized.lastIndexOf(QLatin1String("\": "));
+    if (colon < 0)
+        return localized;
+    const QString reason = localized.mid(colon + 3);
+    for (const char *id : kReasonIds) {
+        if (reason == english(id))
+            return localized.left(colon + 3) + active(id);
+    }
+    return localized;
 }
 
 bool KernoApplication::ShowHint(QObject *receiver, QEvent *event) {

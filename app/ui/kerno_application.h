@@ -18,8 +18,8 @@ class KernoApplication : public QApplication {
     // Hints appear after pauseMs and stay up to hidePauseMs.
     static void SetHintTiming(int pauseMs, int hidePauseMs);
 
-    // An error's text with its leading English phrase ("Cannot open") in the
-    // active language.
+    // An error's text with its leading English phrase ("Cannot open") and its
+    // reason, when the text table knows it, in the active language.
     static QString LocalizedError(const QString &message);
 
     // A long plain hint as rich text, so that it wraps; others as they are.

@@ -144,6 +144,11 @@ void TForm1::BuildMenus() {
     EditMenu->addAction(UndoItem);
     EditMenu->addAction(RedoItem);
     EditMenu->addSeparator();
+    // Copy and Paste of the picture where every desktop program has them, as
+    // well as under Tools: the same actions, so one shortcut each.
+    EditMenu->addAction(TBItem4);
+    EditMenu->addAction(TBItem13);
+    EditMenu->addSeparator();
     EditMenu->addAction(FitZoomItem);
 
     ToolsMenu = menuBar()->addMenu(QString());
@@ -198,17 +203,24 @@ void TForm1::BuildToolBars() {
 }
 
 void TForm1::BuildStatusBar() {
-    // Fixed panels as wide as the layout's: font line, status text,
-    // coordinates. A text longer than its panel is elided and shown whole as
-    // the panel's hint.
+    // Font line, status text, coordinates: at least as wide as the layout's,
+    // and the first two share a wider bar in that proportion, whatever their
+    // texts. A text longer than its panel is elided and shown whole as the
+    // panel's hint.
     const int widths[3] = {205, 385, 50};
+    const int stretches[3] = {2, 4, 0};
     for (int i = 0; i < 3; ++i) {
         StatusPanel[i] = new ElidedLabel(statusBar());
         StatusPanel[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        StatusPanel[i]->setFixedWidth(widths[i]);
+        if (stretches[i] == 0) {
+            StatusPanel[i]->setFixedWidth(widths[i]);
+        } else {
+            StatusPanel[i]->setMinimumWidth(widths[i]);
+            StatusPanel[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        }
         StatusPanel[i]->setFrameShape(QFrame::Panel);
         StatusPanel[i]->setFrameShadow(QFrame::Sunken);
-        statusBar()->addWidget(StatusPanel[i]);
+        statusBar()->addWidget(StatusPanel[i], stretches[i]);
     }
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
 }
@@ -257,6 +269,12 @@ void TForm1::ApplyLanguage(int language, bool atCreation) {
     MakeFontPageButton->setText(
         texts.Table(QStringLiteral("TForm1"))
             .Text(TextSection::Caption, QStringLiteral("MakeFontButton"), language));
+    // The zoom text and the size label show values: the table's texts stood in
+    // for them (or were skipped) above.
+    if (!atCreation && WorkBmp) {
+        ShowZoomText();
+        PBoxPaint();
+    }
 }
 
 void TForm1::showEvent(QShowEvent *event) {

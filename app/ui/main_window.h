@@ -53,6 +53,31 @@ class TOption2;
 class UpDown;
 class WorkPicture;
 
+// What the next document is made from besides the picture: the source it
+// names and the size fields of the character input. Undo puts it back with
+// the picture.
+struct PictureSource {
+    QString name;           // SourceName: a file path, the clipboard's text, or empty
+    QString inputText;      // the character input box
+    bool fromInput = false; // the picture was last made from the input box
+    int width = 0, height = 0;
+    bool operator==(const PictureSource &other) const;
+    bool operator!=(const PictureSource &other) const { return !(*this == other); }
+};
+
+// Counts up while it lives, also when an exception passes: a pause of the undo
+// steps while a command that records itself as one step changes the picture.
+class PauseCount {
+  public:
+    explicit PauseCount(int &count) : m_count(count) { ++m_count; }
+    ~PauseCount() { --m_count; }
+    PauseCount(const PauseCount &) = delete;
+    PauseCount &operator=(const PauseCount &) = delete;
+
+  private:
+    int &m_count;
+};
+
 class TForm1 : public QMainWindow, private FontLibHost {
     Q_OBJECT
   public:
@@ -309,6 +334,14 @@ class TForm1 : public QMainWindow, private FontLibHost {
     void SetZoom(int zoom);
     void SetStatusText(int panel, const QString &text);
     void SetExportHint();
+    // The zoom text under the zoom bar, in the active language.
+    void ShowZoomText();
+    // The name Save proposes: the source file's base name in its format, else
+    // the array's name as a BMP file.
+    QString ProposedSaveName() const;
+    // Size and place at start: the default size at the stored place, made to
+    // fit the available part of the screen the window opens on.
+    void FitToScreen();
     // Pastes a picture (the clipboard's or a dropped one) as the working picture.
     void PastePicture(const QImage &image, const QString &sourceName);
 
@@ -316,8 +349,12 @@ class TForm1 : public QMainWindow, private FontLibHost {
     // passed in after the change; equal pictures make no step. Steps with the
     // same merge id in a row become one (-1: never merged).
     void RecordPictureChange(const WorkPicture &before, int mergeId = -1);
-    // Puts a picture of the undo stack back as the working picture.
-    void RestorePicture(const WorkPicture &picture);
+    // Puts a picture of the undo stack back as the working picture, with its source.
+    void RestorePicture(const WorkPicture &picture, const PictureSource &source);
+    // The source as the window shows it now.
+    PictureSource CurrentSource();
+    // Empties the undo stack: what the window shows now is where undo stops.
+    void ForgetUndoSteps();
 
     // FontLibHost: what the font library dialog and run use of the window.
     WorkPicture *LibPicture() override;
@@ -350,6 +387,13 @@ class TForm1 : public QMainWindow, private FontLibHost {
     FontLibState *m_fontLib = nullptr;
     FileWatchState m_fileWatch;
     QUndoStack *m_undo = nullptr;
+    // The source as the last undo step left it; while m_undoPaused, changes
+    // make no steps of their own (a command that records itself as one).
+    PictureSource m_recordedSource;
+    int m_undoPaused = 0;
+    // The picture was last made from the character input box (not a file, the
+    // clipboard, New or Decode): the document quotes the box's text.
+    bool m_sourceFromInput = false;
     // The stroke in progress: its colour and the picture before it.
     std::unique_ptr<WorkPicture> m_strokeBefore;
     int m_strokeColor = 0;

@@ -102,6 +102,10 @@ void TForm1::CheckGridClick() {
 void TForm1::TrackBar1Change() {
     Options.GZoom = kMaxZoom - TrackBar1->value();
     Output.NewSource = false;
+    ShowZoomText();
+}
+
+void TForm1::ShowZoomText() {
     Edit5->setText(m_texts.zoomPrefix + QString::number(Options.GZoom) + m_texts.zoomSuffix);
 }
 

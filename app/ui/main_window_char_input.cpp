@@ -48,7 +48,10 @@ void TForm1::TBItem14Click() {
     const WorkPicture before = *WorkBmp;
     const RenderSettings settings = ReadRenderSettings();
     const RenderedSize size = RenderText(text, settings, *WorkBmp);
+    m_sourceFromInput = true;
     if (settings.autoSize) {
+        // The fields follow the rendering: part of its step, not a resize of their own.
+        const PauseCount pause(m_undoPaused);
         AutoFontWidth->SetPosition(size.width);
         AutoFontHeight->SetPosition(size.height);
     }

@@ -69,10 +69,15 @@ void TForm1::DecodeClick() {
         return;
     }
     if (!WorkBmp)
-        WorkBmp = std::make_unique<WorkPicture>();
+        return; // the window has closed
+    const WorkPicture before = *WorkBmp;
     WorkBmp->SetImage(decoded.image);
     Output.NewSource = true;
+    // The picture now comes from the data: no file to name or to watch.
+    Output.SourceName.clear();
+    m_sourceFromInput = false;
     PBoxPaint();
+    RecordPictureChange(before);
     QString status = m_texts.decodedStatus
                          .arg(decoded.image.width())
                          .arg(decoded.image.height())

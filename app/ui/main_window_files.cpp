@@ -8,6 +8,7 @@
 #include "file_watch.h"
 #include "option_dialog.h"
 #include "output/formats.h"
+#include "output/source_text.h"
 #include "picture/picture_file.h"
 #include "picture/work_picture.h"
 
@@ -27,11 +28,11 @@
 namespace {
 
 // "Pictures (*.bmp *.png ...)": every format Qt's image plugins read.
-QString AllPicturesFilter() {
+QString AllPicturesFilter(const QString &name) {
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    return QStringLiteral("Pictures (%1)").arg(patterns.join(u' '));
+    return QStringLiteral("%1 (%2)").arg(name, patterns.join(u' '));
 }
 
 // The local picture file a drag carries, or empty.
@@ -43,23 +44,24 @@ QString DraggedFile(const QMimeData *data) {
 }
 
 // A file dialog of the program's own kind, so that it looks and behaves the
-// same everywhere and the tests can answer it. Empty when cancelled.
-QString RunFileDialog(QWidget *owner, QFileDialog::AcceptMode mode, const QString &pipeFilter,
-                      const QString &folder) {
+// same everywhere and the tests can answer it. It starts on the first filter,
+// or on the one for `proposed` (a file name to save as). Empty when cancelled.
+QString RunFileDialog(QWidget *owner, QFileDialog::AcceptMode mode, const QStringList &filters,
+                      const QString &folder, const QString &proposed = QString()) {
     QFileDialog dialog(owner);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
-    QStringList filters = DialogFilters(pipeFilter);
-    // Beside the table's own filters, every picture Qt reads, and PNG to save as.
-    if (mode == QFileDialog::AcceptOpen)
-        filters.insert(1, AllPicturesFilter());
-    else
-        filters.insert(1, QStringLiteral("PNG (*.png)"));
     dialog.setNameFilters(filters);
     if (mode == QFileDialog::AcceptSave) {
-        dialog.setDefaultSuffix(QStringLiteral("bmp"));
+        const bool png = IsPngPath(proposed);
+        dialog.setDefaultSuffix(png ? QStringLiteral("png") : QStringLiteral("bmp"));
+        for (const QString &filter : filters)
+            if (filter.contains(QLatin1String("*.png")) == png) {
+                dialog.selectNameFilter(filter);
+                break;
+            }
         // The suffix follows the filter chosen: "png" for PNG, "bmp" for the rest.
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                          [&dialog](const QString &filter) {
@@ -70,6 +72,8 @@ QString RunFileDialog(QWidget *owner, QFileDialog::AcceptMode mode, const QStrin
     }
     if (!folder.isEmpty())
         dialog.setDirectory(folder);
+    if (!proposed.isEmpty())
+        dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);
@@ -99,13 +103,23 @@ void TForm1::NewPicClick() {
         return;
     const WorkPicture before = *WorkBmp;
     *WorkBmp = WorkPicture();
-    SpeedButton8Click();
+    // A new picture comes from nowhere: no file to name or to watch.
+    Output.SourceName.clear();
+    m_sourceFromInput = false;
+    {
+        // The size chosen in the options dialog is part of this one step.
+        const PauseCount pause(m_undoPaused);
+        SpeedButton8Click();
+    }
     RecordPictureChange(before);
 }
 
 void TForm1::TBItem5Click() {
+    // Every picture Qt reads first, then the table's own filters.
+    const QStringList filters =
+        QStringList{AllPicturesFilter(m_texts.picturesFilter)} + DialogFilters(m_openPictureFilter);
     const QString path =
-        RunFileDialog(this, QFileDialog::AcceptOpen, m_openPictureFilter, RecentFolder(Options));
+        RunFileDialog(this, QFileDialog::AcceptOpen, filters, RecentFolder(Options));
     if (path.isEmpty())
         return;
     TBMRUList1Click(path);
@@ -158,6 +172,7 @@ void TForm1::LoadPictureFile(const QString &path) {
     const WorkPicture before = *WorkBmp;
     ::LoadPictureFile(*WorkBmp, path, Options.KernoFormat);
     Output.SourceName = path;
+    m_sourceFromInput = false;
     Options.MRU = AddRecentFile(Options.MRU, path);
     RebuildRecentFileMenu();
     PBoxPaint();
@@ -169,10 +184,24 @@ void TForm1::TBItem6Click() {
         return;
     const QString filter = DM()->LanguageAll->Text(QStringLiteral("TForm1"), TextSection::Property,
                                                    QStringLiteral("SavePictureDialog1.Filter"));
-    const QString path =
-        RunFileDialog(this, QFileDialog::AcceptSave, filter, RecentFolder(Options));
+    QStringList filters = DialogFilters(filter);
+    filters.insert(1, m_texts.pngFilter + QStringLiteral(" (*.png)"));
+    const QString path = RunFileDialog(this, QFileDialog::AcceptSave, filters,
+                                       RecentFolder(Options), ProposedSaveName());
     if (!path.isEmpty())
         SavePictureFile(*WorkBmp, path);
+}
+
+QString TForm1::ProposedSaveName() const {
+    // A picture from a file: that file's name, as a BMP file when it was one,
+    // else as PNG (the other format the program writes, without loss).
+    const QFileInfo source(Output.SourceName);
+    if (!Output.SourceName.isEmpty() && source.isAbsolute()) {
+        const bool bmp = source.suffix().compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0;
+        return source.completeBaseName() + (bmp ? QStringLiteral(".bmp") : QStringLiteral(".png"));
+    }
+    // Any other picture: the name its font data is declared with.
+    return AssemblerLabel(Output.NameOfKerno) + QStringLiteral(".bmp");
 }
 
 void TForm1::TBItem11Click() {
@@ -195,10 +224,11 @@ void TForm1::PastePicture(const QImage &image, const QString &sourceName) {
     WorkBmp->SetImage(OnWhitePaper(image));
     if (WorkBmp->Form() != PictureForm::Monochrome && IsMonochromeFormat(Options.KernoFormat))
         WorkBmp->ReduceToMono();
-    PBoxPaint();
-    RecordPictureChange(before);
     Output.NewSource = true;
     Output.SourceName = sourceName;
+    m_sourceFromInput = false;
+    PBoxPaint();
+    RecordPictureChange(before);
     OutputFont(nullptr);
 }
 

@@ -11,14 +11,19 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QUndoStack>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +44,7 @@ void TForm1::FormShow() {
     RebuildRecentFileMenu();
     Output.NameOfKerno = Options.NameOfKerno;
     move(Options.Left, Options.Top);
+    FitToScreen();
     if (Options.InitMax)
         setWindowState(windowState() | Qt::WindowMaximized);
     RenderFont = QFont(Options.FontName);
@@ -61,8 +67,30 @@ void TForm1::FormShow() {
     WorkBmp->ToMonochrome();
     PBoxPaint();
     // The picture the program starts with is no change to undo.
-    m_undo->clear();
+    ForgetUndoSteps();
     Timer1->start();
+}
+
+void TForm1::FitToScreen() {
+    QScreen *screen = QGuiApplication::screenAt(QPoint(Options.Left, Options.Top));
+    if (!screen)
+        screen = this->screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    // The frame is known once a window manager has framed the window; before,
+    // a title bar's height is kept free for it.
+    QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.isNull())
+        frame = QSize(0, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QSize wanted = size().boundedTo(room.size() - frame);
+    resize(wanted.expandedTo(minimumSize()));
+    // Then wholly on the screen where it fits; at the top left where it does not.
+    const QSize outer = size() + frame;
+    const int left =
+        std::max(room.left(), std::min(Options.Left, room.right() + 1 - outer.width()));
+    const int top = std::max(room.top(), std::min(Options.Top, room.bottom() + 1 - outer.height()));
+    move(left, top);
 }
 
 void TForm1::FormActivate() {

@@ -7,11 +7,14 @@
 #include "option_dialog.h"
 #include "output/conversion.h"
 #include "output/export_file.h"
+#include "output/formats.h"
+#include "output/source_text.h"
 #include "picture/work_picture.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -33,9 +36,23 @@ void TForm1::OutputFont(QObject *sender) {
         TabSet1->setCurrentIndex(0);
         Notebook1->setCurrentIndex(0);
     }
-    Output.InputText = ComboBox1->currentText();
+    // One source: the file or clipboard the picture came from, else the
+    // input box's text when the picture was made from it.
+    Output.InputText =
+        Output.SourceName.isEmpty() && m_sourceFromInput ? ComboBox1->currentText() : QString();
     const ConversionContext context{Options, Output, *DM()->LanguageAll, DocumentTime()};
     ShowDocument(::OutputFont(context, *WorkBmp));
+    if (Notebook1->currentIndex() != 0 && !m_documentLines.isEmpty()) {
+        // Made out of sight: say what was made and where it is.
+        const bool headed = Options.AutoName && Options.Comment != kNotesNone;
+        const QString made =
+            m_texts.madeOutOfSight
+                .arg(headed ? AssemblerLabel(Output.NameOfKerno) : m_texts.fontDataName)
+                .arg(Output.DataSize)
+                .arg(TabSet1->tabText(0));
+        SetStatusText(1, made);
+        StatusPanel[1]->setToolTip(made + u'\n' + Output.StatusText);
+    }
     if (fromToolBar) {
         RichEdit2->setFocus();
         RichEdit2->moveCursor(QTextCursor::Start);

@@ -33,4 +33,8 @@ MainWindowTexts::MainWindowTexts(const LanguageAll &texts) {
     gfxFontFilter = id("IDS_210");
     bdfFilter = id("IDS_211");
     fontFileStatus = id("IDS_212");
+    picturesFilter = id("IDS_240");
+    pngFilter = id("IDS_241");
+    madeOutOfSight = id("IDS_242");
+    fontDataName = id("IDS_243");
 }

@@ -39,4 +39,8 @@ struct MainWindowTexts {
     QString gfxFontFilter;     ///< IDS_210 the file dialog's filter of a GFXfont header
     QString bdfFilter;         ///< IDS_211 the same of a BDF file
     QString fontFileStatus;    ///< IDS_212 after a font file run: %1 glyphs, %2 the file
+    QString picturesFilter;    ///< IDS_240 the name of the filter of every picture format
+    QString pngFilter;         ///< IDS_241 the name of the PNG filter to save as
+    QString madeOutOfSight;    ///< IDS_242 a document made while its page is hidden
+    QString fontDataName;      ///< IDS_243 its name when the document has no heading
 };

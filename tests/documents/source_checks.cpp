@@ -37,6 +37,20 @@ SourceCheck CheckC(const QString &dir, const QString &name, const QByteArray &so
     return Execute(program, {});
 }
 
+SourceCheck CompileC(const QString &dir, const QString &name, const QByteArray &source,
+                     const QStringList &extraArgs) {
+    const QString path = QDir(dir).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(source) != source.size())
+        return {false, QStringLiteral("cannot write ") + path};
+    file.close();
+    const QStringList args =
+        QStringList{
+            "-std=c99", "-Wall", "-Wextra", "-Werror", "-c", "-o", path + QStringLiteral(".o")}
+        << extraArgs << path;
+    return Execute(QStringLiteral(RUNEPLOT_C_COMPILER), args);
+}
+
 QStringList AssemblerLineErrors(const QStringList &lines) {
     static const QRegularExpression blank(QStringLiteral("^\\s*$"));
     static const QRegularExpression label(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*:\\s*(;.*)?$"));

@@ -21,3 +21,8 @@ SourceCheck CheckC(const QString &dir, const QString &name, const QByteArray &so
 /// valid hexadecimal items ("DB 03CH,0FFH," / "DW 001E0H") with an optional ";" comment;
 /// each as "line N: <text>".
 QStringList AssemblerLineErrors(const QStringList &lines);
+
+/// Compiles `source` as C99 to an object file with warnings as errors and only `extraArgs`
+/// besides (nothing defined away): for documents meant for a compiler that needs no help.
+SourceCheck CompileC(const QString &dir, const QString &name, const QByteArray &source,
+                     const QStringList &extraArgs);

@@ -40,8 +40,9 @@ void LifecycleTest::firstShowingSetsCaptionAndPanels() {
     UiFixture ui;
     QCOMPARE(ui.form().windowTitle(), QStringLiteral("Runeplot V3.92"));
     QCOMPARE(ui.form().VersionText, QStringLiteral("V3.92"));
-    QCOMPARE(ui.form().StatusPanel[0]->width(), 205);
-    QCOMPARE(ui.form().StatusPanel[1]->width(), 385);
+    // The font line and the status text at least as wide as the layout's; wider as the bar is.
+    QVERIFY(ui.form().StatusPanel[0]->width() >= 205);
+    QVERIFY(ui.form().StatusPanel[1]->width() >= 385);
     QCOMPARE(ui.form().StatusPanel[2]->width(), 50);
     QCOMPARE(ui.form().LanguageSel->currentText(), QStringLiteral("English"));
     QCOMPARE(ui.form().LanguageSel->count(), 2);
@@ -54,6 +55,7 @@ void LifecycleTest::languageSwitchChangesEveryWindowButKeepsCaption() {
     ui.form().MakeFontItem->trigger();
     const QString status = ui.form().StatusPanel[1]->text();
     const QString zoomText = ui.form().Edit5->text();
+    QCOMPARE(zoomText, QStringLiteral("Zoom7x"));
     const QString input = ui.form().ComboBox1->currentText();
 
     ui.form().LanguageSel->setCurrentIndex(0);
@@ -69,8 +71,8 @@ void LifecycleTest::languageSwitchChangesEveryWindowButKeepsCaption() {
     // Texts the program put there itself stay until it sets them again.
     QCOMPARE(ui.form().windowTitle(), QStringLiteral("Runeplot V3.92"));
     QCOMPARE(ui.form().StatusPanel[1]->text(), status);
-    // The user's values stay as they are.
-    QCOMPARE(ui.form().Edit5->text(), zoomText);
+    // The zoom text says the same zoom in the new language at once; the input stays.
+    QCOMPARE(ui.form().Edit5->text(), QStringLiteral("放大7倍"));
     QCOMPARE(ui.form().ComboBox1->currentText(), input);
     // Fetched texts follow from their next use on.
     ui.form().TrackBar1->setValue(ui.form().TrackBar1->value() + 1);

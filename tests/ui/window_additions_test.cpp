@@ -243,7 +243,7 @@ void WindowAdditionsTest::pngOpensAndSaves() {
     QTimer::singleShot(0, [saved] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        QVERIFY(dialog->nameFilters().contains(QStringLiteral("PNG (*.png)")));
+        QVERIFY(dialog->nameFilters().contains(QStringLiteral("PNG picture (*.png)")));
         dialog->selectFile(saved);
         static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept checks the name
     });
@@ -414,13 +414,23 @@ void WindowAdditionsTest::longStatusTextsElideAndShowWhole() {
                            QString(60, u'x') + QStringLiteral(".c"));
     QDir().mkpath(QFileInfo(exportPath).absolutePath());
     ui.form().Options.FontFileName = exportPath;
-    ui.form().DoToFile();
     auto *panel = qobject_cast<ElidedLabel *>(ui.form().StatusPanel[0]);
     QVERIFY(panel);
+    const int width = panel->width();
+    ui.form().DoToFile();
+    QTest::qWait(0);
     QVERIFY(panel->text().endsWith(QStringLiteral(".c.")));
     QVERIFY(panel->IsElided());
     QCOMPARE(panel->toolTip(), panel->text());
-    QCOMPARE(panel->width(), 205); // the panel keeps its width
+    QCOMPARE(panel->width(), width); // the panel keeps its width whatever its text
+    QVERIFY(width >= 205);
+    // A wider window gives the font line and the status text the room, in proportion.
+    const int statusWidth = ui.form().StatusPanel[1]->width();
+    ui.form().resize(ui.form().width() + 300, ui.form().height());
+    QTest::qWait(0);
+    QVERIFY(panel->width() >= width + 80);
+    QVERIFY(ui.form().StatusPanel[1]->width() >= statusWidth + 160);
+    QCOMPARE(ui.form().StatusPanel[2]->width(), 50);
 }
 
 void WindowAdditionsTest::makeFontDataOnAnEmptyPictureSaysSo() {
