@@ -330,6 +330,42 @@ QByteArray UpdatedText(const IniDocument &doc, const IniValues &values,
     return out;
 }
 
+IniValues ValuesOf(const IniDocument &doc) {
+    IniValues values;
+    QString section;
+    for (const IniLineBytes &line : doc.lines) {
+        const IniLine parsed = ParseLine(line.text, section);
+        if (!parsed.key.isEmpty())
+            values.insert(parsed.key, parsed.value);
+    }
+    return values;
+}
+
+// The updated bytes of an existing file, in its encoding. Throws CoreError naming `path`
+// when the file cannot be updated so that the next read finds it as this one did.
+QByteArray UpdatedFileText(const QString &path, const QByteArray &original, const IniValues &kept,
+                           const QStringList &removed) {
+    const IniDocument doc = SplitDocument(original);
+    const bool utf16 =
+        doc.encoding == TextEncoding::Utf16LE || doc.encoding == TextEncoding::Utf16BE;
+    if (utf16 && (original.size() - doc.mark.size()) % 2 != 0)
+        throw CoreError(QStringLiteral("Cannot write \"%1\": a UTF-16 file with an odd number of "
+                                       "bytes; new lines would not line up with it")
+                            .arg(path)
+                            .toStdString());
+    QByteArray text = UpdatedText(doc, kept, removed);
+    // The next run must read the file as this one did: an update that would change the
+    // file's encoding as read (a value GB18030 holds outside GB2312, say) is refused.
+    const TextEncodingGuess after = GuessTextEncoding(text);
+    if (after.encoding != doc.encoding || after.markBytes != doc.mark.size())
+        throw CoreError(
+            QStringLiteral("Cannot write \"%1\": the file is in %2, and the new values "
+                           "would make it read as %3; save it as UTF-8 first")
+                .arg(path, TextEncodingName(doc.encoding), TextEncodingName(after.encoding))
+                .toStdString());
+    return text;
+}
+
 } // namespace
 
 IniValues ReadIniFile(const QString &path) {
@@ -341,19 +377,11 @@ IniValues ReadIniFile(const QString &path) {
 }
 
 IniValues ReadIniFileOrThrow(const QString &path) {
-    IniValues values;
     if (QFileInfo(path).isDir())
         throw CoreError(QStringLiteral("Cannot read \"%1\": a folder, not a settings file")
                             .arg(path)
                             .toStdString());
-    const IniDocument doc = SplitDocument(ReadIniBytes(path));
-    QString section;
-    for (const IniLineBytes &line : doc.lines) {
-        const IniLine parsed = ParseLine(line.text, section);
-        if (!parsed.key.isEmpty())
-            values.insert(parsed.key, parsed.value);
-    }
-    return values;
+    return ValuesOf(SplitDocument(ReadIniBytes(path)));
 }
 
 void UpdateIniFile(const QString &path, const IniValues &values, const QStringList &removed) {
@@ -361,21 +389,26 @@ void UpdateIniFile(const QString &path, const IniValues &values, const QStringLi
     IniValues kept = values;
     for (const QString &key : removed)
         kept.remove(key);
+    QByteArray text;
     if (original.trimmed().isEmpty()) {
-        ReplaceFile(path, FreshText(kept).toUtf8(), "Cannot write");
-        return;
+        text = FreshText(kept).toUtf8();
+    } else {
+        text = UpdatedFileText(path, original, kept, removed);
     }
-    const IniDocument doc = SplitDocument(original);
-    const QByteArray text = UpdatedText(doc, kept, removed);
-    // The next run must read the file as this one did: an update that would change the
-    // file's encoding as read (a value GB18030 holds outside GB2312, say) is refused.
-    const TextEncodingGuess after = GuessTextEncoding(text);
-    if (after.encoding != doc.encoding || after.markBytes != doc.mark.size())
-        throw CoreError(
-            QStringLiteral("Cannot write \"%1\": the file is in %2, and the new values "
-                           "would make it read as %3; save it as UTF-8 first")
-                .arg(path, TextEncodingName(doc.encoding), TextEncodingName(after.encoding))
-                .toStdString());
+    // Last guard: the file as written must read back as the values it was given.
+    const IniValues reread = ValuesOf(SplitDocument(text));
+    for (auto it = kept.constBegin(); it != kept.constEnd(); ++it)
+        if (reread.value(it.key()) != it.value() || !reread.contains(it.key()))
+            throw CoreError(QStringLiteral("Cannot write \"%1\": the updated file would not read "
+                                           "back %2 as written; nothing was changed")
+                                .arg(path, it.key())
+                                .toStdString());
+    for (const QString &key : removed)
+        if (reread.contains(key))
+            throw CoreError(QStringLiteral("Cannot write \"%1\": the updated file would still "
+                                           "hold %2; nothing was changed")
+                                .arg(path, key)
+                                .toStdString());
     ReplaceFile(path, text, "Cannot write");
 }
 

@@ -361,6 +361,12 @@ TEST_F(SettingsFile, SaveThatWouldChangeTheEncodingAsReadIsRefused) {
         EXPECT_NE(QString::fromUtf8(e.what()).indexOf(Path()), -1) << e.what();
     }
     EXPECT_EQ(Read(), before);
+
+    // UTF-16 of an odd byte count: new lines would not line up with the old ones.
+    const QByteArray odd = "\xFE\xFF" + Utf16Bytes("[Bmp]\r\nGZoom=3\r\n", true) + "\x01";
+    Write(odd);
+    EXPECT_THROW(SaveSettings(Path(), Settings()), CoreError);
+    EXPECT_EQ(Read(), odd);
 }
 
 // A folder, or a file that cannot be read, is an error for a reader that must know.
