@@ -44,6 +44,14 @@ bool Same(const Settings &a, const Settings &b) {
            a.FontHeight == b.FontHeight && a.FontName == b.FontName && a.FontSize == b.FontSize;
 }
 
+// What a save keeps of the recent files: a name holding a line break cannot be stored on
+// one line and is left out.
+Settings AsSaved(Settings settings) {
+    settings.MRU.removeIf(
+        [](const QString &name) { return name.contains(u'\n') || name.contains(u'\r'); });
+    return settings;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -58,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const Settings loaded = LoadSettings(path);
     try {
         SaveSettings(path, loaded);
-        if (!Same(LoadSettings(path), loaded))
+        if (!Same(LoadSettings(path), AsSaved(loaded)))
             Fault("a save of what was loaded changed what loads");
     } catch (const CoreError &e) {
         if (Bytes(path) != original)
@@ -84,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     }
     const QByteArray saved = Bytes(path);
-    if (!Same(LoadSettings(path), changed))
+    if (!Same(LoadSettings(path), AsSaved(changed)))
         Fault("the next load does not give what was saved");
     if (!original.trimmed().isEmpty() &&
         GuessTextEncoding(saved).encoding != GuessTextEncoding(original).encoding)
