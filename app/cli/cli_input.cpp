@@ -1,5 +1,7 @@
 #include "cli_input.h"
 
+#include "batch/char_list.h"
+#include "cli_errors.h"
 #include "core_error.h"
 
 #include <QFile>
@@ -23,4 +25,12 @@ QByteArray ReadInput(const QString &path) {
         throw CoreError("Cannot read file " + name.toStdString() + ": " +
                         file.errorString().toStdString());
     return bytes;
+}
+
+QString ReadListFile(const QString &path, const QString &what) {
+    const CharListLoad load = LoadCharList(path);
+    const QString note = CharListEncodingNote(load, path);
+    if (!note.isEmpty())
+        ReportError(what, QStringLiteral("note: ") + note, 0);
+    return load.text;
 }

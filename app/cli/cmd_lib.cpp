@@ -1,6 +1,7 @@
 #include "cmd_lib.h"
 
 #include "cli_errors.h"
+#include "cli_input.h"
 #include "cli_io.h"
 #include "files/write_file.h"
 #include "make_options.h"
@@ -211,7 +212,7 @@ QString LoadList(const LibRequest &request) {
         return NormalizeLineBreaks(*request.chars);
     if (request.gb2312)
         return LoadGb2312List();
-    return LoadCharListFile(request.listFile);
+    return ReadListFile(request.listFile, kWhat);
 }
 
 // The shared --cell names the library's cell here; the glyphs are measured as

@@ -1,11 +1,15 @@
 #include "make_options.h"
 
+#include "batch/source_date.h"
 #include "cli_errors.h"
+#include "core_error.h"
 #include "output/formats.h"
 #include "raster/font_info.h"
+#include "settings/settings_lock.h"
 #include "texts/language_all.h"
 
 #include <QRegularExpression>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <iterator>
@@ -93,7 +97,8 @@ void ApplyAdjust(MakeOptions &o, const QString &v) {
 }
 
 void ApplyCell(MakeOptions &o, const QString &v) {
-    const Pair p = IntegerPair("--cell", v, u'x', kCellRange.min, kCellRange.max);
+    // A side of 0 pixels holds no glyph (and a library of such cells would be empty).
+    const Pair p = IntegerPair("--cell", v, u'x', std::max(1, kCellRange.min), kCellRange.max);
     o.render.autoSize = false;
     o.render.width = p.first;
     o.render.height = p.second;
@@ -111,7 +116,8 @@ struct SharedOption {
 
 const SharedOption kOptions[] = {
     {"--settings", true, nullptr,
-     "--settings FILE     settings file to read (default: the program's KernoIII.INI)"},
+     "--settings FILE     settings file to read (default: the program's KernoIII.INI; "
+     "missing: the defaults)"},
     {"--lang", true, nullptr, "--lang en|zh        language of the texts (default en)"},
     {"--save", false, [](MakeOptions &o, const QString &) { o.save = true; },
      "--save              write the settings back, the array counter included"},
@@ -139,7 +145,7 @@ const SharedOption kOptions[] = {
      "--size POINTS       font size in points (pixels at 96 dpi: 11 pt = 15 px)"},
     {"--offset", true, ApplyOffset, "--offset X,Y        text position in the picture, -20..20"},
     {"--adjust", true, ApplyAdjust, "--adjust W,H        added to the measured size, -20..20"},
-    {"--cell", true, ApplyCell, "--cell WxH          fixed picture size (no measuring), 0..1000"},
+    {"--cell", true, ApplyCell, "--cell WxH          fixed picture size (no measuring), 1..1000"},
 };
 
 const SharedOption *FindOption(const QString &name) {
@@ -154,22 +160,52 @@ struct Given {
     QString value;
 };
 
-// A typed array name whose counter cannot be read is a wrong command line, named as such,
+// An array name that cannot be used is named where it came from: a typed one is a wrong
+// command line; one from the settings file is a fault of that file, named with its key,
 // not a failure of the conversion later on.
-void CheckNameCounter(const MakeOptions &options, const std::vector<Given> &given) {
+void CheckArrayName(const MakeOptions &options, const std::vector<Given> &given) {
     const bool typed = std::any_of(given.begin(), given.end(), [](const Given &g) {
         return g.option->name == QLatin1String("--name");
     });
     const QString &name = options.settings.NameOfKerno;
+    const auto fail = [&](const QString &reason) {
+        if (typed)
+            throw UsageError(QStringLiteral("--name"), reason);
+        throw CoreError(
+            QStringLiteral("settings file \"%1\": key NameOfKerno: %2 (fix the file, or "
+                           "give --name)")
+                .arg(options.settingsPath, reason)
+                .toStdString());
+    };
+    const QString fault = ArrayNameFault(name);
+    if (!fault.isEmpty())
+        fail(QStringLiteral("the array name %1").arg(fault));
+    // The counter is read only where the heading is written.
+    const bool headed = options.settings.AutoName && HasNotes(options.settings.Comment);
     const QString counter = name.right(3);
     const bool digits =
         name.size() >= 3 &&
         std::all_of(counter.begin(), counter.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    if (typed && options.settings.AutoName && !digits)
-        throw UsageError(QStringLiteral("--name"),
-                         QStringLiteral("'%1' must end in three digits, the array counter "
-                                        "('%2' is not a valid integer value)")
-                             .arg(name, counter));
+    if ((typed || headed) && options.settings.AutoName && !digits)
+        fail(QStringLiteral("'%1' must end in three digits, the array counter ('%2' is not a "
+                            "valid integer value)")
+                 .arg(name, counter));
+}
+
+// An explicit --settings must name a settings file or a place for one: a folder is
+// refused, and so is a path whose folder does not exist (a mistyped path; --save could not
+// make it either). A missing file in an existing folder is the first run of a new settings
+// file, and the way scripts start from the defaults: the defaults serve.
+void CheckSettingsPath(const MakeOptions &options, bool given) {
+    const QFileInfo info(options.settingsPath);
+    if (given && info.isDir())
+        throw UsageError(
+            QStringLiteral("--settings"),
+            QStringLiteral("'%1' is a folder, not a settings file").arg(options.settingsPath));
+    if (given && !info.exists() && !QFileInfo(info.absolutePath()).isDir())
+        throw UsageError(QStringLiteral("--settings"),
+                         QStringLiteral("'%1': the folder %2 does not exist")
+                             .arg(options.settingsPath, info.absolutePath()));
 }
 
 } // namespace
@@ -246,14 +282,25 @@ MakeOptions ParseMakeOptions(const QStringList &args, LanguageAll &texts) {
     }
     texts.SetActiveLanguage(language);
 
-    if (options.settingsPath.isEmpty())
+    // A malformed SOURCE_DATE_EPOCH is refused before anything is read or written.
+    SourceDateEpoch();
+    const bool settingsGiven = !options.settingsPath.isEmpty();
+    if (!settingsGiven)
         options.settingsPath = DefaultSettingsPath();
+    for (const Given &g : given)
+        if (g.option->name == QLatin1String("--save"))
+            options.save = true;
+    CheckSettingsPath(options, settingsGiven);
+    // A run that saves holds the settings from this read to its save, so that two runs at
+    // once advance the array counter one after the other.
+    if (options.save)
+        options.settingsLock = std::make_shared<SettingsLock>(options.settingsPath);
     Settings defaults;
     defaults.FontName = texts.GetText(QStringLiteral("TForm1"), QStringLiteral("IDS_58"));
-    options.settings = LoadSettings(options.settingsPath, defaults);
+    options.settings = ReadSettings(options.settingsPath, defaults);
     for (const Given &g : given)
         g.option->apply(options, g.value);
-    CheckNameCounter(options, given);
+    CheckArrayName(options, given);
 
     options.render.font = QFont(options.settings.FontName);
     options.render.font.setPointSize(options.settings.FontSize);

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class LanguageAll;
+class SettingsLock;
 
 /// The shared options after parsing: the settings file's values with the command
 /// line's overrides applied, and how to render a character.
@@ -18,6 +21,8 @@ struct MakeOptions {
     bool save = false;     ///< --save: write `settings` back after the run
     RenderSettings render; ///< font from the settings; --offset, --adjust, --cell
     QStringList rest;      ///< arguments not taken here (positionals, subcommand options), in order
+    /// With --save: the settings file's lock, held from the read to the save (the run's end)
+    std::shared_ptr<SettingsLock> settingsLock;
 };
 
 /// Usage lines of the shared options, for --help.
@@ -32,7 +37,11 @@ std::vector<OptionUsage> MakeOptionsUsage();
 /// --size POINTS, --offset X,Y, --adjust W,H, --cell WxH, --settings FILE,
 /// --lang en|zh, --save. Makes the language active in `texts` (English unless --lang),
 /// reads the settings file (never writes it) and applies the overrides in order.
-/// Throws UsageError for a bad value.
+/// Throws UsageError for a bad value (--cell with a side of 0, --settings naming a folder
+/// or a path in a folder that does not exist; a missing file gives the defaults), CoreError for a malformed SOURCE_DATE_EPOCH, a
+/// settings file that cannot be read, or an array name from it that cannot be used
+/// (naming the file and the key). With --save, takes the settings file's SettingsLock
+/// before reading it and keeps it in the result.
 MakeOptions ParseMakeOptions(const QStringList &args, LanguageAll &texts);
 
 /// When the font system draws with another family than --font (or the settings) named,

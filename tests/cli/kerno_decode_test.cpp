@@ -85,6 +85,24 @@ TEST_F(KernoDecode, MalformedInputFailsSayingWhereAndWritesNothing) {
     EXPECT_EQ(run.err, "kerno: decode: too few bytes: 3, where 8 x 4 pixels in horizontal scan "
                        "need 4 (the data ends on line 2)\n");
     EXPECT_FALSE(QFile::exists(out));
+
+    // What the message quotes reaches the terminal whole and escaped; a size line of
+    // zeros is no picture.
+    const struct {
+        QByteArray text;
+        const char *message;
+    } cases[] = {
+        {QByteArray("0x3C,3\0C\n", 9), "kerno: decode: line 1: '3\\x00C' is not a hex value\n"},
+        {QByteArray("0x00,0x00,0x00, //Width pixels\n"),
+         "kerno: decode: the data gives 0 x 0 pixels: a side of 0 pixels holds no glyph\n"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(WriteFileBytes(bad.fileName(), c.text));
+        run = Run({"decode", bad.fileName(), "-o", out});
+        EXPECT_EQ(run.exitCode, 1) << c.message;
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_FALSE(QFile::exists(out));
+    }
 }
 
 TEST_F(KernoDecode, MatchNamesTheFormatOrTheClosest) {

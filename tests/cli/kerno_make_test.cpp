@@ -1,5 +1,8 @@
 #include "kerno_run.h"
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 using KernoMake = KernoTest;
@@ -241,6 +244,114 @@ TEST_F(KernoMake, ErrorsAndExitStatus) {
         EXPECT_TRUE(run.out.isEmpty()) << c.args.join(' ').toStdString();
     }
     EXPECT_EQ(Run({}, false).exitCode, 2);
+}
+
+// A settings file, an option or the environment that cannot serve is refused, naming
+// where the fault is: the file and its key, the option, the variable and its value.
+TEST_F(KernoMake, FaultsOfSettingsOptionsAndEnvironmentNameTheirSource) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.INI"));
+    const QString counterless = dir.filePath("counterless.INI");
+    ASSERT_TRUE(WriteFileBytes(counterless, "[Option]\nNameOfKerno=AAAA\n"));
+    const QString nul = dir.filePath("nul.INI");
+    ASSERT_TRUE(
+        WriteFileBytes(nul, QByteArray("[Option]\nNameOfKerno=unsigned char B\0mp001\n", 42)));
+    struct Case {
+        QStringList args;
+        const char *epoch; // SOURCE_DATE_EPOCH, or none
+        int status;
+        QStringList message; // every part must be in it
+    };
+    const Case cases[] = {
+        {{"--settings", counterless}, nullptr, 1, {counterless, "NameOfKerno", "'AAAA'"}},
+        {{"--settings", nul}, nullptr, 1, {nul, "NameOfKerno", "U+0000"}},
+        // The counter is not read without a heading: the name does no harm there.
+        {{"--settings", counterless, "--notes", "none"}, nullptr, 0, {}},
+        {{"--settings", dir.filePath("folder.INI")}, nullptr, 2, {"--settings", "is a folder"}},
+        {{"--settings", dir.filePath("nowhere/KernoIII.INI")},
+         nullptr,
+         2,
+         {"--settings", "does not exist"}},
+        // A missing file in an existing folder gives the defaults.
+        {{"--settings", dir.filePath("fresh.INI")}, nullptr, 0, {}},
+        {{"--cell", "0x5"}, nullptr, 2, {"--cell", "'0'"}},
+        {{"--cell", "5x0"}, nullptr, 2, {"--cell", "'0'"}},
+        {{}, "abc", 1, {"SOURCE_DATE_EPOCH='abc'"}},
+        {{}, "1e9", 1, {"SOURCE_DATE_EPOCH='1e9'"}},
+        {{}, "-62135596801", 1, {"SOURCE_DATE_EPOCH='-62135596801'"}},
+        {{}, "100000000000000000000", 1, {"SOURCE_DATE_EPOCH='100000000000000000000'"}},
+        {{}, "-62135596800", 0, {}},
+    };
+    for (const Case &c : cases) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("SOURCE_DATE_EPOCH");
+        if (c.epoch)
+            environment.insert("SOURCE_DATE_EPOCH", c.epoch);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir.path());
+        QStringList args = QStringList{"make", "A"} + c.args;
+        if (!c.args.contains("--settings"))
+            args << "--settings" << settings;
+        process.start(KERNO_PATH, args);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        const QString what = args.join(' ') + (c.epoch ? QString(" epoch ") + c.epoch : QString());
+        EXPECT_EQ(process.exitCode(), c.status) << what.toStdString() << ": " << err.toStdString();
+        for (const QString &part : c.message)
+            EXPECT_TRUE(err.contains(part)) << what.toStdString() << ": " << err.toStdString();
+        EXPECT_EQ(process.readAllStandardOutput().isEmpty(), c.status != 0) << what.toStdString();
+    }
+}
+
+// Under SOURCE_DATE_EPOCH the date line has one form in every locale, so the same
+// epoch gives the same bytes.
+TEST_F(KernoMake, SourceDateEpochGivesOneDateFormWhateverTheLocale) {
+    QByteArray first;
+    for (const char *locale : {"C", "de_DE.UTF-8", "zh_CN.UTF-8", "en_US.UTF-8"}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("SOURCE_DATE_EPOCH", "1000000000");
+        environment.insert("LANG", locale);
+        environment.insert("LC_ALL", locale);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(KERNO_PATH, {"make", "A", "--notes", "full", "--settings", settings});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QByteArray out = process.readAllStandardOutput();
+        ASSERT_EQ(process.exitCode(), 0) << locale;
+        EXPECT_TRUE(out.contains(";  Font make date  : 2001-09-09 01:46:40 UTC\n"))
+            << locale << ": " << out.toStdString();
+        if (first.isEmpty())
+            first = out;
+        EXPECT_EQ(out, first) << locale;
+    }
+}
+
+// Runs that save at the same time take turns: every run advances the counter once and
+// no two documents get the same array name.
+TEST_F(KernoMake, SavesAtTheSameTimeLoseNoCounterUpdate) {
+    ASSERT_TRUE(WriteFileBytes(settings, "[Option]\nNameOfKerno=unsigned char code Bmp001\n"));
+    constexpr int kRuns = 5;
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < kRuns; ++i) {
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->start(KERNO_PATH, {"make", "A", "--save", "--settings", settings});
+    }
+    QStringList names;
+    for (auto &run : runs) {
+        ASSERT_TRUE(run->waitForFinished(60000));
+        EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
+        names << QString::fromUtf8(run->readAllStandardOutput()).section('\n', 0, 0);
+    }
+    names.sort();
+    QStringList expected;
+    for (int i = 0; i < kRuns; ++i)
+        expected
+            << QStringLiteral("unsigned char code Bmp%1[]=").arg(i + 2, 3, 10, QLatin1Char('0'));
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(
+        FileBytes(settings).contains(QStringLiteral("NameOfKerno=unsigned char code Bmp%1\n")
+                                         .arg(kRuns + 1, 3, 10, QLatin1Char('0'))
+                                         .toUtf8()));
 }
 
 TEST_F(KernoMake, HelpAndVersion) {

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QStringDecoder>
+#include <QStringList>
 
 namespace {
 
@@ -15,66 +15,22 @@ const char kGb2312FileName[] = "GB2312.txt";
 // Built into kernocore so that the list is there even when no file was installed.
 const char kGb2312Resource[] = ":/batch/GB2312.txt";
 
-QString DecodeUtf16(const QByteArray &data, bool bigEndian, const QString &fileName) {
-    if (data.size() % 2 != 0)
-        throw FileError("Cannot read", fileName,
-                        QStringLiteral("UTF-16 text with an odd number of bytes"));
-    QString text(data.size() / 2, Qt::Uninitialized);
-    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const unsigned hi = bigEndian ? bytes[2 * i] : bytes[2 * i + 1];
-        const unsigned lo = bigEndian ? bytes[2 * i + 1] : bytes[2 * i];
-        text[i] = QChar(char16_t(hi << 8 | lo));
-    }
+// "30 (E9), 57 (80) and 2 more": offsets with the byte found there.
+QString OffsetsWithBytes(const QByteArray &bytes, const std::vector<qint64> &offsets,
+                         qint64 count) {
+    QStringList shown;
+    for (const qint64 offset : offsets)
+        shown << QStringLiteral("%1 (%2)")
+                     .arg(offset)
+                     .arg(uint(uchar(bytes.at(offset))), 2, 16, QLatin1Char('0'))
+                     .toUpper();
+    QString text = shown.join(QStringLiteral(", "));
+    if (count > qint64(offsets.size()))
+        text += QStringLiteral(" and %1 more").arg(count - qint64(offsets.size()));
     return text;
 }
 
-// A list file holds no NUL characters, so NUL bytes mean UTF-16 written without a mark.
-// Its byte order is the one in which line breaks (or, without any, NUL high bytes of
-// ASCII characters) turn up; a file that fits neither is refused.
-enum class Utf16Order { None, Little, Big, Unclear };
-
-Utf16Order GuessUtf16Order(const QByteArray &data) {
-    if (!data.contains('\0'))
-        return Utf16Order::None;
-    if (data.size() % 2 != 0)
-        return Utf16Order::Unclear;
-    qsizetype breaksLittle = 0, breaksBig = 0, zerosHigh = 0, zerosLow = 0;
-    for (qsizetype i = 0; i + 1 < data.size(); i += 2) {
-        const char first = data[i], second = data[i + 1];
-        if (second == '\0' && (first == '\n' || first == '\r'))
-            ++breaksLittle;
-        if (first == '\0' && (second == '\n' || second == '\r'))
-            ++breaksBig;
-        zerosHigh += second == '\0';
-        zerosLow += first == '\0';
-    }
-    if (breaksLittle != breaksBig)
-        return breaksLittle > breaksBig ? Utf16Order::Little : Utf16Order::Big;
-    if (zerosHigh != zerosLow)
-        return zerosHigh > zerosLow ? Utf16Order::Little : Utf16Order::Big;
-    return Utf16Order::Unclear;
-}
-
-// UTF-8, the system encoding; else GB18030 (a superset of GB2312, what a Chinese system
-// writes); else refused, as reading it anyway would fill the library with wrong characters.
-QString DecodeUtf8(QByteArray data, const QString &fileName) {
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder(data);
-    if (!decoder.hasError())
-        return text;
-    QStringDecoder gb("GB18030", QStringDecoder::Flag::Stateless);
-    if (gb.isValid()) {
-        text = gb(data);
-        if (!gb.hasError())
-            return text;
-    }
-    throw FileError("Cannot read", fileName,
-                    QStringLiteral("neither UTF-8 nor GB18030 text (save the list as UTF-8, or "
-                                   "as UTF-16 with a byte-order mark)"));
-}
+const char kSaveAdvice[] = "save the list as UTF-8, or as UTF-16 with a byte-order mark";
 
 } // namespace
 
@@ -104,35 +60,47 @@ QString NormalizeLineBreaks(const QString &text) {
     return out;
 }
 
+CharListLoad ReadCharList(const QByteArray &bytes, const QString &fileName) {
+    const TextEncodingGuess guess = GuessTextEncoding(bytes);
+    const QByteArray body = bytes.mid(guess.markBytes);
+    const bool utf16 =
+        guess.encoding == TextEncoding::Utf16LE || guess.encoding == TextEncoding::Utf16BE;
+    if (utf16 && body.size() % 2 != 0)
+        throw FileError("Cannot read", fileName,
+                        QStringLiteral("UTF-16 text with an odd number of bytes"));
+    if (guess.encoding == TextEncoding::Utf8 && guess.badCount > 0)
+        throw FileError("Cannot read", fileName,
+                        QStringLiteral("not valid UTF-8 at byte offset%1 %2; %3")
+                            .arg(guess.badCount > 1 ? QStringLiteral("s") : QString(),
+                                 OffsetsWithBytes(bytes, guess.badOffsets, guess.badCount),
+                                 QLatin1String(kSaveAdvice)));
+    if (guess.encoding == TextEncoding::Utf8 && guess.nulCount > 0)
+        throw FileError("Cannot read", fileName,
+                        QStringLiteral("%1 %2, and no UTF-16 text either; %3")
+                            .arg(guess.nulCount > 1 ? QStringLiteral("NUL bytes at offsets")
+                                                    : QStringLiteral("a NUL byte at offset"),
+                                 OffsetList(guess.nulOffsets, guess.nulCount),
+                                 QLatin1String(kSaveAdvice)));
+    return {NormalizeLineBreaks(DecodeText(body, guess.encoding)), guess.encoding, guess.evidence};
+}
+
 QString DecodeCharList(const QByteArray &bytes, const QString &fileName) {
-    QString text;
-    if (bytes.startsWith("\xFF\xFE"))
-        text = DecodeUtf16(bytes.mid(2), false, fileName);
-    else if (bytes.startsWith("\xFE\xFF"))
-        text = DecodeUtf16(bytes.mid(2), true, fileName);
-    else {
-        switch (GuessUtf16Order(bytes)) {
-        case Utf16Order::None:
-            text = DecodeUtf8(bytes, fileName);
-            break;
-        case Utf16Order::Little:
-            text = DecodeUtf16(bytes, false, fileName);
-            break;
-        case Utf16Order::Big:
-            text = DecodeUtf16(bytes, true, fileName);
-            break;
-        case Utf16Order::Unclear:
-            throw FileError("Cannot read", fileName,
-                            QStringLiteral("holds NUL bytes but is no UTF-16 text either (save "
-                                           "the list as UTF-8, or as UTF-16 with a byte-order "
-                                           "mark)"));
-        }
-    }
-    return NormalizeLineBreaks(text);
+    return ReadCharList(bytes, fileName).text;
+}
+
+CharListLoad LoadCharList(const QString &path) {
+    return ReadCharList(ReadFileUpTo(path, kMaxCharListBytes, "Cannot read"), path);
 }
 
 QString LoadCharListFile(const QString &path) {
-    return DecodeCharList(ReadFileUpTo(path, kMaxCharListBytes, "Cannot read"), path);
+    return LoadCharList(path).text;
+}
+
+QString CharListEncodingNote(const CharListLoad &load, const QString &fileName) {
+    if (load.encoding == TextEncoding::Utf8)
+        return QString();
+    return QStringLiteral("\"%1\" read as %2 (%3)")
+        .arg(fileName, TextEncodingName(load.encoding), load.evidence);
 }
 
 QString Gb2312ListPath() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/text_encoding.h"
+
 #include <QString>
 
 // The character set list of a font library run: a UTF-16 text whose every code
@@ -16,24 +18,37 @@ QString CharListEntry(const QString &list, int i);
 /// The largest list file read: 16 MiB (every Unicode character fits in a fifth of it).
 constexpr qint64 kMaxCharListBytes = 16LL << 20;
 
-/// The list text held in the bytes of a list file:
-///  - FF FE first: the rest is UTF-16 little-endian;
-///  - FE FF first: the rest is UTF-16 big-endian;
-///  - NUL bytes without a mark: UTF-16 in the byte order in which its line breaks (else
-///    the NUL high bytes of ASCII characters) appear;
-///  - otherwise UTF-8, the system encoding (a leading UTF-8 mark EF BB BF is dropped),
-///    and text that is not valid UTF-8 as GB18030 (which holds GB2312).
-/// Line breaks of any form (CR, LF, CR LF) become CR LF; nothing else changes and
-/// no line break is added at the end.
-/// Throws CoreError naming `fileName` when UTF-16 data has an odd byte count, NUL bytes
-/// fit no UTF-16 order, or the text is neither UTF-8 nor GB18030 (such a file would
-/// give wrong characters).
+/// A list file's text and the encoding it was read in.
+struct CharListLoad {
+    QString text;
+    TextEncoding encoding = TextEncoding::Utf8;
+    QString evidence; ///< why the encoding was taken, when it is not UTF-8
+};
+
+/// The list text held in the bytes of a list file, in the encoding GuessTextEncoding
+/// finds (a byte-order mark; else UTF-8 unless there is clear evidence of UTF-16 or
+/// GB18030, which holds GB2312). A byte-order mark is dropped. Line breaks of any form
+/// (CR, LF, CR LF) become CR LF; nothing else changes and no line break is added at the
+/// end. Throws CoreError naming `fileName` when UTF-16 data has an odd byte count, or
+/// the bytes are taken as UTF-8 but are not valid UTF-8 or hold NUL bytes: the message
+/// gives the offsets of those bytes (such a file would give wrong characters).
+CharListLoad ReadCharList(const QByteArray &bytes, const QString &fileName);
+
+/// ReadCharList's text.
 QString DecodeCharList(const QByteArray &bytes, const QString &fileName);
 
-/// Reads the list file at `path` (at most kMaxCharListBytes) with DecodeCharList.
+/// Reads the list file at `path` (at most kMaxCharListBytes) with ReadCharList.
 /// Throws CoreError naming the file when it cannot be read, is too large or cannot be
 /// decoded.
+CharListLoad LoadCharList(const QString &path);
+
+/// LoadCharList's text.
 QString LoadCharListFile(const QString &path);
+
+/// The note to show when a list was not read as UTF-8:
+/// `"list.txt" read as GB18030 (not UTF-8; GB2312 character codes throughout)`;
+/// empty for UTF-8.
+QString CharListEncodingNote(const CharListLoad &load, const QString &fileName);
 
 /// Every line break of `text` (CR, LF or CR LF) as CR LF.
 QString NormalizeLineBreaks(const QString &text);

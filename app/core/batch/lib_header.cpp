@@ -171,6 +171,13 @@ QString LibHeaderPrefix(const QString &headerPath) {
     for (QChar &c : prefix)
         if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')))
             c = u'_';
+    // A leading "_" (from "-.h" or "ä.h") would make the upper-case macro names reserved
+    // identifiers (_X, __X): such a prefix is put after "font" instead.
+    if (prefix.startsWith(u'_')) {
+        while (prefix.startsWith(u'_'))
+            prefix.remove(0, 1);
+        return prefix.isEmpty() ? QStringLiteral("font") : QStringLiteral("font_") + prefix;
+    }
     if (prefix.isEmpty() || prefix.at(0).isDigit())
         prefix.prepend(QStringLiteral("font_"));
     return prefix;

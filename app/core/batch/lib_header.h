@@ -57,7 +57,9 @@ struct LibHeaderFacts {
 QStringList LibHeaderText(const LibHeaderFacts &facts);
 
 /// The C prefix for a header file: its base name with every character that is not a
-/// letter or digit replaced by "_", lower case, "font_" in front of a leading digit.
+/// letter or digit replaced by "_", lower case, "font_" in front of a leading digit;
+/// leading "_" are dropped for "font_" (just "font" when nothing is left), as names
+/// starting with "_" are reserved.
 QString LibHeaderPrefix(const QString &headerPath);
 
 /// The font file that fontconfig gives for `font` (family and style), its SHA-256.

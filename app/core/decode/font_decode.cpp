@@ -32,6 +32,11 @@ int ColoursOf(const FormatInfo &format) {
 constexpr int64_t kMaxDecodedPixels = 4096 * 4096;
 
 void CheckPictureSize(int width, int height) {
+    // A size line of zeros (W&H "0,0,0") would decode to a picture of nothing.
+    if (width == 0 || height == 0)
+        Fail(QStringLiteral("the data gives %1 x %2 pixels: a side of 0 pixels holds no glyph")
+                 .arg(width)
+                 .arg(height));
     if (width < 0 || height < 0 ||
         static_cast<int64_t>(width) * static_cast<int64_t>(height) > kMaxDecodedPixels)
         Fail(QStringLiteral("a %1 x %2 picture is larger than the decoder takes (%3 pixels)")

@@ -4,12 +4,30 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
 
 [[noreturn]] void ThrowAt(int lineNumber, const QString &reason) {
     throw CoreError(QStringLiteral("line %1: %2").arg(lineNumber).arg(reason).toStdString());
+}
+
+// A token as an error message shows it: control characters (a NUL would end the message)
+// escaped, and a long one cut, so that a stray megabyte of text is not echoed.
+QString Shown(QStringView token) {
+    constexpr qsizetype kShownLength = 40;
+    QString out;
+    for (qsizetype i = 0; i < token.size() && i < kShownLength; ++i) {
+        const char16_t c = token[i].unicode();
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0x2028 || c == 0x2029)
+            out += QStringLiteral("\\x%1").arg(unsigned(c), 2, 16, QLatin1Char('0'));
+        else
+            out += QChar(c);
+    }
+    if (token.size() > kShownLength)
+        out += QStringLiteral("...");
+    return out;
 }
 
 QStringList Lines(const QString &text) {
@@ -29,46 +47,53 @@ struct SplitLine {
 };
 
 SplitLine SplitComments(const QString &line, bool &inBlock) {
+    // One pass over the line: looking each marker up anew after every comment would read
+    // the rest of the line once per comment.
     SplitLine out;
-    int i = 0;
-    while (i < line.size()) {
+    const qsizetype size = line.size();
+    out.hadComment = inBlock && size > 0;
+    qsizetype start = 0; // where the current run of code or comment text began
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = line.at(i);
+        const bool pairNext = i + 1 < size;
         if (inBlock) {
-            const int end = line.indexOf(QLatin1String("*/"), i);
-            out.hadComment = true;
-            out.comment += line.mid(i, end < 0 ? -1 : end - i);
-            if (end < 0)
-                return out;
-            inBlock = false;
-            i = end + 2;
+            if (c == u'*' && pairNext && line.at(i + 1) == u'/') {
+                out.comment += QStringView(line).mid(start, i - start);
+                inBlock = false;
+                start = i + 2;
+                ++i;
+            }
             continue;
         }
-        const int block = line.indexOf(QLatin1String("/*"), i);
-        const int slashes = line.indexOf(QLatin1String("//"), i);
-        const int semicolon = line.indexOf(u';', i);
-        int first = -1;
-        for (int at : {block, slashes, semicolon})
-            if (at >= 0 && (first < 0 || at < first))
-                first = at;
-        if (first < 0) {
-            out.code += line.mid(i);
-            return out;
-        }
-        out.code += line.mid(i, first - i);
-        out.hadComment = true;
-        if (first == block) {
+        if (c == u'/' && pairNext && line.at(i + 1) == u'*') {
+            out.code += QStringView(line).mid(start, i - start);
+            out.hadComment = true;
             inBlock = true;
-            i = first + 2;
-        } else {
-            out.comment += line.mid(first + (first == slashes ? 2 : 1));
+            start = i + 2;
+            ++i;
+        } else if ((c == u'/' && pairNext && line.at(i + 1) == u'/') || c == u';') {
+            out.code += QStringView(line).mid(start, i - start);
+            out.hadComment = true;
+            out.comment += QStringView(line).mid(i + (c == u';' ? 1 : 2));
             return out;
         }
+    }
+    if (inBlock) {
+        out.comment += QStringView(line).mid(std::min(start, size));
+    } else {
+        out.code += QStringView(line).mid(std::min(start, size));
     }
     return out;
 }
 
 std::optional<std::pair<int, int>> NotesSize(const QString &comment) {
-    static const QRegularExpression size(QStringLiteral(":\\s*(\\d{1,5})X(\\d{1,5})\\s*$"));
-    const QRegularExpressionMatch m = size.match(comment);
+    // The size follows the comment's last colon: matching from there only keeps a long
+    // comment full of colons linear.
+    static const QRegularExpression size(QStringLiteral("^:\\s*(\\d{1,5})X(\\d{1,5})\\s*$"));
+    const qsizetype colon = comment.lastIndexOf(u':');
+    if (colon < 0)
+        return std::nullopt;
+    const QRegularExpressionMatch m = size.match(QStringView(comment).mid(colon));
     if (!m.hasMatch())
         return std::nullopt;
     return std::make_pair(m.captured(1).toInt(), m.captured(2).toInt());
@@ -103,7 +128,8 @@ void ParseToken(QStringView token, bool wordLine, int lineNumber, std::vector<He
             digits = digits.mid(1);
     } else if (AllHex(token)) {
         if (token.size() > 1 && token.size() % 2 == 1)
-            ThrowAt(lineNumber, QStringLiteral("'%1' has an odd number of hex digits").arg(token));
+            ThrowAt(lineNumber,
+                    QStringLiteral("'%1' has an odd number of hex digits").arg(Shown(token)));
         if (wordLine && token.size() <= 4) {
             values.push_back({token.toUInt(nullptr, 16), true});
             return;
@@ -113,9 +139,9 @@ void ParseToken(QStringView token, bool wordLine, int lineNumber, std::vector<He
         return;
     }
     if (digits.isEmpty())
-        ThrowAt(lineNumber, QStringLiteral("'%1' is not a hex value").arg(token));
+        ThrowAt(lineNumber, QStringLiteral("'%1' is not a hex value").arg(Shown(token)));
     if (digits.size() > 4)
-        ThrowAt(lineNumber, QStringLiteral("'%1' is wider than 16 bits").arg(token));
+        ThrowAt(lineNumber, QStringLiteral("'%1' is wider than 16 bits").arg(Shown(token)));
     values.push_back({digits.toUInt(nullptr, 16), wordLine || digits.size() > 2});
 }
 

@@ -1,5 +1,6 @@
 #include "output/notes.h"
 
+#include "batch/source_date.h"
 #include "output/formats.h"
 #include "output/source_text.h"
 
@@ -41,6 +42,9 @@ const QString &DateTimeFormat() {
 // (or the millisecond when the format shows it) and daylight-saving time, which decides
 // the zone's name.
 QString DateTimeText(const QDateTime &now) {
+    // Under SOURCE_DATE_EPOCH the same epoch must give the same bytes in every locale.
+    if (const std::optional<QString> fixed = SourceDateText(now))
+        return *fixed;
     const Qt::TimeSpec timeSpec = now.timeSpec();
     if (timeSpec != Qt::LocalTime && timeSpec != Qt::UTC)
         return QLocale::system().toString(now, DateTimeFormat());

@@ -4,6 +4,7 @@
 
 #include "core_error.h"
 #include "files/read_file.h"
+#include "files/text_encoding.h"
 #include "files/write_file.h"
 
 #include <QFileInfo>
@@ -13,26 +14,12 @@
 #include <QStringEncoder>
 #include <QVector>
 
+#include <vector>
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-QString DecodeFile(const QByteArray &bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
-        QStringDecoder gb("GB18030");
-        if (gb.isValid()) {
-            const QString wide = gb.decode(bytes);
-            if (!gb.hasError())
-                text = wide;
-        }
-    }
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
-}
 
 const int kRecentPrefixLength = int(std::strlen(kRecentKeyPrefix));
 
@@ -101,19 +88,30 @@ struct IniLine {
     bool header = false;
 };
 
+// White space and byte-order marks (files put together from others carry them inside).
+QString Trimmed(const QString &text) {
+    qsizetype begin = 0, end = text.size();
+    const auto blank = [](QChar c) { return c.isSpace() || c == QChar(0xFEFF); };
+    while (begin < end && blank(text.at(begin)))
+        ++begin;
+    while (end > begin && blank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 IniLine ParseLine(QString line, QString &section) {
-    line = line.trimmed();
+    line = Trimmed(line);
     if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
         return {};
     if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-        section = CanonicalSection(line.mid(1, line.size() - 2).trimmed());
+        section = CanonicalSection(Trimmed(line.mid(1, line.size() - 2)));
         return {{}, {}, true};
     }
     const qsizetype equals = line.indexOf(QLatin1Char('='));
     if (equals <= 0)
         return {};
-    const QString key = CanonicalKey(section, line.left(equals).trimmed());
-    QString value = line.mid(equals + 1).trimmed();
+    const QString key = CanonicalKey(section, Trimmed(line.left(equals)));
+    QString value = Trimmed(line.mid(equals + 1));
     if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
         value = value.mid(1, value.size() - 2);
     return {section + QLatin1Char('/') + key, value, false};
@@ -127,12 +125,6 @@ QByteArray ReadIniBytes(const QString &path) {
     if (!QFileInfo::exists(path))
         return {};
     return ReadFileUpTo(path, kMaxIniBytes, "Cannot read");
-}
-
-bool IsUtf8(const QByteArray &bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    return !utf8.hasError();
 }
 
 // The text of a whole file as the program lays it out, for a file that holds nothing yet.
@@ -161,150 +153,235 @@ QString FreshText(const IniValues &values) {
     return text;
 }
 
-// The file's lines, each with its own line end (the last may have none).
-QList<QByteArray> SplitLines(const QByteArray &bytes) {
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        end = end < 0 ? bytes.size() : end + 1;
-        lines.append(bytes.mid(start, end - start));
-        start = end;
+// A settings file as both the reader and the updater see it: one guess of its encoding
+// for the whole file, then its lines, each with its own bytes (line end included) and
+// its text. Lines are split on the encoding's own LF, before decoding, so that a bad
+// byte cannot swallow a line end.
+struct IniLineBytes {
+    QByteArray raw; // with its line end (the last line may have none)
+    QString text;   // without the line end
+    bool ended = false;
+    bool cr = false; // the line end is CR LF
+};
+
+struct IniDocument {
+    TextEncoding encoding = TextEncoding::Utf8;
+    QByteArray mark; // the byte-order mark, kept as it was
+    std::vector<IniLineBytes> lines;
+    bool crlf = false; // the first line end is CR LF
+};
+
+IniDocument SplitDocument(const QByteArray &bytes) {
+    IniDocument doc;
+    const TextEncodingGuess guess = GuessTextEncoding(bytes);
+    doc.encoding = guess.encoding;
+    doc.mark = bytes.left(guess.markBytes);
+    const bool utf16 =
+        guess.encoding == TextEncoding::Utf16LE || guess.encoding == TextEncoding::Utf16BE;
+    const bool bigEndian = guess.encoding == TextEncoding::Utf16BE;
+    const qsizetype unit = utf16 ? 2 : 1;
+    const char *data = bytes.constData();
+    const qsizetype size = bytes.size();
+    // One decoder for every line: stateless, and keeping a U+FEFF at a line's start.
+    QStringDecoder gb("GB18030",
+                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const auto isLineFeed = [&](qsizetype i) {
+        if (!utf16)
+            return data[i] == '\n';
+        return i + 1 < size && data[i + (bigEndian ? 1 : 0)] == '\n' &&
+               data[i + (bigEndian ? 0 : 1)] == '\0';
+    };
+    bool crlfKnown = false;
+    qsizetype start = guess.markBytes;
+    while (start < size) {
+        qsizetype end = start;
+        while (end < size && !isLineFeed(end))
+            end += unit;
+        const bool ended = end < size;
+        const qsizetype next = ended ? end + unit : size;
+        IniLineBytes line;
+        line.raw = bytes.mid(start, next - start);
+        line.ended = ended;
+        const QByteArray body = bytes.mid(start, std::min(end, size) - start);
+        if (guess.encoding == TextEncoding::Gb18030)
+            line.text = gb.decode(body);
+        else if (guess.encoding == TextEncoding::Utf8)
+            line.text = utf8.decode(body);
+        else
+            line.text = DecodeText(body, guess.encoding);
+        line.cr = ended && line.text.endsWith(u'\r');
+        if (line.cr)
+            line.text.chop(1);
+        if (ended && !crlfKnown) {
+            doc.crlf = line.cr;
+            crlfKnown = true;
+        }
+        doc.lines.push_back(std::move(line));
+        start = next;
     }
-    return lines;
+    return doc;
 }
 
-QByteArray LineEndOf(const QByteArray &line) {
-    if (line.endsWith("\r\n"))
-        return QByteArrayLiteral("\r\n");
-    return line.endsWith('\n') ? QByteArrayLiteral("\n") : QByteArray();
+QString SectionOf(const QString &fullKey) {
+    return fullKey.left(fullKey.indexOf(QLatin1Char('/')));
 }
 
 // The existing file with only the lines of changed keys rewritten, removed keys dropped
-// and missing keys added to their sections; every other byte stays as it was.
-QByteArray UpdatedText(const QByteArray &original, const IniValues &values,
+// and missing keys added to their sections; every other byte stays as it was, and new
+// lines are written in the file's own encoding.
+QByteArray UpdatedText(const IniDocument &doc, const IniValues &values,
                        const QStringList &removed) {
-    const bool utf8 = IsUtf8(original);
-    QStringDecoder gbCheck("GB18030");
-    bool gb = false;
-    if (!utf8 && gbCheck.isValid()) {
-        const QString text = gbCheck.decode(original);
-        gb = !gbCheck.hasError();
-    }
-    const auto decode = [&](const QByteArray &line) {
-        if (gb) {
-            QStringDecoder decoder("GB18030");
-            return QString(decoder.decode(line));
-        }
-        return QString::fromUtf8(line);
-    };
-    const auto encode = [&](const QString &text) {
-        if (gb) {
-            QStringEncoder encoder("GB18030");
-            return QByteArray(encoder.encode(text));
-        }
-        return text.toUtf8();
-    };
-    const QByteArray lineEnd =
-        original.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
-    const QList<QByteArray> lines = SplitLines(original);
+    const auto encode = [&](const QString &text) { return EncodeText(text, doc.encoding); };
+    const QByteArray lineEnd = encode(doc.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+    const QSet<QString> removedKeys(removed.begin(), removed.end());
 
     // Where each key is last given (the one that counts) and where each section ends.
     QHash<QString, qsizetype> lastLine;
     QHash<QString, qsizetype> sectionEnd;
-    QStringList sectionsSeen;
+    QSet<QString> sectionsSeen;
+    std::vector<QString> lineSection(doc.lines.size());
+    std::vector<IniLine> parsedLines(doc.lines.size());
     {
         QString section;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const IniLine parsed = ParseLine(decode(lines[i]), section);
-            if (!sectionsSeen.contains(section))
-                sectionsSeen.append(section);
+        for (size_t i = 0; i < doc.lines.size(); ++i) {
+            const IniLine parsed = ParseLine(doc.lines[i].text, section);
+            sectionsSeen.insert(section);
             if (!parsed.key.isEmpty())
-                lastLine[parsed.key] = i;
+                lastLine[parsed.key] = qsizetype(i);
             // New keys of a section go after its last key (or its header), before any
             // blank or comment lines that lead to the next section.
             if (!parsed.key.isEmpty() || parsed.header || !sectionEnd.contains(section))
-                sectionEnd[section] = i;
+                sectionEnd[section] = qsizetype(i);
+            lineSection[i] = section;
+            parsedLines[i] = parsed;
         }
     }
-    QSet<QString> written;
+    // The keys the file does not have yet, by section, in the program's order.
+    QHash<QString, QStringList> missing;
+    QStringList newSections;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (lastLine.contains(it.key()))
+            continue;
+        const QString section = SectionOf(it.key());
+        if (!missing.contains(section) && !sectionsSeen.contains(section))
+            newSections.append(section);
+        missing[section].append(it.key());
+    }
+    for (auto it = missing.begin(); it != missing.end(); ++it) {
+        const QString &section = it.key();
+        std::stable_sort(it->begin(), it->end(), [&](const QString &a, const QString &b) {
+            return KeyRank(section, a.mid(section.size() + 1)) <
+                   KeyRank(section, b.mid(section.size() + 1));
+        });
+    }
     const auto keyLine = [&](const QString &fullKey, const QByteArray &end) {
         const QString key = fullKey.mid(fullKey.indexOf(QLatin1Char('/')) + 1);
         return encode(key + QLatin1Char('=') + QuotedWhenNeeded(values.value(fullKey))) + end;
     };
-    const auto missingOf = [&](const QString &section) {
-        QStringList keys;
-        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-            if (!lastLine.contains(it.key()) &&
-                it.key().left(it.key().indexOf(QLatin1Char('/'))) == section)
-                keys.append(it.key());
-        std::stable_sort(keys.begin(), keys.end(), [&](const QString &a, const QString &b) {
-            return KeyRank(section, a.mid(section.size() + 1)) <
-                   KeyRank(section, b.mid(section.size() + 1));
-        });
-        return keys;
-    };
 
-    QByteArray out;
-    QString section;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray &line = lines[i];
-        const IniLine parsed = ParseLine(decode(line), section);
-        if (!parsed.key.isEmpty() && removed.contains(parsed.key))
+    QByteArray out = doc.mark;
+    bool open = false;  // the last line written has no line end
+    bool blank = false; // the last line written is blank
+    for (size_t i = 0; i < doc.lines.size(); ++i) {
+        const IniLineBytes &line = doc.lines[i];
+        const IniLine &parsed = parsedLines[i];
+        if (!parsed.key.isEmpty() && removedKeys.contains(parsed.key))
             continue;
-        if (!parsed.key.isEmpty() && values.contains(parsed.key) && lastLine[parsed.key] == i &&
-            values.value(parsed.key) != parsed.value)
-            out += keyLine(parsed.key, LineEndOf(line).isEmpty() ? lineEnd : LineEndOf(line));
-        else
-            out += line;
-        if (sectionEnd.value(section, -1) == i) {
-            for (const QString &key : missingOf(section)) {
-                if (!out.isEmpty() && !out.endsWith('\n'))
+        if (!parsed.key.isEmpty() && values.contains(parsed.key) &&
+            lastLine.value(parsed.key) == qsizetype(i) &&
+            values.value(parsed.key) != parsed.value) {
+            // The rewritten line keeps its own line end (the last line gets one).
+            out += keyLine(parsed.key, line.ended ? encode(line.cr ? QStringLiteral("\r\n")
+                                                                   : QStringLiteral("\n"))
+                                                  : lineEnd);
+            open = false;
+            blank = false;
+        } else {
+            out += line.raw;
+            open = !line.ended;
+            blank = line.ended && Trimmed(line.text).isEmpty();
+        }
+        const QString &section = lineSection[i];
+        if (sectionEnd.value(section, -1) == qsizetype(i)) {
+            for (const QString &key : missing.value(section)) {
+                if (open)
                     out += lineEnd;
                 out += keyLine(key, lineEnd);
-                written.insert(key);
+                open = blank = false;
             }
         }
     }
     // Sections the file does not have yet, in the program's order, after everything else.
-    QStringList newSections;
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-        const QString s = it.key().left(it.key().indexOf(QLatin1Char('/')));
-        if (!sectionsSeen.contains(s) && !newSections.contains(s))
-            newSections.append(s);
-    }
     std::stable_sort(
         newSections.begin(), newSections.end(),
         [](const QString &a, const QString &b) { return SectionRank(a) < SectionRank(b); });
     for (const QString &s : newSections) {
-        if (!out.isEmpty() && !out.endsWith('\n'))
+        if (open)
             out += lineEnd;
-        if (!out.isEmpty() && !out.endsWith(lineEnd + lineEnd))
+        if (out.size() > doc.mark.size() && !blank)
             out += lineEnd;
         out += encode(QLatin1Char('[') + s + QLatin1Char(']')) + lineEnd;
-        for (const QString &key : missingOf(s))
+        for (const QString &key : missing.value(s))
             out += keyLine(key, lineEnd);
+        open = blank = false;
     }
     return out;
+}
+
+IniValues ValuesOf(const IniDocument &doc) {
+    IniValues values;
+    QString section;
+    for (const IniLineBytes &line : doc.lines) {
+        const IniLine parsed = ParseLine(line.text, section);
+        if (!parsed.key.isEmpty())
+            values.insert(parsed.key, parsed.value);
+    }
+    return values;
+}
+
+// The updated bytes of an existing file, in its encoding. Throws CoreError naming `path`
+// when the file cannot be updated so that the next read finds it as this one did.
+QByteArray UpdatedFileText(const QString &path, const QByteArray &original, const IniValues &kept,
+                           const QStringList &removed) {
+    const IniDocument doc = SplitDocument(original);
+    const bool utf16 =
+        doc.encoding == TextEncoding::Utf16LE || doc.encoding == TextEncoding::Utf16BE;
+    if (utf16 && (original.size() - doc.mark.size()) % 2 != 0)
+        throw CoreError(QStringLiteral("Cannot write \"%1\": a UTF-16 file with an odd number of "
+                                       "bytes; new lines would not line up with it")
+                            .arg(path)
+                            .toStdString());
+    QByteArray text = UpdatedText(doc, kept, removed);
+    // The next run must read the file as this one did: an update that would change the
+    // file's encoding as read (a value GB18030 holds outside GB2312, say) is refused.
+    const TextEncodingGuess after = GuessTextEncoding(text);
+    if (after.encoding != doc.encoding || after.markBytes != doc.mark.size())
+        throw CoreError(
+            QStringLiteral("Cannot write \"%1\": the file is in %2, and the new values "
+                           "would make it read as %3; save it as UTF-8 first")
+                .arg(path, TextEncodingName(doc.encoding), TextEncodingName(after.encoding))
+                .toStdString());
+    return text;
 }
 
 } // namespace
 
 IniValues ReadIniFile(const QString &path) {
-    IniValues values;
-    QByteArray bytes;
     try {
-        bytes = ReadIniBytes(path);
+        return ReadIniFileOrThrow(path);
     } catch (const CoreError &) {
-        return values; // unreadable or too large: the defaults serve
+        return {}; // unreadable or too large: the defaults serve
     }
-    QString section;
-    for (const QString &line : DecodeFile(bytes).split(QLatin1Char('\n'))) {
-        const IniLine parsed = ParseLine(line, section);
-        if (!parsed.key.isEmpty())
-            values.insert(parsed.key, parsed.value);
-    }
-    return values;
+}
+
+IniValues ReadIniFileOrThrow(const QString &path) {
+    if (QFileInfo(path).isDir())
+        throw CoreError(QStringLiteral("Cannot read \"%1\": a folder, not a settings file")
+                            .arg(path)
+                            .toStdString());
+    return ValuesOf(SplitDocument(ReadIniBytes(path)));
 }
 
 void UpdateIniFile(const QString &path, const IniValues &values, const QStringList &removed) {
@@ -312,8 +389,26 @@ void UpdateIniFile(const QString &path, const IniValues &values, const QStringLi
     IniValues kept = values;
     for (const QString &key : removed)
         kept.remove(key);
-    const QByteArray text = original.trimmed().isEmpty() ? FreshText(kept).toUtf8()
-                                                         : UpdatedText(original, kept, removed);
+    QByteArray text;
+    if (original.trimmed().isEmpty()) {
+        text = FreshText(kept).toUtf8();
+    } else {
+        text = UpdatedFileText(path, original, kept, removed);
+    }
+    // Last guard: the file as written must read back as the values it was given.
+    const IniValues reread = ValuesOf(SplitDocument(text));
+    for (auto it = kept.constBegin(); it != kept.constEnd(); ++it)
+        if (reread.value(it.key()) != it.value() || !reread.contains(it.key()))
+            throw CoreError(QStringLiteral("Cannot write \"%1\": the updated file would not read "
+                                           "back %2 as written; nothing was changed")
+                                .arg(path, it.key())
+                                .toStdString());
+    for (const QString &key : removed)
+        if (reread.contains(key))
+            throw CoreError(QStringLiteral("Cannot write \"%1\": the updated file would still "
+                                           "hold %2; nothing was changed")
+                                .arg(path, key)
+                                .toStdString());
     ReplaceFile(path, text, "Cannot write");
 }
 

@@ -13,16 +13,26 @@ using IniValues = QMap<QString, QString>;
 /// backslashes inside it are plain characters. Lines starting with ';' or '#'
 /// are comments, lines without '=' are skipped, a repeated key keeps its last
 /// value. Sections and keys the program knows are matched without regard to
-/// case. A file that is not valid UTF-8 is read as GB18030 (an old Chinese
-/// Windows file). A missing or unreadable file, or one larger than 1 MiB, gives no values.
+/// case. The file's encoding is GuessTextEncoding's (UTF-8 unless there is clear evidence
+/// of GB18030, an old Chinese Windows file, or of UTF-16; bytes that are no text read as
+/// U+FFFD), the same that UpdateIniFile keeps; lines are split on LF before they are
+/// decoded. White space and byte-order marks around a line are not part of it. A
+/// missing, unreadable or folder path, or a file larger than 1 MiB, gives no values.
 IniValues ReadIniFile(const QString &path);
+
+/// ReadIniFile, except that a path that exists but cannot be read (a folder, no
+/// permission, larger than 1 MiB) throws CoreError naming the file and the reason.
+/// A missing file gives no values.
+IniValues ReadIniFileOrThrow(const QString &path);
 
 /// Writes `values` ("Section/Key" -> value) into the INI file at `path` and drops the keys
 /// in `removed`, changing nothing else: comment lines, unknown keys, blank lines, line ends
 /// and bytes that are not text stay byte for byte; a key whose value is unchanged keeps its
 /// line as it was; a key that is missing is added after the last key of its section, or in
 /// a new section at the end (in the program's order). An existing file keeps its encoding
-/// (UTF-8, or GB18030 for an old Chinese Windows file); a new one is UTF-8. A value with
+/// as ReadIniFile finds it (UTF-8, GB18030 or UTF-16, its byte-order mark and its line
+/// ends); a new one is UTF-8. An update that would make the next read find another
+/// encoding is refused. Takes time in proportion to the file's size. A value with
 /// spaces at either end, or enclosed in quotes, is written in quotes so that it reads back
 /// the same. The file is replaced with ReplaceFile, as a whole or not at all. Throws
 /// CoreError naming the file and the reason (also when the existing file cannot be read,

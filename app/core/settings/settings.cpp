@@ -4,6 +4,7 @@
 #include "output/formats.h"
 #include "settings/ini_file.h"
 #include "settings/settings_fields.h"
+#include "settings/settings_lock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int kIntMin = std::numeric_limits<int>::min();
 constexpr int kIntMax = std::numeric_limits<int>::max();
+// How long a save waits for another run that is saving the same settings.
+constexpr int kSaveLockWaitMs = 30000;
 
 } // namespace
 
@@ -113,11 +116,10 @@ QString FieldValue(const SettingField &field, const Settings &settings) {
 
 } // namespace
 
-Settings LoadSettings(const QString &path, const Settings &defaults) {
+namespace {
+
+Settings SettingsFrom(const IniValues &file, const Settings &defaults) {
     Settings settings = defaults;
-    // The program's own file may be an installed read-only one beside it.
-    const bool own = QCoreApplication::instance() && path == DefaultSettingsPath();
-    const IniValues file = ReadIniFile(own ? DefaultSettingsReadPath() : path);
     for (const SettingField &field : SettingFields())
         LoadField(file, field, settings);
     settings.MRU.clear();
@@ -127,6 +129,33 @@ Settings LoadSettings(const QString &path, const Settings &defaults) {
             settings.MRU.append(entry);
     }
     return settings;
+}
+
+// The program's own file may be an installed read-only one beside it.
+QString ReadPathOf(const QString &path) {
+    const bool own = QCoreApplication::instance() && path == DefaultSettingsPath();
+    return own ? DefaultSettingsReadPath() : path;
+}
+
+} // namespace
+
+Settings LoadSettings(const QString &path, const Settings &defaults) {
+    return SettingsFrom(ReadIniFile(ReadPathOf(path)), defaults);
+}
+
+Settings ReadSettings(const QString &path, const Settings &defaults) {
+    return SettingsFrom(ReadIniFileOrThrow(ReadPathOf(path)), defaults);
+}
+
+QString ArrayNameFault(const QString &name) {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0x2028 || c == 0x2029)
+            return QStringLiteral("holds the control character U+%1 at position %2")
+                .arg(QString::number(c, 16).toUpper().rightJustified(4, u'0'))
+                .arg(i + 1);
+    }
+    return QString();
 }
 
 void SaveSettings(const QString &path, const Settings &settings) {
@@ -140,6 +169,12 @@ void SaveSettings(const QString &path, const Settings &settings) {
     if (QCoreApplication::instance() &&
         QFileInfo(path).absoluteFilePath() == QFileInfo(DefaultSettingsPath()).absoluteFilePath())
         QDir().mkpath(QFileInfo(path).absolutePath());
+    // Read, change and write back as one step against other runs saving at the same time.
+    const SettingsLock lock(path, kSaveLockWaitMs);
+    if (lock.state() == SettingsLock::State::Busy)
+        ThrowSaveError(path, QStringLiteral("another run kept the settings folder locked for "
+                                            "%1 s; nothing was written")
+                                 .arg(kSaveLockWaitMs / 1000));
 
     // Every line the program does not change (comments, other sections, MRU10) stays.
     IniValues values;

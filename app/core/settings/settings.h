@@ -42,7 +42,18 @@ constexpr int kMaxRecentFiles = 9;
 /// backslashes and quotes inside a value are part of it.
 Settings LoadSettings(const QString &path, const Settings &defaults = Settings());
 
-/// Writes every setting into the file at `path` with UpdateIniFile: lines the
+/// LoadSettings, except that a file that exists but cannot be read (a folder, no
+/// permission, larger than 1 MiB) throws CoreError naming it and the reason. A missing
+/// file gives `defaults`.
+Settings ReadSettings(const QString &path, const Settings &defaults = Settings());
+
+/// Why `name` cannot head an array in generated source ("holds the control character
+/// U+0000 at position 19"); empty when it can. A control character would reach the
+/// document as it is: a NUL cuts the line for many tools, a CR or LF starts a line of code.
+QString ArrayNameFault(const QString &name);
+
+/// Writes every setting into the file at `path` with UpdateIniFile, under a SettingsLock
+/// (waiting up to 30 s for another run that saves): lines the
 /// program does not change (comments, other sections and keys, bytes that
 /// are not text) stay byte for byte. Only the folder of the default settings
 /// file is made when missing; a missing folder of another path is an error.

@@ -3,6 +3,7 @@
 #include "core_error.h"
 #include "support/file_bytes.h"
 
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -94,6 +95,129 @@ TEST(CharList, TextThatWouldGiveWrongCharactersIsRefused) {
         FAIL() << "no error for a cut UTF-8 sequence";
     } catch (const CoreError &e) {
         EXPECT_NE(std::string(e.what()).find("cut.txt"), std::string::npos) << e.what();
+    }
+}
+
+QByteArray Encoded(const char *encoding, const char16_t *text) {
+    QStringEncoder encoder(encoding);
+    EXPECT_TRUE(encoder.isValid()) << encoding;
+    return encoder.encode(QString::fromUtf16(text));
+}
+
+QByteArray Utf16(const char16_t *text, bool bigEndian) {
+    QByteArray out;
+    for (const char16_t *c = text; *c; ++c) {
+        const char high = char(*c >> 8), low = char(*c & 0xFF);
+        out += bigEndian ? QByteArray{&high, 1} + QByteArray{&low, 1}
+                         : QByteArray{&low, 1} + QByteArray{&high, 1};
+    }
+    return out;
+}
+
+// Which encoding each kind of list file is read in. A list is UTF-8 unless the bytes
+// clearly say otherwise; bytes that fit no rule are refused with their offsets, never
+// read as another encoding's wrong characters.
+TEST(CharList, EncodingIsUtf8UnlessTheBytesClearlySayOtherwise) {
+    const char16_t *chinese = u"你好世界中文字体测试";
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        TextEncoding encoding; // when read
+        QString text;          // when read
+        const char *refusal;   // else: part of the message
+    };
+    const Case cases[] = {
+        {"UTF-8 with a stray byte at the end",
+         QString::fromUtf16(chinese).toUtf8() + QByteArray("\xE9"
+                                                           "A"),
+         TextEncoding::Utf8,
+         {},
+         "not valid UTF-8 at byte offset 30 (E9)"},
+        {"UTF-8 with a mark and two stray bytes, offsets from the file's start",
+         QByteArray("\xEF\xBB\xBF"
+                    "A\x80"
+                    "B\xFF"),
+         TextEncoding::Utf8,
+         {},
+         "byte offsets 4 (80), 6 (FF)"},
+        {"CP1252",
+         Encoded("windows-1252", u"Größe, café, naïve"),
+         TextEncoding::Utf8,
+         {},
+         "not valid UTF-8 at byte offsets 2 (F6), 3 (DF)"},
+        {"CP1252, one short word", QByteArray("caf\xE9"), TextEncoding::Utf8, {}, "offset 3 (E9)"},
+        {"Shift-JIS",
+         Encoded("Shift_JIS", u"日本語のテスト文字列"),
+         TextEncoding::Utf8,
+         {},
+         "not valid UTF-8"},
+        {"Big5", Encoded("Big5", u"中文字體測試資料"), TextEncoding::Utf8, {}, "not valid UTF-8"},
+        {"a stray NUL",
+         QByteArray("ABC\0", 4),
+         TextEncoding::Utf8,
+         {},
+         "a NUL byte at offset 3, and no UTF-16 text either"},
+        {"NUL-separated names",
+         QByteArray("ABC\0DEF\0", 8),
+         TextEncoding::Utf8,
+         {},
+         "NUL bytes at offsets 3, 7"},
+        {"GB18030, Chinese text", Encoded("GB18030", chinese), TextEncoding::Gb18030,
+         QString::fromUtf16(chinese), nullptr},
+        {"GB18030, one character a line", Encoded("GB18030", u"啊\r\n阿\r\n"),
+         TextEncoding::Gb18030, QString::fromUtf16(u"啊\r\n阿\r\n"), nullptr},
+        {"UTF-16LE without a mark, ASCII", Utf16(u"AB\r\n", false), TextEncoding::Utf16LE,
+         QStringLiteral("AB\r\n"), nullptr},
+        {"UTF-16LE without a mark or a NUL", Utf16(u"你好世界", false), TextEncoding::Utf16LE,
+         QString::fromUtf16(u"你好世界"), nullptr},
+        {"UTF-16BE without a mark or a NUL", Utf16(u"你好世界", true), TextEncoding::Utf16BE,
+         QString::fromUtf16(u"你好世界"), nullptr},
+        // Without a control character or a byte that legacy double-byte text never has,
+        // UTF-16 cannot be told from such text: refused rather than guessed.
+        {"UTF-16BE that could be Shift-JIS",
+         Utf16(u"中文字体测试", true),
+         TextEncoding::Utf8,
+         {},
+         "not valid UTF-8"},
+        {"UTF-16LE with a mark", QByteArray("\xFF\xFE") + Utf16(u"你好", false),
+         TextEncoding::Utf16LE, QString::fromUtf16(u"你好"), nullptr},
+        {"UTF-16BE with a mark", QByteArray("\xFE\xFF") + Utf16(u"A你", true),
+         TextEncoding::Utf16BE, QString::fromUtf16(u"A你"), nullptr},
+        // Letters that would pair into CJK code units stay letters.
+        {"ASCII of an even length", QByteArray("abcdefgh"), TextEncoding::Utf8,
+         QStringLiteral("abcdefgh"), nullptr},
+        {"valid UTF-8 with a control character",
+         QByteArray("AB\x16"
+                    "C"),
+         TextEncoding::Utf8,
+         QStringLiteral("AB\x16"
+                        "C"),
+         nullptr},
+        {"UTF-8", QString::fromUtf16(chinese).toUtf8(), TextEncoding::Utf8,
+         QString::fromUtf16(chinese), nullptr},
+    };
+    for (const Case &c : cases) {
+        try {
+            const CharListLoad load = ReadCharList(c.bytes, "list.txt");
+            if (c.refusal) {
+                ADD_FAILURE() << c.name << ": read as "
+                              << TextEncodingName(load.encoding).toStdString();
+                continue;
+            }
+            EXPECT_EQ(load.encoding, c.encoding) << c.name;
+            EXPECT_EQ(load.text, c.text) << c.name;
+            const QString note = CharListEncodingNote(load, "list.txt");
+            EXPECT_EQ(note.isEmpty(), c.encoding == TextEncoding::Utf8) << c.name;
+            if (!note.isEmpty()) {
+                EXPECT_TRUE(note.startsWith("\"list.txt\" read as " + TextEncodingName(c.encoding)))
+                    << note.toStdString();
+            }
+        } catch (const CoreError &e) {
+            const std::string message = e.what();
+            EXPECT_TRUE(c.refusal && message.find(c.refusal) != std::string::npos)
+                << c.name << ": " << message;
+            EXPECT_NE(message.find("list.txt"), std::string::npos) << message;
+        }
     }
 }
 

@@ -152,6 +152,11 @@ TEST(FontDecode, MalformedDataIsAnErrorSayingWhere) {
         {"0x00,0x00,\n};\nPAL[]=\n{\n0x0E,", 4, false, {8, 8},
          "too few bytes: 2, where 8 x 8 pixels of NES 4-colour tiles need 16 (the data ends on "
          "line 1)"},
+        // A size line of zeros is no picture.
+        {"0x00,0x00,0x00, //Width pixels", 0, false, {},
+         "the data gives 0 x 0 pixels: a side of 0 pixels holds no glyph"},
+        {"0x01", 0, false, {0, 5},
+         "the data gives 0 x 5 pixels: a side of 0 pixels holds no glyph"},
         {"0x01,0x02", 6, false, {},
          "too few bytes: 2, where the GBA bitmap's palette and size words need 516 (the data "
          "ends on line 1)"},

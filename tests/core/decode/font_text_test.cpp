@@ -46,6 +46,12 @@ TEST(FontText, MalformedInputNamesTheLine) {
         {"0x3G", "line 1: '0x3G' is not a hex value"},
         {"\n\n0x12345", "line 3: '0x12345' is wider than 16 bits"},
         {"0x3C 0x42 hello", "line 1: 'hello' is not a hex value"},
+        // Control characters are shown escaped (a NUL would end the message), a long
+        // token is cut.
+        {"3\x01" "C", "line 1: '3\\x01C' is not a hex value"},
+        {"0x3C 3\x1B" "C", "line 1: '3\\x1bC' is not a hex value"},
+        {"ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ",
+         "line 1: 'ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ...' is not a hex value"},
     };
     for (const Case &c : cases) {
         try {
@@ -55,6 +61,44 @@ TEST(FontText, MalformedInputNamesTheLine) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
+    try {
+        ReadFontText(QStringLiteral("0x3C 3") + QChar(0) + QStringLiteral("C 0x42"));
+        ADD_FAILURE() << "a NUL inside a token was accepted";
+    } catch (const CoreError &e) {
+        EXPECT_EQ(std::string(e.what()), "line 1: '3\\x00C' is not a hex value");
+    }
+}
+
+// Comments of every kind, many to a line and across lines, leave exactly the values.
+TEST(FontText, CommentsAnywhereLeaveTheValues) {
+    const struct {
+        const char *text;
+        size_t values;
+        bool commented;
+    } cases[] = {
+        {"0x01 /* a */0x02 /**/ 0x03 /* b *//* c */ 0x04", 4, true},
+        {"0x01 /**/ 0x02 /**/", 2, false},
+        {"0x01, /* a */ 0x02 // 0x03", 2, true},
+        {"0x01 /* a ; b // c */ 0x02 ; 0x03", 2, true},
+        {"/*/ 0x05 */ 0x06 /* */", 1, true},
+        {"0x01 /* open\n0x02 */ 0x03", 1, false}, // the first line's count
+    };
+    for (const auto &c : cases) {
+        const FontText text = ReadFontText(c.text);
+        ASSERT_FALSE(text.groups.empty()) << c.text;
+        const ValueLine &line = text.groups[0].lines[0];
+        EXPECT_EQ(line.values.size(), c.values) << c.text;
+        EXPECT_EQ(line.commented, c.commented) << c.text;
+        EXPECT_TRUE(text.isDocument) << c.text;
+    }
+    // The line after a block that spans lines keeps its own values.
+    const std::vector<uint8_t> bytes = FlattenBytes(ReadFontText("0x01 /* open\n0x02 */ 0x03"));
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x01, 0x03}));
+    // A long line of comments reads as quickly as its size (no rescan per comment).
+    QString many;
+    for (int i = 0; i < 20000; ++i)
+        many += QStringLiteral("0x%1 /* c */ ").arg(i % 256, 2, 16, QLatin1Char('0'));
+    EXPECT_EQ(ReadFontText(many).groups[0].lines[0].values.size(), 20000u);
 }
 
 TEST(FontText, DocumentShapeGroupsAndSizeLines) {

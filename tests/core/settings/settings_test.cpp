@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include "core_error.h"
+#include "files/text_encoding.h"
 #include "support/file_bytes.h"
 
 #include <QDir>
@@ -272,6 +273,113 @@ TEST_F(SettingsFile, ChineseWindowsFileStaysGb18030) {
     EXPECT_TRUE(
         after.contains("Name=" + QByteArray(again.encode(QStringLiteral("黑体"))) + "\r\n"));
     EXPECT_EQ(LoadSettings(Path()).FontName, QStringLiteral("黑体"));
+}
+
+QByteArray Utf16Bytes(const QString &text, bool bigEndian) {
+    QByteArray out;
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+        out.append(bigEndian ? high : low);
+        out.append(bigEndian ? low : high);
+    }
+    return out;
+}
+
+// Files that the reader and the updater once saw differently: after a save, the next
+// load gives exactly what was saved, the file keeps its encoding and its other lines,
+// no section is added twice, and saving what was loaded changes no byte.
+TEST_F(SettingsFile, OddFilesRoundTripThroughASave) {
+    QStringEncoder gbEncoder("GB18030");
+    ASSERT_TRUE(gbEncoder.isValid());
+    const auto gb = [&](const QString &text) { return QByteArray(gbEncoder.encode(text)); };
+    const QString body = QStringLiteral("[Option]\r\nComment=0\r\nKeep=1\r\n");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QByteArray kept; // bytes that must survive the save
+    } files[] = {
+        {"a byte-order mark in mid-file",
+         QByteArray("[Form]\nTop=5\n\xEF\xBB\xBF[Option]\nComment=0\nKeep=1\n"), "Keep=1\n"},
+        {"two files put together, each with its mark",
+         QByteArray("\xEF\xBB\xBF[Form]\r\nTop=5\r\n\xEF\xBB\xBF[Option]\r\nKeep=1\r\n"),
+         "\xEF\xBB\xBF[Option]\r\nKeep=1\r\n"},
+        {"a bad byte after a header, no line end", QByteArray("[Option]\nKeep=1\n[MRU]\xF8"),
+         "[MRU]\xF8"},
+        {"UTF-8 with a byte bad in UTF-8 and GB18030 before [Option]",
+         QByteArray("[Font]\nName=\xE5\xAE\x8B\xE4\xBD\x93\nNote=\xE4\xBD\x93\x81\n[Option]\n"
+                    "Comment=0\nKeep=1\n"),
+         "Note=\xE4\xBD\x93\x81\n"},
+        {"UTF-8 ending in a lone lead byte",
+         QByteArray("[Font]\nName=\xE5\xAE\x8B\xE4\xBD\x93\n[Option]\nKeep=1\nX=\xF8"), "X=\xF8"},
+        {"UTF-8 with a mark and CR LF", "\xEF\xBB\xBF" + body.toUtf8(), "Keep=1\r\n"},
+        {"GB18030", gb(QStringLiteral("; 宋体\r\n[Font]\r\nName=宋体\r\n") + body),
+         gb(QStringLiteral("; 宋体\r\n"))},
+        {"UTF-16LE with a mark", "\xFF\xFE" + Utf16Bytes(body, false),
+         Utf16Bytes("Keep=1\r\n", false)},
+        {"UTF-16BE with a mark", "\xFE\xFF" + Utf16Bytes(body, true),
+         Utf16Bytes("Keep=1\r\n", true)},
+        {"UTF-16LE without a mark", Utf16Bytes(body, false), Utf16Bytes("Keep=1\r\n", false)},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        Write(f.bytes);
+        Settings s = LoadSettings(Path());
+        s.GZoom = 9;
+        s.Comment = 2;
+        s.NameOfKerno = QStringLiteral("unsigned char code Bmp042");
+        s.FontName = QStringLiteral("黑体");
+        s.MRU = {QStringLiteral("/pics/a.bmp"), QStringLiteral("/pics/中文.bmp")};
+        ASSERT_NO_THROW(SaveSettings(Path(), s));
+        const QByteArray after = Read();
+        ExpectSame(LoadSettings(Path()), s);
+        EXPECT_EQ(GuessTextEncoding(after).encoding, GuessTextEncoding(f.bytes).encoding);
+        EXPECT_EQ(GuessTextEncoding(after).markBytes, GuessTextEncoding(f.bytes).markBytes);
+        EXPECT_TRUE(after.contains(f.kept)) << after.toStdString();
+        const TextEncoding encoding = GuessTextEncoding(after).encoding;
+        const QString text = DecodeText(after, encoding);
+        EXPECT_EQ(text.count(QStringLiteral("[Option]")), 1) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("[Font]")), 1) << text.toStdString();
+        SaveSettings(Path(), LoadSettings(Path()));
+        EXPECT_EQ(Read(), after);
+    }
+}
+
+// A value that would make a GB18030 file read as something else next time is refused,
+// and the file stays as it was.
+TEST_F(SettingsFile, SaveThatWouldChangeTheEncodingAsReadIsRefused) {
+    QStringEncoder gb("GB18030");
+    ASSERT_TRUE(gb.isValid());
+    const QByteArray before = gb.encode(QStringLiteral("[Font]\r\nName=宋体\r\n"));
+    Write(before);
+    Settings s = LoadSettings(Path());
+    s.MRU = {QString::fromUcs4(U"/pics/\U0001F600\U0001F601\U0001F602.bmp")};
+    try {
+        SaveSettings(Path(), s);
+        ADD_FAILURE() << "saved: " << Read().toStdString();
+    } catch (const CoreError &e) {
+        EXPECT_NE(std::string(e.what()).find("GB18030"), std::string::npos) << e.what();
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(Path()), -1) << e.what();
+    }
+    EXPECT_EQ(Read(), before);
+
+    // UTF-16 of an odd byte count: new lines would not line up with the old ones.
+    const QByteArray odd = "\xFE\xFF" + Utf16Bytes("[Bmp]\r\nGZoom=3\r\n", true) + "\x01";
+    Write(odd);
+    EXPECT_THROW(SaveSettings(Path(), Settings()), CoreError);
+    EXPECT_EQ(Read(), odd);
+}
+
+// A folder, or a file that cannot be read, is an error for a reader that must know.
+TEST_F(SettingsFile, StrictReadNamesAFolderOrAnUnreadableFile) {
+    EXPECT_NO_THROW(ReadSettings(Path())); // missing: the defaults
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("KernoIII.INI"));
+    try {
+        ReadSettings(Path());
+        ADD_FAILURE() << "a folder was read";
+    } catch (const CoreError &e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(Path()), -1) << e.what();
+    }
+    ExpectSame(LoadSettings(Path()), Settings());
 }
 
 TEST_F(SettingsFile, RecentFileNameWithALineBreakIsLeftOutAndTheRestSaved) {
