@@ -8,8 +8,8 @@
 #include "settings/settings_lock.h"
 #include "texts/language_all.h"
 
-#include <QRegularExpression>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <iterator>
