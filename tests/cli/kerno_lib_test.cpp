@@ -162,8 +162,8 @@ TEST(KernoLib, WrongCommandLinesAndFilesAreReportedWithoutOutput) {
         {{"--chars", "A", "--gfxfont", bin, "--verify"}, 2, "--gfxfont: --verify"},
         {{"--chars", "A", "--gfxfont", bin, "--draw-size", "6x6"}, 2, "--draw-size applies"},
         {{"--chars", "A", "--bdf", bin, "--draw-size", "6x6"}, 2, "--draw-size applies"},
-        {{"--chars", "A", "--bin", bin, "--cell", "0x0"}, 2, "1 x 1 to 500 x 500"},
-        {{"--chars", "A", "--bdf", bin, "--cell", "5x0"}, 2, "1 x 1 to 500 x 500"},
+        {{"--chars", "A", "--bin", bin, "--cell", "0x0"}, 2, "'0' is not an integer in 1..1000"},
+        {{"--chars", "A", "--bdf", bin, "--cell", "5x0"}, 2, "'0' is not an integer in 1..1000"},
     };
     for (const auto &c : cases) {
         const Outcome out = Kerno(Common(dir) + c.args);
