@@ -4,7 +4,7 @@
 // font_lib_run (CheckLibRun, RunLibSinks), lib_entry_pipeline
 // with lib_cell, glyph_run_render, face_glyphs and glyph_cell (cells made ahead),
 // then the sinks: lib_sinks (txt_library with lib_lines, bin_library), lib_header, and
-// font_file_run (gfxfont_writer, bdf_writer); lib_progress reports to a terminal.
+// fontfile/font_file_sink (gfxfont_writer, bdf_writer); lib_progress reports to a terminal.
 //
 // The font library run: every entry of a list made into a cell and handed, in list
 // order, to the outputs of the run.
@@ -76,6 +76,7 @@ struct LibRun {
     LibHeaderValues header;         ///< TXT: what the header block quotes (the dialog's lines)
     QDateTime now = DocumentTime(); ///< quoted by Full notes
     int threads = 0;                ///< worker threads making cells ahead; 0: one per core
+    bool records = true;            ///< each entry's BIN record made and counted (not for font files)
 };
 
 /// How the caller follows and steers a run.
