@@ -1,5 +1,6 @@
 #pragma once
-// The batch files in run order: char_list (the entries), lib_options, lib_sampling and
+// The batch files in run order: lib_request (the front ends' one call), char_list (the
+// entries), lib_options, lib_sampling and
 // lib_fit (the dialog's cell), lib_size_estimate (the dialog's size estimate),
 // font_lib_run (CheckLibRun, RunLibSinks), lib_entry_pipeline
 // with lib_cell, glyph_run_render, face_glyphs and glyph_cell (cells made ahead),
@@ -29,8 +30,9 @@
 //    place after the last Finish, all of them or none.
 //  - Finish(result) runs once after the last entry, a stopped run included, and not
 //    after an error; complete the file there.
-// Then pass the sink to RunLibSinks, alone or beside others; MakeFontLib is
-// RunLibSinks with the sink of the run's TXT or BIN format.
+// Then give it a row of kLibOutputKinds (lib_request.cpp): RunLibRequest, the call of
+// both front ends, makes it for every output of that kind. MakeFontLib is RunLibSinks
+// with the sink of the run's TXT or BIN format.
 
 #include "batch/lib_cell.h"
 #include "batch/lib_entry.h"

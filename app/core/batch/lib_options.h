@@ -44,7 +44,7 @@ struct LibOptions {
     LibAlign align = LibAlign::NoChange;
     int cellWidth = 0;    ///< W, 0..500
     int cellHeight = 0;   ///< H, 0..500
-    bool autoSize = true; ///< W and H follow the sampled characters
+    bool autoCell = true; ///< "Auto Size": W and H chosen from the list (not "Auto Set")
 };
 
 /// Largest cell side the dialog offers.
