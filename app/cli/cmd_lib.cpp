@@ -9,20 +9,14 @@
 #include "subcommand.h"
 
 #include "batch/char_list.h"
-#include "batch/font_file_run.h"
-#include "batch/font_lib_run.h"
-#include "batch/lib_fit.h"
-#include "batch/lib_header.h"
 #include "batch/lib_progress.h"
+#include "batch/lib_request.h"
 #include "batch/lib_sampling.h"
 #include "cli_verify.h"
 #include "decode/font_verify.h"
 #include "picture/work_picture.h"
 #include "texts/language_all.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSize>
 
@@ -30,14 +24,12 @@
 #include <optional>
 #include <vector>
 
-#include <sys/stat.h>
-
 namespace {
 
 const QString kWhat = QStringLiteral("lib");
 
 // What `kerno lib` takes besides the shared options.
-struct LibRequest {
+struct LibArgs {
     QString listFile;             ///< --list FILE
     bool gb2312 = false;          ///< --gb2312
     std::optional<QString> chars; ///< --chars TEXT
@@ -88,8 +80,8 @@ int ThreadsFromText(const QString &option, const QString &text) {
     return threads;
 }
 
-LibRequest ParseRequest(const QStringList &rest) {
-    LibRequest request;
+LibArgs ParseRequest(const QStringList &rest) {
+    LibArgs request;
     for (int i = 0; i < rest.size(); ++i) {
         const QString &arg = rest[i];
         // An option the usage table leaves out is refused, so --help names every option.
@@ -148,97 +140,107 @@ LibRequest ParseRequest(const QStringList &rest) {
     return request;
 }
 
-// What names a file whatever the spelling: its device and inode when it exists (links,
-// "./" and hard links alike), else the path with its links and its folder resolved.
-QString FileIdentity(const QString &path) {
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) == 0)
-        return QStringLiteral("inode %1:%2")
-            .arg(qulonglong(info.st_dev))
-            .arg(qulonglong(info.st_ino));
-    QString target = QFileInfo(path).absoluteFilePath();
-    for (int hops = 0; hops < 40 && QFileInfo(target).isSymLink(); ++hops) // a dangling link
-        target = QFileInfo(target).symLinkTarget();
-    const QFileInfo file(target);
-    const QString folder = file.absoluteDir().canonicalPath();
-    return QStringLiteral("path ") + (folder.isEmpty() ? QDir::cleanPath(file.absoluteFilePath())
-                                                       : folder + u'/' + file.fileName());
+// Each output's option, in the order the outputs are given to the run.
+struct OutputOption {
+    LibOutputKind kind;
+    QString LibArgs::*path;
+    const char *option;
+};
+const OutputOption kOutputOptions[] = {
+    {LibOutputKind::Txt, &LibArgs::txtPath, "--txt"},
+    {LibOutputKind::Bin, &LibArgs::binPath, "--bin"},
+    {LibOutputKind::GfxFont, &LibArgs::gfxPath, "--gfxfont"},
+    {LibOutputKind::Bdf, &LibArgs::bdfPath, "--bdf"},
+    {LibOutputKind::Header, &LibArgs::headerPath, "--header"},
+};
+
+QString OptionOf(LibOutputKind kind) {
+    for (const OutputOption &output : kOutputOptions)
+        if (output.kind == kind)
+            return QLatin1String(output.option);
+    return QString();
+}
+
+// The files of the run: what it reads, and each output given.
+LibRequest FilesOfRun(const LibArgs &args, const MakeOptions &options) {
+    LibRequest request;
+    request.reads = {{QStringLiteral("the list file"), args.listFile},
+                     {QStringLiteral("the settings file"), options.settingsPath}};
+    for (const OutputOption &output : kOutputOptions)
+        if (!(args.*output.path).isEmpty())
+            request.outputs.push_back({output.kind, args.*output.path});
+    return request;
 }
 
 // Refuses a run whose output is the list, the settings file or another output of the
 // same run: one would be written over the other. Before anything is read or written.
-void RefuseOutputsOverOtherFiles(const LibRequest &request, const MakeOptions &options) {
-    struct Named {
-        QString option;
-        QString path;
-        QString what; // how a message names it; empty: an output of the run
-    };
-    const std::vector<Named> files = {
-        {QStringLiteral("--list"), request.listFile, QStringLiteral("the list file")},
-        {QStringLiteral("--settings"), options.settingsPath, QStringLiteral("the settings file")},
-        {QStringLiteral("--txt"), request.txtPath, {}},
-        {QStringLiteral("--bin"), request.binPath, {}},
-        {QStringLiteral("--gfxfont"), request.gfxPath, {}},
-        {QStringLiteral("--bdf"), request.bdfPath, {}},
-        {QStringLiteral("--header"), request.headerPath, {}},
-    };
-    std::vector<QString> identities;
-    for (const Named &file : files)
-        identities.push_back(file.path.isEmpty() ? QString() : FileIdentity(file.path));
-    for (size_t out = 0; out < files.size(); ++out) {
-        if (!files[out].what.isEmpty() || files[out].path.isEmpty())
-            continue;
-        for (size_t other = 0; other < out; ++other) {
-            if (identities[other].isEmpty() || identities[other] != identities[out])
-                continue;
-            const Named &o = files[other];
-            throw UsageError(
-                files[out].option,
-                o.what.isEmpty()
-                    ? QStringLiteral("'%1' is the file of %2 too; one output would overwrite the "
-                                     "other")
-                          .arg(files[out].path, o.option)
-                    : QStringLiteral("'%1' is %2; the %3 would overwrite it")
-                          .arg(files[out].path, o.what,
-                               files[out].option == QLatin1String("--header")
-                                   ? QStringLiteral("header")
-                                   : QStringLiteral("library")));
-        }
-    }
+void RefuseOutputsOverOtherFiles(const LibRequest &request) {
+    const std::optional<LibFileClash> clash = FindLibFileClash(request);
+    if (!clash)
+        return;
+    static const QString kReadOptions[] = {QStringLiteral("--list"), QStringLiteral("--settings")};
+    const LibOutput &output = request.outputs[size_t(clash->output)];
+    const QString option = OptionOf(output.kind);
+    if (clash->read >= 0)
+        throw UsageError(option, QStringLiteral("'%1' is %2; the %3 would overwrite it")
+                                     .arg(output.path, request.reads[size_t(clash->read)].what,
+                                          output.kind == LibOutputKind::Header
+                                              ? QStringLiteral("header")
+                                              : QStringLiteral("library")));
+    throw UsageError(
+        option, QStringLiteral("'%1' is the file of %2 too; one output would overwrite the "
+                               "other")
+                    .arg(output.path, OptionOf(request.outputs[size_t(clash->otherOutput)].kind)));
 }
 
-QString LoadList(const LibRequest &request) {
-    if (request.chars)
-        return NormalizeLineBreaks(*request.chars);
-    if (request.gb2312)
+// GFXfont and BDF take only some of the options.
+void CheckFontFileArgs(const LibArgs &args, const MakeOptions &options) {
+    const bool cellGiven = !options.render.autoSize || args.autoGiven;
+    const QString option =
+        !args.gfxPath.isEmpty() ? QStringLiteral("--gfxfont") : QStringLiteral("--bdf");
+    if (!args.gfxPath.isEmpty() && cellGiven)
+        throw UsageError(option, QStringLiteral("GFXfont glyphs are cropped to their ink; --cell "
+                                                "and --auto apply to --txt, --bin and --bdf"));
+    // Ink boxes are drawn whole, whatever the picture size; a font file is not read back.
+    if (args.drawSize && !cellGiven)
+        throw UsageError(option, QStringLiteral("--draw-size applies to cells: give --cell or "
+                                                "--auto with --bdf, or use --txt or --bin"));
+    if (args.verify)
+        throw UsageError(option, QStringLiteral("--verify reads back --txt and --bin libraries "
+                                                "only"));
+}
+
+QString LoadList(const LibArgs &args) {
+    if (args.chars)
+        return NormalizeLineBreaks(*args.chars);
+    if (args.gb2312)
         return LoadGb2312List();
-    return ReadListFile(request.listFile, kWhat);
+    return ReadListFile(args.listFile, kWhat);
 }
 
-// The shared --cell names the library's cell here; the glyphs are measured as
-// "Auto Set" does in the window.
-LibCellSettings CellSettings(const MakeOptions &options, const LibRequest &request,
-                             bool &autoSize) {
-    LibCellSettings cell;
-    cell.render = options.render;
-    cell.align = request.align;
-    autoSize = options.render.autoSize;
-    if (!autoSize) {
+// The shared --cell names the library's cell here (make's "Auto Set" off); the glyphs
+// are drawn as "Auto Set" does in the window unless --draw-size gives their picture.
+void SetCell(const LibArgs &args, const MakeOptions &options, bool fontFile, LibRequest &request) {
+    const bool cellGiven = !options.render.autoSize;
+    request.cell.render = options.render;
+    request.cell.align = args.align;
+    request.cellChoice = cellGiven ? LibCellChoice::Given : LibCellChoice::Automatic;
+    if (fontFile && !cellGiven && !args.autoGiven)
+        request.cellChoice = LibCellChoice::InkBoxes;
+    if (cellGiven) {
         if (options.render.width > kMaxLibCellSide || options.render.height > kMaxLibCellSide ||
             options.render.width < 1 || options.render.height < 1)
             throw UsageError(
                 QStringLiteral("--cell"),
                 QStringLiteral("a library cell is 1 x 1 to %1 x %1").arg(kMaxLibCellSide));
-        cell.cellWidth = options.render.width;
-        cell.cellHeight = options.render.height;
-        cell.render.autoSize = true;
+        request.cell.cellWidth = options.render.width;
+        request.cell.cellHeight = options.render.height;
     }
-    if (request.drawSize) {
-        cell.render.autoSize = false;
-        cell.render.width = request.drawSize->width();
-        cell.render.height = request.drawSize->height();
+    request.cell.render.autoSize = !args.drawSize;
+    if (args.drawSize) {
+        request.cell.render.width = args.drawSize->width();
+        request.cell.render.height = args.drawSize->height();
     }
-    return cell;
 }
 
 int Refused(LibRunRefusal refusal) {
@@ -262,20 +264,10 @@ void Tell(const QString &line) {
     ReportError(kWhat, line, 0);
 }
 
-// A run made ready: the list, the run's settings with its cell, and the picture
-// holding what the sampling left.
-struct PreparedLib {
-    QString list;
-    LibRun run;
-    WorkPicture picture;
-};
-
-// The cell of an automatic size: the sampled one, unless a glyph further down the
-// list would not fit it; then one that holds every glyph, said on stderr.
-void SettleAutoSize(const QString &list, int threads, LibCellSettings &cell) {
-    const LibAutoCell settled =
-        SettleAutoCell(LibListFit::Measure(list, cell, threads), cell.cellWidth, cell.cellHeight);
-    if (settled.proposedClips > 0)
+// What the run settled on before its first entry.
+void TellStart(const LibRunStart &start, const QString &list) {
+    if (start.autoCell && start.autoCell->proposedClips > 0) {
+        const LibAutoCell &settled = *start.autoCell;
         Tell(QStringLiteral("--auto: the first %1 entries give %2 x %3 cells, which would "
                             "clip %4; taking %5 x %6")
                  .arg(std::min(kLibSampleCount, GetCharCount(list)))
@@ -284,84 +276,14 @@ void SettleAutoSize(const QString &list, int threads, LibCellSettings &cell) {
                  .arg(LibGlyphCount(settled.proposedClips))
                  .arg(settled.cell.width)
                  .arg(settled.cell.height));
-    cell.cellWidth = settled.cell.width;
-    cell.cellHeight = settled.cell.height;
-}
-
-// Everything before the first entry: the list, the refusals, the cell (sampled and
-// settled under --auto) and the TXT header's values.
-LibRunRefusal PrepareLib(const Subcommand<LibRequest> &command, PreparedLib &prepared) {
-    const LibRequest &request = command.request;
-    const MakeOptions &options = command.options;
-    WarnOfSubstitutedFont(options, kWhat);
-    prepared.list = LoadList(request);
-    LibRun &run = prepared.run;
-    run.format = request.txtPath.isEmpty() ? LibFormat::Bin : LibFormat::Txt;
-    run.settings = options.settings;
-    run.state.NameOfKerno = options.settings.NameOfKerno;
-    run.fontFileName = request.txtPath;
-    run.binPath = request.binPath;
-    run.threads = request.threads;
-    const int count = GetCharCount(prepared.list);
-    const LibRunRefusal refusal =
-        CheckLibRun(run.format, run.settings.KernoFormat, count, run.fontFileName);
-    if (refusal != LibRunRefusal::None)
-        return refusal;
-
-    bool autoSize = true;
-    run.cell = CellSettings(options, request, autoSize);
-    prepared.picture.ToMonochrome();
-    if (run.format == LibFormat::Bin && !autoSize)
-        return LibRunRefusal::None; // a given cell, and no TXT header to fill: nothing to sample
-    const ConversionContext context{run.settings, run.state, command.texts, run.now};
-    LibDialogView view = AutoShowFont(prepared.list, run.cell, autoSize, context, prepared.picture);
-    run.cell.cellWidth = view.cellWidth;
-    run.cell.cellHeight = view.cellHeight;
-    if (autoSize) {
-        SettleAutoSize(prepared.list, run.threads, run.cell);
-        if (run.cell.cellWidth != view.cellWidth || run.cell.cellHeight != view.cellHeight)
-            view = AutoShowFont(prepared.list, run.cell, false, context, prepared.picture);
     }
-    if (run.format == LibFormat::Txt) // every entry's document has the cell's size
-        WarnOfShortenedValues(view.minDocument.warnings, kWhat);
-    run.header = {count,
-                  view.fontLine,
-                  run.cell.cellWidth,
-                  run.cell.cellHeight,
-                  view.minDocument.state.DataSize,
-                  request.align};
-    return LibRunRefusal::None;
+    WarnOfShortenedValues(start.warnings, kWhat);
 }
 
-// The hooks of a run from the terminal: a fixed list, the progress bar, Ctrl+C.
-// `list` and `progress` outlive the run.
-LibRunHooks TerminalRunHooks(const QString &list, TerminalProgress &progress) {
-    LibRunHooks hooks;
-    hooks.list = [&list] { return list; };
-    hooks.progress = [&progress](int done, int total) { progress.Update(done, total); };
-    hooks.stopMake = &InterruptStops::Stop();
-    return hooks;
-}
-
-// The run itself, its progress bar, Ctrl+C, and the lines it ends with.
-int RunPreparedLib(Subcommand<LibRequest> &command, PreparedLib &prepared) {
-    TerminalProgress progress;
-    const LibRunHooks hooks = TerminalRunHooks(prepared.list, progress);
-    std::optional<LibHeaderSink> header;
-    if (!command.request.headerPath.isEmpty())
-        header.emplace(command.request.headerPath, prepared.run, prepared.list);
-    std::vector<LibSink *> moreSinks;
-    if (header)
-        moreSinks.push_back(&*header);
-    LibRunResult result;
-    {
-        InterruptStops interruptStops;
-        result = MakeFontLib(prepared.run, hooks, prepared.picture, command.texts, moreSinks);
-    }
-    progress.Finish();
-
-    const LibCellSettings &cell = prepared.run.cell;
-    Tell(LibClipLine(result.clipped, cell.cellWidth, cell.cellHeight));
+// The lines a library run ends with, and its exit status.
+int ReportLibrary(Subcommand<LibArgs> &command, const LibOutcome &outcome, const QString &list) {
+    const LibRunResult &result = outcome.result;
+    Tell(LibClipLine(result.clipped, outcome.start.cellWidth, outcome.start.cellHeight));
     const QString sizes = LibSizesLine(result.entriesDone, result.rawBytes, result.compressedBytes,
                                        result.grownRecords);
     if (!sizes.isEmpty())
@@ -372,84 +294,67 @@ int RunPreparedLib(Subcommand<LibRequest> &command, PreparedLib &prepared) {
         SaveSettings(options.settingsPath, options.settings);
     }
     if (result.stopped)
-        return ReportError(
-            kWhat,
-            QStringLiteral("stopped after %1 of %2 entries; the library "
-                           "holds them%3")
-                .arg(result.entriesDone)
-                .arg(GetCharCount(prepared.list))
-                .arg(header ? QStringLiteral(", and the header describes them only") : QString()),
-            InterruptStops::ExitStatus());
-    if (command.request.verify)
-        return ReportVerification(
-            kWhat, VerifyFontLib(prepared.run, prepared.list, result.entriesDone, result.txtStart));
+        return ReportError(kWhat,
+                           QStringLiteral("stopped after %1 of %2 entries; the library "
+                                          "holds them%3")
+                               .arg(result.entriesDone)
+                               .arg(GetCharCount(list))
+                               .arg(command.request.headerPath.isEmpty()
+                                        ? QString()
+                                        : QStringLiteral(", and the header describes them only")),
+                           InterruptStops::ExitStatus());
+    if (outcome.verified)
+        return ReportVerification(kWhat, *outcome.verified);
     return 0;
 }
 
-// A GFXfont header or a BDF file from the list's characters.
-int RunFontFile(Subcommand<LibRequest> &command) {
-    const LibRequest &request = command.request;
-    const MakeOptions &options = command.options;
-    FontFileRun run;
-    run.kind = request.gfxPath.isEmpty() ? FontFileKind::Bdf : FontFileKind::GfxFont;
-    run.path = request.gfxPath.isEmpty() ? request.bdfPath : request.gfxPath;
-    const bool cellGiven = !options.render.autoSize || request.autoGiven;
-    const QString option =
-        run.kind == FontFileKind::GfxFont ? QStringLiteral("--gfxfont") : QStringLiteral("--bdf");
-    if (run.kind == FontFileKind::GfxFont && cellGiven)
-        throw UsageError(option, QStringLiteral("GFXfont glyphs are cropped to their ink; --cell "
-                                                "and --auto apply to --txt, --bin and --bdf"));
-    // Ink boxes are drawn whole, whatever the picture size; a font file is not read back.
-    if (request.drawSize && !cellGiven)
-        throw UsageError(option, QStringLiteral("--draw-size applies to cells: give --cell or "
-                                                "--auto with --bdf, or use --txt or --bin"));
-    if (request.verify)
-        throw UsageError(option, QStringLiteral("--verify reads back --txt and --bin libraries "
-                                                "only"));
-    WarnOfSubstitutedFont(options, kWhat);
-    const QString list = LoadList(request);
-    bool autoSize = true;
-    run.cell = CellSettings(options, request, autoSize);
-    run.cells = cellGiven;
-    run.threads = request.threads;
-    WorkPicture picture;
-    picture.ToMonochrome();
-    if (run.cells && autoSize) {
-        const LibSample sample = SampleLibChars(list, run.cell, picture);
-        run.cell.cellWidth = std::min(sample.maxWidth, kMaxLibCellSide);
-        run.cell.cellHeight = std::min(sample.maxHeight, kMaxLibCellSide);
-        SettleAutoSize(list, request.threads, run.cell);
-    }
-
-    TerminalProgress progress;
-    const LibRunHooks hooks = TerminalRunHooks(list, progress);
-    FontFileResult result;
-    {
-        InterruptStops interruptStops;
-        result = MakeFontFile(run, hooks, picture);
-    }
-    progress.Finish();
-
-    QString summary = QStringLiteral("%1 glyphs").arg(result.glyphs);
-    if (run.kind == FontFileKind::GfxFont)
+// The lines a font file run ends with, and its exit status.
+int ReportFontFile(const LibRequest &request, const LibOutcome &outcome) {
+    const bool gfx = request.outputs.front().kind == LibOutputKind::GfxFont;
+    const bool cells = request.cellChoice != LibCellChoice::InkBoxes;
+    QString summary = QStringLiteral("%1 glyphs").arg(outcome.glyphs);
+    if (gfx)
         summary += QStringLiteral(" in %1 GFXfont struct%2")
-                       .arg(result.structs)
-                       .arg(result.structs == 1 ? "" : "s");
-    else if (run.cells)
-        summary +=
-            QStringLiteral(" in %1 x %2 cells").arg(run.cell.cellWidth).arg(run.cell.cellHeight);
-    Tell(summary + QStringLiteral(": ") + run.path);
-    if (run.cells)
-        Tell(LibClipLine(result.clipped, run.cell.cellWidth, run.cell.cellHeight));
-    if (result.stopped)
+                       .arg(outcome.structs)
+                       .arg(outcome.structs == 1 ? "" : "s");
+    else if (cells)
+        summary += QStringLiteral(" in %1 x %2 cells")
+                       .arg(outcome.start.cellWidth)
+                       .arg(outcome.start.cellHeight);
+    Tell(summary + QStringLiteral(": ") + request.outputs.front().path);
+    if (cells)
+        Tell(
+            LibClipLine(outcome.result.clipped, outcome.start.cellWidth, outcome.start.cellHeight));
+    if (outcome.result.stopped)
         return ReportError(kWhat,
                            QStringLiteral("stopped after %1 of %2 entries; the file holds "
                                           "their %3 glyphs")
-                               .arg(result.entriesDone)
-                               .arg(GetCharCount(list))
-                               .arg(result.glyphs),
+                               .arg(outcome.result.entriesDone)
+                               .arg(GetCharCount(request.list))
+                               .arg(outcome.glyphs),
                            InterruptStops::ExitStatus());
     return 0;
+}
+
+// The run from the terminal: the progress bar and Ctrl+C from the first entry on.
+LibOutcome RunFromTerminal(const LibRequest &request, const LanguageAll &texts) {
+    std::optional<TerminalProgress> progress;
+    std::optional<InterruptStops> interruptStops;
+    LibRequestHooks hooks;
+    hooks.run.progress = [&progress](int done, int total) { progress->Update(done, total); };
+    hooks.run.stopMake = &InterruptStops::Stop();
+    hooks.started = [&](const LibRunStart &start) {
+        TellStart(start, request.list);
+        progress.emplace();
+        interruptStops.emplace();
+    };
+    WorkPicture picture;
+    picture.ToMonochrome();
+    LibOutcome outcome = RunLibRequest(request, hooks, picture, texts);
+    interruptStops.reset();
+    if (progress)
+        progress->Finish();
+    return outcome;
 }
 
 } // namespace
@@ -521,15 +426,27 @@ const CommandUsage &LibCommandUsage() {
 }
 
 int RunLibCommand(const QStringList &args) {
-    Subcommand<LibRequest> command;
+    Subcommand<LibArgs> command;
     if (!OpenSubcommand(args, SharedOptions::Taken, ParseRequest, Help, command))
         return 0;
-    RefuseOutputsOverOtherFiles(command.request, command.options);
-    if (!command.request.gfxPath.isEmpty() || !command.request.bdfPath.isEmpty())
-        return RunFontFile(command);
-    PreparedLib prepared;
-    const LibRunRefusal refusal = PrepareLib(command, prepared);
-    if (refusal != LibRunRefusal::None)
-        return Refused(refusal);
-    return RunPreparedLib(command, prepared);
+    const LibArgs &libArgs = command.request;
+    const MakeOptions &options = command.options;
+    LibRequest request = FilesOfRun(libArgs, options);
+    RefuseOutputsOverOtherFiles(request);
+    const bool fontFile = IsFontFileOutput(request.outputs.front().kind);
+    if (fontFile)
+        CheckFontFileArgs(libArgs, options);
+    WarnOfSubstitutedFont(options, kWhat);
+    request.list = LoadList(libArgs);
+    SetCell(libArgs, options, fontFile, request);
+    request.settings = options.settings;
+    request.state.NameOfKerno = options.settings.NameOfKerno;
+    request.threads = libArgs.threads;
+    request.verify = libArgs.verify;
+    const LibOutcome outcome = RunFromTerminal(request, command.texts);
+    if (outcome.refusal != LibRunRefusal::None)
+        return Refused(outcome.refusal);
+    if (fontFile)
+        return ReportFontFile(request, outcome);
+    return ReportLibrary(command, outcome, request.list);
 }

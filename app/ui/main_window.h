@@ -52,6 +52,8 @@ class TForm2;
 class TOption2;
 class UpDown;
 class WorkPicture;
+struct LibOutcome;
+struct LibRequest;
 
 // What the next document is made from besides the picture: the source it
 // names and the size fields of the character input. Undo puts it back with
@@ -369,14 +371,16 @@ class TForm1 : public QMainWindow, private FontLibHost {
     QString &LibFontFilePath(LibFormat format) override;
     QString AskFontFile(LibFormat format) override;
     bool ChooseRenderFont(QObject *sender) override;
-    // The message of a refused run; false when the run may go on.
-    bool ShowLibRefusal(int refusal);
-    // A GFXfont header or BDF file instead of a library (fontlib).
-    void RunFontFile(const RenderSettings &render);
+    // The message of a refused run; false when the run went on.
+    bool ShowLibRefusal(const LibRequest &request, const LibOutcome &outcome);
+    // The outputs the dialog names, files asked for where none is chosen yet; false
+    // when a chooser was cancelled.
+    bool ReadLibOutputs(LibRequest &request);
     // The hooks of a run from the window, showing its cells in `picture`'s place.
     LibRunHooks WindowRunHooks(WorkPicture &picture);
-    // Runs `run` with the window in its running state, then back to idle.
-    void WhileRunning(int entryCount, bool protectList, const std::function<void()> &run);
+    // Runs the request with the window in its running state from the first entry on,
+    // then back to idle.
+    LibOutcome RunLibWhileRunning(const LibRequest &request, WorkPicture &picture);
 
     QString m_settingsPath;
     MainWindowTexts m_texts;

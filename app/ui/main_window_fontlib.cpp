@@ -4,10 +4,8 @@
 #include "main_window.h"
 
 #include "batch/char_list.h"
-#include "batch/font_file_run.h"
-#include "batch/font_lib_run.h"
-#include "batch/lib_header.h"
 #include "batch/lib_progress.h"
+#include "batch/lib_request.h"
 #include "data_module.h"
 #include "font_chooser.h"
 #include "font_lib_dialog.h"
@@ -17,8 +15,8 @@
 #include "picture/work_picture.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -37,7 +35,6 @@
 
 #include <functional>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -49,9 +46,8 @@ class RunningWindow {
     RunningWindow(FontLibState &state, QTimer *watch, QProgressBar *gauge, QWidget *panel,
                   QPushButton *start, QPushButton *stop, QPlainTextEdit *list, int zoom,
                   std::function<void(int)> zoomTo, int entryCount, bool protectList)
-        : m_state(state), m_watch(watch), m_start(start), m_stop(stop), m_list(list),
-          m_zoom(zoom), m_zoomTo(std::move(zoomTo)), m_watching(watch->isActive()),
-          m_protectList(protectList) {
+        : m_state(state), m_watch(watch), m_start(start), m_stop(stop), m_list(list), m_zoom(zoom),
+          m_zoomTo(std::move(zoomTo)), m_watching(watch->isActive()), m_protectList(protectList) {
         m_watch->stop();
         m_zoomTo(1);
         // Over the second status panel, just inside its frame.
@@ -178,8 +174,13 @@ void TForm1::Button6Click() {
     m_fontLib->StopMake = true;
 }
 
-bool TForm1::ShowLibRefusal(int refusal) {
-    switch (LibRunRefusal(refusal)) {
+bool TForm1::ShowLibRefusal(const LibRequest &request, const LibOutcome &outcome) {
+    if (outcome.clash) {
+        QMessageBox::warning(this, KernoApplication::Title(),
+                             LibFileClashLine(request, *outcome.clash));
+        return true;
+    }
+    switch (outcome.refusal) {
     case LibRunRefusal::None:
         return false;
     case LibRunRefusal::EmptyList:
@@ -194,6 +195,38 @@ bool TForm1::ShowLibRefusal(int refusal) {
     return true;
 }
 
+bool TForm1::ReadLibOutputs(LibRequest &request) {
+    FontLibState &state = *m_fontLib;
+    TAutoFontSetup &dialog = *state.Dialog;
+    const LibFormat format = dialog.Format();
+    if (IsFontFileFormat(format)) {
+        QString &path = state.FontFilePath(format);
+        if (path.isEmpty())
+            path = AskFontFile(format);
+        if (path.isEmpty())
+            return false;
+        request.outputs = {
+            {format == LibFormat::GfxFont ? LibOutputKind::GfxFont : LibOutputKind::Bdf, path}};
+        return true;
+    }
+    if (format == LibFormat::Txt) {
+        if (Options.FontFileName.isEmpty())
+            Options.FontFileName = AskExportFile();
+        // An empty export file is the run's to refuse (silently).
+        request.outputs = {{LibOutputKind::Txt, Options.FontFileName}};
+        return true;
+    }
+    request.outputs = {{LibOutputKind::Bin, state.BinFile}};
+    // The C header beside a BIN library: Font.dat gives Font.h.
+    if (dialog.HeaderCheck->isChecked()) {
+        const QFileInfo bin(state.BinFile);
+        request.outputs.push_back(
+            {LibOutputKind::Header,
+             bin.dir().filePath(bin.completeBaseName() + QStringLiteral(".h"))});
+    }
+    return true;
+}
+
 // The run over the list with the dialog's choices and `render`: the progress
 // bar showing, "Make FontLIB" disabled and "Stop make" enabled, the watch
 // timer stopped, the zoom bar at 1, and pending input handled after every
@@ -203,86 +236,50 @@ void TForm1::RunFontLib(const RenderSettings &render) {
         return; // the window has closed
     FontLibState &state = *m_fontLib;
     TAutoFontSetup &dialog = *state.Dialog;
-    if (IsFontFileFormat(dialog.Format())) {
-        RunFontFile(render);
+    const LibFormat format = dialog.Format();
+    LibRequest request;
+    if (!ReadLibOutputs(request))
         return;
-    }
-    LibRun run;
-    run.format = dialog.Format();
-    run.cell = {render, dialog.Align(), dialog.CellWidth(), dialog.CellHeight()};
-    if (run.format == LibFormat::Txt && Options.FontFileName.isEmpty())
-        Options.FontFileName = AskExportFile();
-    run.settings = Options;
-    run.state = Output;
-    run.fontFileName = Options.FontFileName;
-    run.binPath = state.BinFile;
-    run.header = dialog.HeaderValues();
-    const int entryCount = GetCharCount(state.ListText());
-    if (ShowLibRefusal(int(
-            CheckLibRun(run.format, run.settings.KernoFormat, entryCount, run.fontFileName))))
-        return;
+    request.list = state.ListText();
+    request.cell = {render, dialog.Align(), dialog.CellWidth(), dialog.CellHeight()};
+    // The dialog has settled the cell; a font file of ink boxes has none.
+    request.cellChoice = LibCellChoice::Given;
+    if (IsFontFileFormat(format) && !(format == LibFormat::Bdf && dialog.CellsCheck->isChecked()))
+        request.cellChoice = LibCellChoice::InkBoxes;
+    request.settings = Options;
+    request.state = Output;
+    request.txtHeader = dialog.HeaderValues();
 
     // The run draws into a picture of its own and shows every cell in the
     // working picture, so nothing done between entries can pull it away.
     WorkPicture picture = *WorkBmp;
-    const LibRunHooks hooks = WindowRunHooks(picture);
-    // The C header beside a BIN library: Font.dat gives Font.h.
-    std::optional<LibHeaderSink> header;
-    if (run.format == LibFormat::Bin && dialog.HeaderCheck->isChecked()) {
-        const QFileInfo bin(run.binPath);
-        header.emplace(bin.dir().filePath(bin.completeBaseName() + QStringLiteral(".h")), run,
-                       state.ListText());
+    const LibOutcome outcome = RunLibWhileRunning(request, picture);
+    if (ShowLibRefusal(request, outcome))
+        return;
+    const LibRunResult &result = outcome.result;
+    const int cellWidth = outcome.start.cellWidth, cellHeight = outcome.start.cellHeight;
+    QString summary;
+    if (IsFontFileFormat(format)) {
+        summary = m_texts.fontFileStatus.arg(outcome.glyphs)
+                      .arg(QFileInfo(request.outputs.front().path).fileName());
+        if (request.cellChoice != LibCellChoice::InkBoxes)
+            summary += QStringLiteral("; ") +
+                       LibClipLine(result.clipped, cellWidth, cellHeight, m_texts.libLines);
+    } else {
+        if (format == LibFormat::Txt && result.entriesDone > 0)
+            ShowDocument({result.lastDocument, result.state, QString(), result.warnings});
+        // Every run ends saying what its cell clipped and what the records come to.
+        summary = LibClipLine(result.clipped, cellWidth, cellHeight, m_texts.libLines);
+        const QString sizes =
+            LibSizesLine(result.entriesDone, result.rawBytes, result.compressedBytes,
+                         result.grownRecords, m_texts.libLines);
+        if (!sizes.isEmpty())
+            summary += QStringLiteral("; ") + sizes;
     }
-    std::vector<LibSink *> moreSinks;
-    if (header)
-        moreSinks.push_back(&*header);
-    LibRunResult result;
-    WhileRunning(entryCount, run.format == LibFormat::Txt, [&] {
-        result = MakeFontLib(run, hooks, picture, *DM()->LanguageAll, moreSinks);
-    });
-    if (run.format == LibFormat::Txt && result.entriesDone > 0)
-        ShowDocument({result.lastDocument, result.state, QString(), result.warnings});
-    // Every run ends saying what its cell clipped and what the records come to.
-    QString summary =
-        LibClipLine(result.clipped, run.cell.cellWidth, run.cell.cellHeight, m_texts.libLines);
-    const QString sizes = LibSizesLine(result.entriesDone, result.rawBytes, result.compressedBytes,
-                                       result.grownRecords, m_texts.libLines);
-    if (!sizes.isEmpty())
-        summary += QStringLiteral("; ") + sizes;
     if (result.stopped)
         summary = StoppedRunLine(result.entriesDone, GetCharCount(state.ListText())) +
                   QStringLiteral("; ") + summary;
     SetStatusText(1, summary);
-}
-
-// A GFXfont header or a BDF file from the list, with the run's progress bar and Stop.
-void TForm1::RunFontFile(const RenderSettings &render) {
-    FontLibState &state = *m_fontLib;
-    TAutoFontSetup &dialog = *state.Dialog;
-    const LibFormat format = dialog.Format();
-    QString &path = state.FontFilePath(format);
-    if (path.isEmpty())
-        path = AskFontFile(format);
-    if (path.isEmpty())
-        return;
-    FontFileRun run;
-    run.kind = format == LibFormat::GfxFont ? FontFileKind::GfxFont : FontFileKind::Bdf;
-    run.path = path;
-    run.cells = run.kind == FontFileKind::Bdf && dialog.CellsCheck->isChecked();
-    run.cell = {render, dialog.Align(), dialog.CellWidth(), dialog.CellHeight()};
-    WorkPicture picture = *WorkBmp;
-    const LibRunHooks hooks = WindowRunHooks(picture);
-    FontFileResult result;
-    WhileRunning(GetCharCount(state.ListText()), false,
-                 [&] { result = MakeFontFile(run, hooks, picture); });
-    QString status = m_texts.fontFileStatus.arg(result.glyphs).arg(QFileInfo(path).fileName());
-    if (run.cells)
-        status += QStringLiteral("; ") + LibClipLine(result.clipped, run.cell.cellWidth,
-                                                     run.cell.cellHeight, m_texts.libLines);
-    if (result.stopped)
-        status = StoppedRunLine(result.entriesDone, GetCharCount(state.ListText())) +
-                 QStringLiteral("; ") + status;
-    SetStatusText(1, status);
 }
 
 // The hooks of a run from the window: the list as it is now, the progress bar
@@ -305,16 +302,23 @@ LibRunHooks TForm1::WindowRunHooks(WorkPicture &picture) {
     return hooks;
 }
 
-// Runs `run` with the window in its running state (RunningWindow), keeping the
-// zoom and counter of before the run for a close during it.
-void TForm1::WhileRunning(int entryCount, bool protectList, const std::function<void()> &run) {
+// Runs the request with the window in its running state (RunningWindow) from
+// its first entry on, keeping the zoom and counter of before the run for a close
+// during it; a refused request leaves the window as it is.
+LibOutcome TForm1::RunLibWhileRunning(const LibRequest &request, WorkPicture &picture) {
     FontLibState &state = *m_fontLib;
-    m_zoomBeforeRun = Options.GZoom;
-    m_counterBeforeRun = Output.NameOfKerno;
-    RunningWindow running(state, Timer1, state.Gauge, StatusPanel[1], Button5, Button6, RichEdit1,
-                          Options.GZoom, [this](int zoom) { SetZoom(zoom); }, entryCount,
-                          protectList);
-    run();
+    std::optional<RunningWindow> running;
+    LibRequestHooks hooks;
+    hooks.run = WindowRunHooks(picture);
+    hooks.started = [&](const LibRunStart &start) {
+        m_zoomBeforeRun = Options.GZoom;
+        m_counterBeforeRun = Output.NameOfKerno;
+        const bool txt = request.outputs.front().kind == LibOutputKind::Txt;
+        running.emplace(
+            state, Timer1, state.Gauge, StatusPanel[1], Button5, Button6, RichEdit1, Options.GZoom,
+            [this](int zoom) { SetZoom(zoom); }, start.entryCount, txt);
+    };
+    return RunLibRequest(request, hooks, picture, *DM()->LanguageAll);
 }
 
 // --- What the font library dialog uses of the window ---

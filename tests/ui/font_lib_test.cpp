@@ -83,6 +83,7 @@ class FontLibTest : public QObject {
     void stopMakeKeepsTheFinishedEntries_data();
     void stopMakeKeepsTheFinishedEntries();
     void nesFormatRefusesABinLibrary();
+    void headerOverItsLibraryIsRefusedAsOnTheCommandLine();
     void closingTheWindowEndsTheRun();
     void unwritableLibraryLeavesTheWindowIdle();
     void autoSizeTakesTheCellThatHoldsEveryGlyph();
@@ -377,6 +378,27 @@ void FontLibTest::nesFormatRefusesABinLibrary() {
                                      "formats, make a TXT library."));
     QVERIFY(!QFile::exists(ui.binPath));
     QVERIFY(ui.form().Button5->isEnabled());
+}
+
+// The window's run goes through the same core call as kerno lib, so it gets the same
+// refusal of two outputs in one file: here a BIN library named Font.h and its header.
+void FontLibTest::headerOverItsLibraryIsRefusedAsOnTheCommandLine() {
+    LibFixture ui;
+    ui.form().RichEdit1->setPlainText(QStringLiteral("AB"));
+    const QString bin = ui.folder.filePath(QStringLiteral("Font.h"));
+    ui.form().FontLib().BinFile = bin;
+    QString warning;
+    ui.MakeFontLib([&warning](TAutoFontSetup &dialog) {
+        dialog.FormatButtons->button(int(LibFormat::Bin))->click();
+        dialog.HeaderCheck->setChecked(true);
+        AnswerNextMessageBox(&warning);
+    });
+    QCOMPARE(warning, QStringLiteral("'%1' is the file of the BIN library too; one output "
+                                     "would overwrite the other")
+                          .arg(bin));
+    QVERIFY(!QFile::exists(bin));
+    QVERIFY(ui.form().Button5->isEnabled());
+    QVERIFY(!ui.form().FontLib().Gauge->isVisible());
 }
 
 void FontLibTest::closingTheWindowEndsTheRun() {

@@ -147,7 +147,8 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
             entry.cutByDrawing = std::this_thread::get_id() == runThread
                                      ? drawingCuts.Cuts(entry.character)
                                      : WorkerDrawingCuts(runId, run.cell, entry.character);
-        MonoFontForms forms = BinRecordForms(run.settings, cellPicture);
+        MonoFontForms forms =
+            run.records ? BinRecordForms(run.settings, cellPicture) : MonoFontForms{};
         entry.record = std::move(run.settings.KernoCompress ? forms.compressed : forms.raw);
         if (!entry.record.empty()) {
             entry.rawSize =

@@ -1,10 +1,11 @@
 #pragma once
-// The batch files in run order: char_list (the entries), lib_options, lib_sampling and
+// The batch files in run order: lib_request (the front ends' one call), char_list (the
+// entries), lib_options, lib_sampling and
 // lib_fit (the dialog's cell), lib_size_estimate (the dialog's size estimate),
 // font_lib_run (CheckLibRun, RunLibSinks), lib_entry_pipeline
 // with lib_cell, glyph_run_render, face_glyphs and glyph_cell (cells made ahead),
 // then the sinks: lib_sinks (txt_library with lib_lines, bin_library), lib_header, and
-// font_file_run (gfxfont_writer, bdf_writer); lib_progress reports to a terminal.
+// fontfile/font_file_sink (gfxfont_writer, bdf_writer); lib_progress reports to a terminal.
 //
 // The font library run: every entry of a list made into a cell and handed, in list
 // order, to the outputs of the run.
@@ -29,8 +30,9 @@
 //    place after the last Finish, all of them or none.
 //  - Finish(result) runs once after the last entry, a stopped run included, and not
 //    after an error; complete the file there.
-// Then pass the sink to RunLibSinks, alone or beside others; MakeFontLib is
-// RunLibSinks with the sink of the run's TXT or BIN format.
+// Then give it a row of kLibOutputKinds (lib_request.cpp): RunLibRequest, the call of
+// both front ends, makes it for every output of that kind. MakeFontLib is RunLibSinks
+// with the sink of the run's TXT or BIN format.
 
 #include "batch/lib_cell.h"
 #include "batch/lib_entry.h"
@@ -76,6 +78,7 @@ struct LibRun {
     LibHeaderValues header;         ///< TXT: what the header block quotes (the dialog's lines)
     QDateTime now = DocumentTime(); ///< quoted by Full notes
     int threads = 0;                ///< worker threads making cells ahead; 0: one per core
+    bool records = true;            ///< each entry's BIN record made and counted (not for font files)
 };
 
 /// How the caller follows and steers a run.

@@ -8,7 +8,7 @@
 // The options a font library run takes from the "Font LIB option" dialog.
 
 /// Library format, the dialog's "Make format" items in order. GFXfont and BDF are
-/// font files (font_file_run.h) rather than record libraries.
+/// font files (fontfile/font_file_sink.h) rather than record libraries.
 enum class LibFormat { Txt = 0, Bin = 1, GfxFont = 2, Bdf = 3 };
 
 /// GFXfont and BDF: a font file of glyphs rather than a library of records.
@@ -44,7 +44,7 @@ struct LibOptions {
     LibAlign align = LibAlign::NoChange;
     int cellWidth = 0;    ///< W, 0..500
     int cellHeight = 0;   ///< H, 0..500
-    bool autoSize = true; ///< W and H follow the sampled characters
+    bool autoCell = true; ///< "Auto Size": W and H chosen from the list (not "Auto Set")
 };
 
 /// Largest cell side the dialog offers.

@@ -67,12 +67,12 @@ void ChangeMoveRadio(LibAlign align, LibPreviews &previews, WorkPicture &picture
     }
 }
 
-LibDialogView AutoShowFont(const QString &list, const LibCellSettings &settings, bool autoSize,
+LibDialogView AutoShowFont(const QString &list, const LibCellSettings &settings, bool autoCell,
                            const ConversionContext &context, WorkPicture &picture) {
     LibDialogView view;
     view.sample = SampleLibChars(list, settings, picture);
     LibCellSettings cell = settings;
-    if (autoSize) {
+    if (autoCell) {
         cell.cellHeight = std::clamp(view.sample.maxHeight, 0, kMaxLibCellSide);
         cell.cellWidth = std::clamp(view.sample.maxWidth, 0, kMaxLibCellSide);
     }

@@ -47,7 +47,7 @@ void ChangeMoveRadio(LibAlign align, LibPreviews &previews, WorkPicture &picture
 
 /// What the dialog shows after sampling.
 struct LibDialogView {
-    int cellWidth = 0;  ///< W, the sampled maximum under "Auto Size"
+    int cellWidth = 0;  ///< W, the sampled maximum under "Auto Size" (autoCell)
     int cellHeight = 0; ///< H
     LibSample sample;
     LibPreviews previews;     ///< aligned
@@ -59,12 +59,13 @@ struct LibDialogView {
 };
 
 /// `AutoShowFont` without the widgets: samples the list, sizes the cell under
-/// `autoSize` (W and H kept in 0..500, else those of `settings`), renders the two
+/// `autoCell` ("Auto Size": the sampled largest, W and H kept in 0..500, else those of
+/// `settings`), renders the two
 /// previews unaligned, runs OutputFont on the minimum character's cell, then aligns
 /// the previews. `context.state` should have an empty InputText (the dialog empties
 /// the character input box), so the document quotes only the character.
 /// The working picture ends holding the aligned minimum character's cell.
-LibDialogView AutoShowFont(const QString &list, const LibCellSettings &settings, bool autoSize,
+LibDialogView AutoShowFont(const QString &list, const LibCellSettings &settings, bool autoCell,
                            const ConversionContext &context, WorkPicture &picture);
 
 /// The previews and the picture for the sampled characters in `cell`: each made as

@@ -28,7 +28,7 @@ struct RenderSettings {
     int offsetY = 0;          ///< top of the text cell, pixels from the picture's top edge
     int adjustWidth = 0;      ///< added to the measured width (autoSize only)
     int adjustHeight = 0;     ///< added to the measured line height (autoSize only)
-    bool autoSize = true;     ///< "Auto Set": the picture size is measured from the text
+    bool autoSize = true;     ///< "Auto Set": the picture sized to the text (not a library cell)
     int width = 16;           ///< picture width when autoSize is off
     int height = 16;          ///< picture height when autoSize is off
 };

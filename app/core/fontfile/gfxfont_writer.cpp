@@ -1,4 +1,4 @@
-#include "batch/gfxfont_writer.h"
+#include "fontfile/gfxfont_writer.h"
 
 #include "core_error.h"
 #include "core_version.h"

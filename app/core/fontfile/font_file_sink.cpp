@@ -1,10 +1,10 @@
-#include "batch/font_file_run.h"
+#include "fontfile/font_file_sink.h"
 
-#include "batch/bdf_writer.h"
 #include "batch/char_list.h"
 #include "batch/file_error.h"
-#include "batch/gfxfont_writer.h"
 #include "files/write_file.h"
+#include "fontfile/bdf_writer.h"
+#include "fontfile/gfxfont_writer.h"
 #include "picture/work_picture.h"
 
 #include <QDir>
@@ -149,21 +149,25 @@ QByteArray FontFileBytes(const std::vector<InkGlyph> &glyphs, const FontFileRun 
     return BdfFontFile(glyphs, info);
 }
 
-FontFileResult MakeFontFile(const FontFileRun &run, const LibRunHooks &hooks,
-                            WorkPicture &picture) {
+LibRun FontFileLibRun(const FontFileRun &run) {
     LibRun libRun;
     libRun.cell = run.cell;
     libRun.threads = run.threads;
+    libRun.records = false;
     if (!run.cells) {
-        // Ink boxes need no cell and no record: the run's cells stay empty and undrawn.
+        // Ink boxes need no cell: the run's cells stay empty and undrawn.
         libRun.cell.cellWidth = 0;
         libRun.cell.cellHeight = 0;
         libRun.cell.align = LibAlign::NoChange;
         libRun.cell.drawCell = false;
     }
-    libRun.settings.KernoFormat = 6; // no BIN record is made
+    return libRun;
+}
+
+FontFileResult MakeFontFile(const FontFileRun &run, const LibRunHooks &hooks,
+                            WorkPicture &picture) {
     FontFileSink sink(run);
-    const LibRunResult libResult = RunLibSinks(libRun, hooks, picture, {&sink});
+    const LibRunResult libResult = RunLibSinks(FontFileLibRun(run), hooks, picture, {&sink});
     FontFileResult result;
     result.glyphs = sink.GlyphCount();
     result.entriesDone = libResult.entriesDone;

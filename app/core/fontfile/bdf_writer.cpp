@@ -1,4 +1,4 @@
-#include "batch/bdf_writer.h"
+#include "fontfile/bdf_writer.h"
 
 #include "core_error.h"
 #include "core_version.h"

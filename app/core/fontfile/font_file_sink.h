@@ -75,6 +75,9 @@ class FontFileSink : public LibSink {
 /// does not fit.
 QByteArray FontFileBytes(const std::vector<InkGlyph> &glyphs, const FontFileRun &run);
 
+/// The library run of a font file run: its cell (none for ink boxes), no BIN records.
+LibRun FontFileLibRun(const FontFileRun &run);
+
 /// The whole run over `hooks.list()`: draws the glyphs, makes the file and writes it.
 /// Nothing is written when a field does not fit or the list holds no character
 /// (CoreError). `picture` shows each entry's cell as the run goes (fixed cells).
