@@ -2,8 +2,8 @@
 
 #include "batch/bdf_writer.h"
 #include "batch/char_list.h"
-#include "batch/file_error.h"
 #include "batch/gfxfont_writer.h"
+#include "core_error.h"
 #include "files/write_file.h"
 #include "picture/work_picture.h"
 
