@@ -266,10 +266,8 @@ void FilesTest::watchTriesAHalfWrittenFileAgainBeforeSayingSo() {
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
     };
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("BM\x36\x01", 4); // caught while the other program writes
-    file.close();
+    // caught while the other program writes
+    QVERIFY(WriteFileBytes(path, QByteArray("BM\x36\x01", 4)));
     stampFile();
     MessageBoxCounter boxes;
     ui.form().Timer1Timer();
