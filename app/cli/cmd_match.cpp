@@ -3,12 +3,13 @@
 #include "cli_errors.h"
 #include "cli_input.h"
 #include "cli_io.h"
-#include "subcommand.h"
 #include "decode/font_match.h"
 #include "decode/font_text.h"
 #include "make_options.h"
 #include "make_picture.h"
+#include "output/formats.h"
 #include "picture/work_picture.h"
+#include "subcommand.h"
 #include "texts/language_all.h"
 
 namespace {
@@ -17,6 +18,15 @@ const QString kWhat = QStringLiteral("match");
 
 // How many of the nearest candidates a run without an exact match shows.
 constexpr size_t kClosestShown = 5;
+
+// The format the picture is loaded in: the table's first monochrome one, so that it
+// becomes black and white as the candidates are.
+constexpr int FirstMonochromeFormat() {
+    for (const FormatInfo &format : kFormats)
+        if (format.kind == FormatKind::Mono)
+            return format.number;
+    return kFirstFormat;
+}
 
 struct MatchRequest {
     QString bytesPath; ///< --bytes FILE or "-"
@@ -102,7 +112,7 @@ int RunMatchCommand(const QStringList &args) {
     if (sought.empty())
         return ReportError(kWhat, QStringLiteral("the bytes sought hold no hex values"),
                            kExitFailure);
-    options.settings.KernoFormat = 0; // the candidates are monochrome: black and white
+    options.settings.KernoFormat = FirstMonochromeFormat();
     WorkPicture picture;
     LoadOrRenderPicture(request.text, request.picturePath, options, picture);
     const std::vector<MatchCandidate> candidates = MatchFontBytes(sought, picture);

@@ -122,7 +122,7 @@ const SharedOption kOptions[] = {
     {"--save", false, [](MakeOptions &o, const QString &) { o.save = true; },
      "--save              write the settings back, the array counter included"},
     {"--format", true, ApplyFormat,
-     "--format F          0..6 or hmono, hmono-lsb, vmono, vmono-lsb, nes4, nes16, gba"},
+     "--format F          (the formats' numbers and names, from the formats table)"},
     {"--asm", false, [](MakeOptions &o, const QString &) { o.settings.TxtFormat = kTextAssembler; },
      "--asm               assembler text instead of C"},
     {"--compress", false, [](MakeOptions &o, const QString &) { o.settings.KernoCompress = true; },
@@ -215,8 +215,10 @@ std::vector<OptionUsage> MakeOptionsUsage() {
     QStringList formats;
     for (const FormatInfo &f : kFormats)
         formats << QString::number(f.number);
+    QStringList formatNames;
     for (const FormatInfo &f : kFormats)
-        formats << QString::fromLatin1(f.name.data(), qsizetype(f.name.size()));
+        formatNames << QString::fromLatin1(f.name.data(), qsizetype(f.name.size()));
+    formats << formatNames;
     QStringList notes;
     for (const NamedSetting &n : kNotesModes)
         notes << QString::fromLatin1(n.name.data(), qsizetype(n.name.size()));
@@ -230,9 +232,13 @@ std::vector<OptionUsage> MakeOptionsUsage() {
     for (const SharedOption &option : kOptions) {
         const QRegularExpressionMatch m = columns.match(QString::fromUtf8(option.help));
         OptionUsage entry{QLatin1String(option.name), m.captured(2).trimmed(), m.captured(3), {}};
-        if (entry.name == QLatin1String("--format"))
+        if (entry.name == QLatin1String("--format")) {
+            entry.description = QStringLiteral("%1..%2 or %3")
+                                    .arg(kFirstFormat)
+                                    .arg(kLastFormat)
+                                    .arg(formatNames.join(QStringLiteral(", ")));
             entry.values = formats.join(u' ');
-        else if (entry.name == QLatin1String("--notes"))
+        } else if (entry.name == QLatin1String("--notes"))
             entry.values = notes.join(u' ');
         else if (entry.name == QLatin1String("--lang"))
             entry.values = languages.join(u' ');

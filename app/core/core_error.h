@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <stdexcept>
 #include <string>
 
@@ -11,3 +13,14 @@ class CoreError : public std::runtime_error {
   public:
     explicit CoreError(const std::string &message) : std::runtime_error(message) {}
 };
+
+/// The program's sentence for a file it cannot use, `<action> "<path>": <reason>`, with
+/// `action` such as "Cannot open" or "Cannot save".
+inline std::string FileErrorText(const char *action, const QString &path, const QString &reason) {
+    return QStringLiteral("%1 \"%2\": %3").arg(QLatin1String(action), path, reason).toStdString();
+}
+
+/// FileErrorText as the error to throw.
+inline CoreError FileError(const char *action, const QString &path, const QString &reason) {
+    return CoreError(FileErrorText(action, path, reason));
+}

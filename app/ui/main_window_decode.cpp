@@ -5,6 +5,7 @@
 
 #include "core_error.h"
 #include "decode/font_decode.h"
+#include "decode/font_verify.h"
 #include "picture/work_picture.h"
 
 #include <QAction>
@@ -52,10 +53,7 @@ void TForm1::DecodeClick() {
     QString text = QApplication::clipboard()->text();
     if (text.trimmed().isEmpty())
         text = RichEdit2->toPlainText();
-    DecodeOptions options;
-    options.format = Options.KernoFormat;
-    options.compress = Options.KernoCompress;
-    options.widthHeight = Options.CheckWidth;
+    DecodeOptions options = OptionsFor(Options);
     if (WorkBmp && !WorkBmp->IsEmpty()) {
         options.cell = QSize(WorkBmp->Width(), WorkBmp->Height());
         options.cellIsFallback = true; // the data's own size lines win

@@ -23,7 +23,6 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QMimeData>
-#include <QPainter>
 
 namespace {
 
@@ -82,18 +81,6 @@ QString RunFileDialog(QWidget *owner, QFileDialog::AcceptMode mode, const QStrin
 // The folder the picture dialogs start in: that of the most recent file.
 QString RecentFolder(const Settings &options) {
     return options.MRU.isEmpty() ? QString() : QFileInfo(options.MRU.first()).absolutePath();
-}
-
-// A clipboard picture with transparency as it looks on white paper; pictures
-// without an alpha channel keep their format and palette.
-QImage OnWhitePaper(const QImage &image) {
-    if (!image.hasAlphaChannel())
-        return image;
-    QImage opaque(image.size(), QImage::Format_RGB32);
-    opaque.fill(Qt::white);
-    QPainter painter(&opaque);
-    painter.drawImage(0, 0, image);
-    return opaque;
 }
 
 } // namespace
@@ -221,7 +208,8 @@ void TForm1::PastePicture(const QImage &image, const QString &sourceName) {
     if (!WorkBmp || image.isNull())
         return;
     const WorkPicture before = *WorkBmp;
-    WorkBmp->SetImage(OnWhitePaper(image));
+    // Pictures without an alpha channel keep their format and palette.
+    WorkBmp->SetImage(image.hasAlphaChannel() ? OnWhitePaper(image) : image);
     if (WorkBmp->Form() != PictureForm::Monochrome && IsMonochromeFormat(Options.KernoFormat))
         WorkBmp->ReduceToMono();
     Output.NewSource = true;

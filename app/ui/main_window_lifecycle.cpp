@@ -7,6 +7,7 @@
 #include "font_lib_state.h"
 #include "kerno_application.h"
 #include "picture/work_picture.h"
+#include "pixel_units.h"
 #include "texts/web_address.h"
 
 #include <QComboBox>
@@ -31,7 +32,7 @@ constexpr char kVersionText[] = "V3.92";
 
 // Point size to the pixel height the font settings keep, at 96 dots per inch.
 int PixelHeight(int points) {
-    return -((points * 96 + 36) / 72);
+    return -PixelsForPoints(std::max(points, 0));
 }
 
 } // namespace

@@ -19,8 +19,6 @@ class UpDown : public QWidget {
     int Position();
     // Stores value (the nearest bound when outside the range) and shows it.
     void SetPosition(int value);
-    int Minimum() const { return min_; }
-    int Maximum() const { return max_; }
     QLineEdit *Associate() const { return edit_; }
 
   signals:

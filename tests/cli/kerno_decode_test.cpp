@@ -75,12 +75,10 @@ TEST_F(KernoDecode, LibraryBlocksAndBinRecords) {
 }
 
 TEST_F(KernoDecode, MalformedInputFailsSayingWhereAndWritesNothing) {
-    QFile bad(dir.filePath("bad.txt"));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("0x3C,0x42,\r\n0x81\r\n");
-    bad.close();
+    const QString bad = dir.filePath("bad.txt");
+    ASSERT_TRUE(WriteFileBytes(bad, "0x3C,0x42,\r\n0x81\r\n"));
     const QString out = dir.filePath("bad.png");
-    KernoRun run = Run({"decode", bad.fileName(), "--cell", "8x4", "--no-wh", "-o", out});
+    KernoRun run = Run({"decode", bad, "--cell", "8x4", "--no-wh", "-o", out});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "kerno: decode: too few bytes: 3, where 8 x 4 pixels in horizontal scan "
                        "need 4 (the data ends on line 2)\n");
@@ -116,11 +114,10 @@ TEST_F(KernoDecode, MatchNamesTheFormatOrTheClosest) {
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.lines(), QStringList{"--format vmono-lsb --no-wh"});
 
-    QFile typo(dir.filePath("typo.txt"));
-    ASSERT_TRUE(typo.open(QIODevice::WriteOnly));
-    typo.write("$01 $01 $20 $00 $00 $00 $00 $81\n"); // vmono-lsb with one bit wrong
-    typo.close();
-    run = Run({"match", "--bytes", typo.fileName(), "--picture", bmp});
+    const QString typo = dir.filePath("typo.txt");
+    // vmono-lsb with one bit wrong
+    ASSERT_TRUE(WriteFileBytes(typo, "$01 $01 $20 $00 $00 $00 $00 $81\n"));
+    run = Run({"match", "--bytes", typo, "--picture", bmp});
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_GE(run.lines().size(), 2);
     EXPECT_EQ(run.lines()[1], "  --format vmono-lsb --no-wh  (1 bit differs)");

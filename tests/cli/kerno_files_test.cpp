@@ -32,16 +32,13 @@ struct KernoFiles : KernoTest {
             process.setStandardOutputFile(stdoutFile);
         if (childSetup)
             process.setChildProcessModifier(childSetup);
-        process.start(KERNO_PATH, args);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        const KernoOutcome outcome = RunKerno(process, args);
+        EXPECT_TRUE(outcome.finished);
+        return {outcome.exitCode, outcome.out, outcome.err};
     }
 
     void Put(const QString &path, const QByteArray &bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        ASSERT_TRUE(WriteFileBytes(path, bytes));
     }
 };
 
@@ -152,8 +149,8 @@ TEST_F(KernoFiles, RunEndedBySignalsLeavesNoTemporaryFile) {
         Put(bin, "old library");
         QProcess process;
         process.setWorkingDirectory(dir.path());
-        process.start(KERNO_PATH,
-                      {"lib", "--settings", settings, "--gb2312", "--bin", bin, "--cell", "16x16"});
+        StartKerno(process,
+                   {"lib", "--settings", settings, "--gb2312", "--bin", bin, "--cell", "16x16"});
         ASSERT_TRUE(process.waitForStarted());
         for (int i = 0; i < 6000 && !WritesUnnamedFile(process.processId(), dir.path()) &&
                         process.state() == QProcess::Running;
@@ -234,8 +231,8 @@ TEST_F(KernoFiles, ConcurrentTxtRunsDoNotInterleave) {
     const QString lists[2] = {latin + latin, greek + greek};
     for (int i = 0; i < 2; ++i) {
         runs[i].setWorkingDirectory(dir.path());
-        runs[i].start(KERNO_PATH, {"lib", "--settings", settings, "--chars", lists[i], "--txt", txt,
-                                   "--cell", "8x8", "--verify"});
+        StartKerno(runs[i], {"lib", "--settings", settings, "--chars", lists[i], "--txt", txt,
+                             "--cell", "8x8", "--verify"});
     }
     for (QProcess &run : runs) {
         ASSERT_TRUE(run.waitForFinished(600000));

@@ -1,5 +1,6 @@
 // `kerno lib` end to end: the real binary, run as a firmware build would run it.
 #include "support/file_bytes.h"
+#include "support/kerno_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,10 +35,8 @@ Outcome Kerno(const QStringList &args,
               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(KERNO_PATH, QStringList{"lib"} + args);
-    process.waitForFinished(600000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardError())};
+    const KernoOutcome outcome = RunKerno(process, QStringList{"lib"} + args, 600000);
+    return {outcome.crashed ? -1 : outcome.exitCode, outcome.err};
 }
 
 TEST(KernoLib, ThreeCharactersGiveThreeEqualRecordsAndNothingElse) {
@@ -292,9 +291,9 @@ TEST(KernoLib, InterruptKeepsExactlyTheFinishedRecords) {
     const QString bin = dir.filePath("gb2312.dat");
     ASSERT_TRUE(WriteFileBytes(bin, "old"));
     QProcess process;
-    process.start(KERNO_PATH, QStringList{"lib", "--gb2312", "--bin", bin, "--header",
-                                          dir.filePath("gb2312.h"), "--cell", "16x16"} +
-                                  Common(dir));
+    StartKerno(process, QStringList{"lib", "--gb2312", "--bin", bin, "--header",
+                                    dir.filePath("gb2312.h"), "--cell", "16x16"} +
+                            Common(dir));
     ASSERT_TRUE(process.waitForStarted());
     // Wait until the run has taken over Ctrl+C (it does so just before the first
     // entry), let it write some records, then press Ctrl+C.
@@ -330,9 +329,9 @@ TEST(KernoLib, KilledTxtRunLeavesOnlyWholeBlocks) {
     const QByteArray before("/* kept */\r\n");
     ASSERT_TRUE(WriteFileBytes(txt, before));
     QProcess process;
-    process.start(KERNO_PATH, QStringList{"lib", "--gb2312", "--txt", txt, "--cell", "16x16",
-                                          "--notes", "short"} +
-                                  Common(dir));
+    StartKerno(process,
+               QStringList{"lib", "--gb2312", "--txt", txt, "--cell", "16x16", "--notes", "short"} +
+                   Common(dir));
     ASSERT_TRUE(process.waitForStarted());
     for (int i = 0; i < 6000 && QFileInfo(txt).size() < before.size() + 20000; ++i)
         QThread::msleep(5);

@@ -155,10 +155,7 @@ TEST_F(KernoMake, ExportAppendsAndOutputFileIsWholeOrAbsent) {
 // Compiles `source` as C99 with warnings as errors (the 8051 storage keyword `code`
 // defined away); the compiler's complaints, or empty when it took the file.
 QString CompileErrors(const QString &path, const QByteArray &source) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(source);
-    file.close();
+    EXPECT_TRUE(WriteFileBytes(path, source));
     QProcess cc;
     cc.start("cc", {"-std=c99", "-Wall", "-Werror", "-Dcode=", "-fsyntax-only", path});
     EXPECT_TRUE(cc.waitForFinished(60000));

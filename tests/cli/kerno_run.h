@@ -2,6 +2,7 @@
 // Runs the kerno binary and collects what it printed.
 
 #include "support/file_bytes.h"
+#include "support/kerno_process.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,10 +52,9 @@ struct KernoTest : ::testing::Test {
             args.insert(1, "--verify");
         QProcess process;
         process.setWorkingDirectory(dir.path());
-        process.start(KERNO_PATH, args);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        KernoRun run{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                     QString::fromUtf8(process.readAllStandardError())};
+        const KernoOutcome outcome = RunKerno(process, args);
+        EXPECT_TRUE(outcome.finished);
+        KernoRun run{outcome.exitCode, outcome.out, outcome.err};
         if (verify)
             run.err.remove(
                 QRegularExpression(QStringLiteral("^kerno: (make|lib): verified: [^\\n]*\\n"),

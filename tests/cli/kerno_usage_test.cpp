@@ -1,6 +1,9 @@
 // The help, the manual pages and the shell completion name the same options: every
 // option a --help shows is on the page, in its command's section, and completes.
 
+#include "support/file_bytes.h"
+#include "support/kerno_process.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -21,6 +24,12 @@ Output RunProgram(const QString &program, const QStringList &args) {
     process.start(program, args);
     EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+}
+
+Output Kerno(const QStringList &args) {
+    const KernoOutcome run = RunKerno(args);
+    EXPECT_TRUE(run.finished) << KERNO_PATH;
+    return {run.exitCode, run.out};
 }
 
 QString ReadText(const QString &path) {
@@ -84,7 +93,7 @@ TEST_F(UsageTest, EveryHelpOptionIsOnThePageAndCompletes) {
     const QString page = ReadText(QStringLiteral(KERNO_MAN));
     const QString bash = ReadText(QStringLiteral(KERNO_BASH));
     const QString fish = ReadText(QStringLiteral(KERNO_FISH));
-    const Output top = RunProgram(KERNO_PATH, {"--help"});
+    const Output top = Kerno({"--help"});
     ASSERT_EQ(top.exitCode, 0);
     // The commands the help lists, each with a section of its own.
     static const QRegularExpression commandLine(QStringLiteral("^  ([a-z]+)  "),
@@ -97,7 +106,7 @@ TEST_F(UsageTest, EveryHelpOptionIsOnThePageAndCompletes) {
         EXPECT_TRUE(Section(page, "OPTIONS").contains(RoffOption(option))) << option.toStdString();
 
     for (const QString &command : commands) {
-        const Output help = RunProgram(KERNO_PATH, {command, "--help"});
+        const Output help = Kerno({command, "--help"});
         ASSERT_EQ(help.exitCode, 0) << command.toStdString();
         const QStringList options = HelpOptions(help.out);
         EXPECT_FALSE(options.isEmpty()) << command.toStdString();
@@ -121,7 +130,7 @@ TEST_F(UsageTest, EveryHelpOptionIsOnThePageAndCompletes) {
 
 // The option that --help once left out.
 TEST_F(UsageTest, LibHelpNamesHeader) {
-    const Output help = RunProgram(KERNO_PATH, {"lib", "--help"});
+    const Output help = Kerno({"lib", "--help"});
     EXPECT_TRUE(HelpOptions(help.out).contains("--header")) << help.out.toStdString();
 }
 
@@ -130,7 +139,7 @@ TEST_F(UsageTest, KernoIIIHelpAndVersionNeedNoDisplay) {
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.out.contains(QRegularExpression("^KernoIII \\d+\\.\\d+\\.\\d+\\n$")))
         << version.out.toStdString();
-    const Output kerno = RunProgram(KERNO_PATH, {"--version"});
+    const Output kerno = Kerno({"--version"});
     EXPECT_EQ(kerno.out, QString(version.out).replace("KernoIII", "kerno"));
 
     const Output help = RunProgram(KERNOIII_PATH, {"--help"});
@@ -146,7 +155,7 @@ TEST_F(UsageTest, KernoIIIHelpAndVersionNeedNoDisplay) {
 
 TEST_F(UsageTest, BashCompletesCommandsOptionsValuesAndFiles) {
     QTemporaryDir folder;
-    QFile(folder.filePath("glyph.bmp")).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(WriteFileBytes(folder.filePath("glyph.bmp"), QByteArray()));
     struct Case {
         const char *line;
         QStringList expected;

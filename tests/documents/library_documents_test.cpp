@@ -3,6 +3,7 @@
 // inside one array of the user's, an assembler library passes the line check.
 
 #include "source_checks.h"
+#include "support/kerno_process.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -45,9 +46,9 @@ TEST(LibraryDocuments, EveryTxtLibraryIsValidSourceOfItsForm) {
         const std::string what = args.mid(3).join(' ').toStdString();
         QProcess kerno;
         kerno.setWorkingDirectory(dir.path());
-        kerno.start(KERNO_PATH, args);
-        ASSERT_TRUE(kerno.waitForFinished(60000));
-        ASSERT_EQ(kerno.exitCode(), 0) << what << kerno.readAllStandardError().toStdString();
+        const KernoOutcome run = RunKerno(kerno, args);
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(run.exitCode, 0) << what << run.err.toStdString();
         QFile file(library);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << what;
         const QByteArray text = file.readAll();
@@ -75,12 +76,12 @@ TEST(LibraryDocuments, EveryTxtLibraryIsValidSourceOfItsForm) {
 TEST(LibraryDocuments, SubstitutedFontIsNamed) {
     QTemporaryDir dir;
     const QString library = dir.filePath("lib.txt");
-    QProcess kerno;
-    kerno.start(KERNO_PATH, {"lib", "--settings", dir.filePath("KernoIII.INI"), "--chars", "A",
-                             "--txt", library, "--cell", "8x8", "--font", "NoSuchFont"});
-    ASSERT_TRUE(kerno.waitForFinished(60000));
-    EXPECT_EQ(kerno.exitCode(), 0);
-    const QString err = QString::fromUtf8(kerno.readAllStandardError());
+    const KernoOutcome run =
+        RunKerno({"lib", "--settings", dir.filePath("KernoIII.INI"), "--chars", "A", "--txt",
+                  library, "--cell", "8x8", "--font", "NoSuchFont"});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    const QString &err = run.err;
     const QString prefix = "kerno: lib: warning: font 'NoSuchFont' is not installed; using '";
     ASSERT_TRUE(err.startsWith(prefix)) << err.toStdString();
     const QString used = err.mid(prefix.size()).section('\'', 0, 0);

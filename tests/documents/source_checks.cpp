@@ -1,5 +1,7 @@
 #include "source_checks.h"
 
+#include "support/file_bytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -21,10 +23,8 @@ SourceCheck Execute(const QString &program, const QStringList &args) {
 
 SourceCheck CheckC(const QString &dir, const QString &name, const QByteArray &source, bool run) {
     const QString path = QDir(dir).filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(source) != source.size())
+    if (!WriteFileBytes(path, source))
         return {false, QStringLiteral("cannot write ") + path};
-    file.close();
     const QString firmware = QStringLiteral(RUNEPLOT_FIRMWARE_DIR);
     QStringList args = {"-std=c99", "-Wall", "-Werror", "-Dcode=", "-I", firmware};
     if (!run)
@@ -40,10 +40,8 @@ SourceCheck CheckC(const QString &dir, const QString &name, const QByteArray &so
 SourceCheck CompileC(const QString &dir, const QString &name, const QByteArray &source,
                      const QStringList &extraArgs) {
     const QString path = QDir(dir).filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(source) != source.size())
+    if (!WriteFileBytes(path, source))
         return {false, QStringLiteral("cannot write ") + path};
-    file.close();
     const QStringList args =
         QStringList{
             "-std=c99", "-Wall", "-Wextra", "-Werror", "-c", "-o", path + QStringLiteral(".o")}

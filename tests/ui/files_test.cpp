@@ -6,6 +6,7 @@
 #include "file_watch.h"
 #include "kerno_application.h"
 #include "option_dialog.h"
+#include "support/file_bytes.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -186,15 +187,9 @@ void FilesTest::failedLoadChangesNothing() {
 
     const QString gone = ui.folder.filePath("gone.bmp");
     const QString junk = ui.folder.filePath("junk.png");
-    QFile text(junk);
-    QVERIFY(text.open(QIODevice::WriteOnly));
-    text.write("no picture in here\n");
-    text.close();
+    QVERIFY(WriteFileBytes(junk, "no picture in here\n"));
     const QString cut = ui.folder.filePath("cut.bmp");
-    QFile header(cut);
-    QVERIFY(header.open(QIODevice::WriteOnly));
-    header.write("BM\x36\x01", 4);
-    header.close();
+    QVERIFY(WriteFileBytes(cut, QByteArray("BM\x36\x01", 4)));
     ui.form().Options.MRU.prepend(gone);
     const QStringList mru = ui.form().Options.MRU;
     for (const QString &bad : {gone, junk, cut}) {
@@ -271,10 +266,8 @@ void FilesTest::watchTriesAHalfWrittenFileAgainBeforeSayingSo() {
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(stamp, QFileDevice::FileModificationTime));
     };
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("BM\x36\x01", 4); // caught while the other program writes
-    file.close();
+    // caught while the other program writes
+    QVERIFY(WriteFileBytes(path, QByteArray("BM\x36\x01", 4)));
     stampFile();
     MessageBoxCounter boxes;
     ui.form().Timer1Timer();

@@ -423,9 +423,9 @@ void FontLibTest::closingTheWindowEndsTheRun() {
 void FontLibTest::unwritableLibraryLeavesTheWindowIdle() {
     LibFixture ui;
     ui.form().RichEdit1->setPlainText(QStringLiteral("AB"));
-    QFile blocker(ui.folder.filePath(QStringLiteral("file")));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    ui.form().FontLib().BinFile = blocker.fileName() + QStringLiteral("/Font.dat");
+    const QString blocker = ui.folder.filePath(QStringLiteral("file"));
+    QVERIFY(WriteFileBytes(blocker, QByteArray()));
+    ui.form().FontLib().BinFile = blocker + QStringLiteral("/Font.dat");
     QVERIFY_THROWS_EXCEPTION(CoreError, ui.form().RunFontLib(RenderSettings()));
     QVERIFY(ui.form().Button5->isEnabled());
     QVERIFY(!ui.form().Button6->isEnabled());

@@ -1,5 +1,7 @@
 #include "batch/glyph_cell.h"
 
+#include "pixel_units.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -107,7 +109,7 @@ CellFit GlyphCellFit(const QImage &canvas, LibAlign align) {
 
 std::vector<uint8_t> GlyphCellRows(const QImage &canvas, LibAlign align, int cellWidth,
                                    int cellHeight, CellFit *fit) {
-    const int rowBytes = (cellWidth + 7) / 8;
+    const int rowBytes = RowBytes(cellWidth);
     std::vector<uint8_t> rows(size_t(rowBytes) * size_t(cellHeight), 0xFF);
     const Area whole{0, 0, canvas.width() - 1, canvas.height() - 1};
     if (fit)

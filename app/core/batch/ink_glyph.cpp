@@ -2,6 +2,7 @@
 
 #include "batch/glyph_cell.h"
 #include "core_error.h"
+#include "pixel_units.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -20,7 +21,7 @@ QString CodeText(char32_t code) {
 
 std::vector<uint8_t> PackInk(const QImage &canvas, const CanvasInk &box) {
     const int width = box.right - box.left + 1;
-    const int rowBytes = (width + 7) / 8;
+    const int rowBytes = RowBytes(width);
     std::vector<uint8_t> rows(size_t(rowBytes) * size_t(box.bottom - box.top + 1), 0);
     for (int y = box.top; y <= box.bottom; ++y) {
         const auto *row = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));

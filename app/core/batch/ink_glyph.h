@@ -5,6 +5,7 @@
 #include "batch/glyph_run_render.h"
 #include "batch/lib_cell.h"
 #include "picture/work_picture.h"
+#include "pixel_units.h"
 #include "raster/render_text.h"
 
 #include <QFont>
@@ -28,7 +29,7 @@ struct InkGlyph {
         rows; ///< ceil(width/8) bytes a row, top row first, MSB leftmost, set bit = ink
 
     bool Ink(int x, int y) const {
-        return (rows[size_t(y) * size_t((width + 7) / 8) + size_t(x / 8)] >> (7 - x % 8)) & 1;
+        return (rows[size_t(y) * size_t(RowBytes(width)) + size_t(x / 8)] >> (7 - x % 8)) & 1;
     }
 };
 

@@ -8,6 +8,7 @@
 #include "files/write_file.h"
 #include "output/formats.h"
 #include "picture/work_picture.h"
+#include "pixel_units.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -218,7 +219,7 @@ LibHeaderFont LibHeaderFontOf(const QFont &font) {
     info.family = drawn.family;
     info.style = drawn.style;
     info.points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 0.75;
-    info.pixels = font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF() * 96 / 72);
+    info.pixels = font.pixelSize() > 0 ? font.pixelSize() : PixelsForPoints(font.pointSizeF());
     info.file = QString::fromUtf8(FindFontFile(info.family, drawn.styleName).path);
     QFile file(info.file);
     if (!info.file.isEmpty() && file.open(QIODevice::ReadOnly)) {

@@ -4,6 +4,7 @@
 #include "output/formats.h"
 #include "picture/halftone_palette.h"
 #include "picture/work_picture.h"
+#include "pixel_units.h"
 
 #include <bitweave/Matrix.h>
 #include <runeplot_font.h>
@@ -57,7 +58,7 @@ QString ScanText(uint8_t scan) {
 
 size_t MonoSize(int width, int height, uint8_t scan) {
     const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
-    return scan == 0 ? (w + 7) / 8 * h : (h + 7) / 8 * w;
+    return scan == 0 ? RowBytes(w) * h : RowBytes(h) * w;
 }
 
 // Exactly `expected` bytes, or an error saying how many there are and where they end.
@@ -378,7 +379,7 @@ QSize MonoSizeOf(const DocumentParts &parts, const FontText &text, const DecodeO
         uint32_t height = r[1];
         if (parts.compression && ((*parts.compression)[1] & 0xFF) == r[1])
             height = (*parts.compression)[1];
-        if ((r[0] + 7) / 8 != r[2])
+        if (RowBytes(r[0]) != r[2])
             Fail(QStringLiteral("the W&H record says %1 pixels wide but %2 bytes a row%3")
                      .arg(r[0])
                      .arg(r[2])

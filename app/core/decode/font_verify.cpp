@@ -97,14 +97,23 @@ QString BitmapMismatch(const DecodedFont &decoded, WorkPicture &picture) {
         .arg(i < decoded.mode4.size() ? decoded.mode4[i] : -1);
 }
 
-DecodeOptions OptionsFor(const Settings &settings, const WorkPicture &picture) {
+} // namespace
+
+DecodeOptions OptionsFor(const Settings &settings) {
     DecodeOptions options;
     options.format = settings.KernoFormat;
     options.compress = settings.KernoCompress;
     options.widthHeight = settings.CheckWidth;
+    return options;
+}
+
+DecodeOptions OptionsFor(const Settings &settings, const WorkPicture &picture) {
+    DecodeOptions options = OptionsFor(settings);
     options.cell = QSize(picture.Width(), picture.Height());
     return options;
 }
+
+namespace {
 
 VerifyResult Checked(const std::vector<uint8_t> &bytes, QString mismatch) {
     VerifyResult result;

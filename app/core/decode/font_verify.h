@@ -23,6 +23,11 @@ struct VerifyResult {
     uint32_t crc = 0; ///< their CRC-32
 };
 
+/// How the settings' output format is decoded: its format, compression and W&H record.
+DecodeOptions OptionsFor(const Settings &settings);
+/// OptionsFor(settings) with the picture's size as the cell.
+DecodeOptions OptionsFor(const Settings &settings, const WorkPicture &picture);
+
 /// The first difference between a decoded picture and the picture it was made from
 /// ("pixel (3, 5): ink in the picture, paper in the bytes"); empty when they agree.
 /// Monochrome compares ink, NES the NES colour of every pixel, GBA the bitmap buffer.

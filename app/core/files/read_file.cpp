@@ -8,8 +8,7 @@
 namespace {
 
 [[noreturn]] void Fail(const char *verb, const QString &path, const QString &reason) {
-    throw CoreError(
-        QStringLiteral("%1 \"%2\": %3").arg(QLatin1String(verb), path, reason).toStdString());
+    throw FileError(verb, path, reason);
 }
 
 constexpr qint64 kChunk = 1 << 20;

@@ -31,9 +31,7 @@ QByteArray Native(const QString &path) {
 
 std::string Message(const char *action, bool creating, const QString &path, const QString &reason) {
     if (action)
-        return QStringLiteral("%1 \"%2\": %3")
-            .arg(QLatin1String(action), path, reason)
-            .toStdString();
+        return FileErrorText(action, path, reason);
     return QStringLiteral("%1 %2: %3")
         .arg(QLatin1String(creating ? "Cannot create file" : "Cannot write file"), path, reason)
         .toStdString();

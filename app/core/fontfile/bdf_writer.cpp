@@ -2,6 +2,7 @@
 
 #include "core_error.h"
 #include "core_version.h"
+#include "pixel_units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,7 +89,7 @@ void AppendGlyph(QByteArray &out, const InkGlyph &glyph, int pixelSize) {
     out += "BBX " + QByteArray::number(box.width) + ' ' + QByteArray::number(box.height) + ' ' +
            QByteArray::number(box.x) + ' ' + QByteArray::number(box.y) + '\n';
     out += "BITMAP\n";
-    const size_t rowBytes = size_t((box.width + 7) / 8);
+    const size_t rowBytes = size_t(RowBytes(box.width));
     for (int y = 0; y < box.height; ++y) {
         const uint8_t *row = glyph.rows.data() + size_t(y) * rowBytes;
         for (size_t i = 0; i < rowBytes; ++i) {

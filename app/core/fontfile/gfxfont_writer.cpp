@@ -4,6 +4,7 @@
 #include "core_version.h"
 #include "output/formats.h"
 #include "output/source_text.h"
+#include "pixel_units.h"
 
 #include <QStringList>
 
@@ -234,7 +235,7 @@ void AppendLookup(QStringList &out, const QString &name, const QStringList &stru
 
 std::vector<uint8_t> GfxGlyphBitmap(const InkGlyph &glyph) {
     std::vector<uint8_t> out(GfxBitmapBytes(glyph), 0);
-    const size_t rowBytes = size_t((glyph.width + 7) / 8);
+    const size_t rowBytes = size_t(RowBytes(glyph.width));
     size_t bit = 0;
     for (int y = 0; y < glyph.height; ++y) {
         const uint8_t *row = glyph.rows.data() + size_t(y) * rowBytes;

@@ -23,19 +23,17 @@ struct FormatInfo {
     bool sixteen;  ///< tiles: 16 colours instead of 4
     /// A BIN font library can hold it (documents and TXT libraries take every format).
     bool inBinLibrary;
-    /// The data comes with a palette; the picture is converted in the indexed form.
-    bool hasPalette;
 };
 
 /// Every format, in KernoFormat order (entry n is KernoFormat n).
 inline constexpr FormatInfo kFormats[] = {
-    {0, "hmono", FormatKind::Mono, 0, 0, false, true, false},
-    {1, "hmono-lsb", FormatKind::Mono, 0, 1, false, true, false},
-    {2, "vmono", FormatKind::Mono, 1, 0, false, true, false},
-    {3, "vmono-lsb", FormatKind::Mono, 1, 1, false, true, false},
-    {4, "nes4", FormatKind::Tiles, 0, 0, false, false, true},
-    {5, "nes16", FormatKind::Tiles, 0, 0, true, false, true},
-    {6, "gba", FormatKind::Bitmap, 0, 0, false, false, true},
+    {0, "hmono", FormatKind::Mono, 0, 0, false, true},
+    {1, "hmono-lsb", FormatKind::Mono, 0, 1, false, true},
+    {2, "vmono", FormatKind::Mono, 1, 0, false, true},
+    {3, "vmono-lsb", FormatKind::Mono, 1, 1, false, true},
+    {4, "nes4", FormatKind::Tiles, 0, 0, false, false},
+    {5, "nes16", FormatKind::Tiles, 0, 0, true, false},
+    {6, "gba", FormatKind::Bitmap, 0, 0, false, false},
 };
 inline constexpr int kFormatCount = static_cast<int>(sizeof kFormats / sizeof kFormats[0]);
 inline constexpr int kFirstFormat = 0;
@@ -46,19 +44,11 @@ constexpr const FormatInfo *FindFormat(int number) {
     return number >= 0 && number < kFormatCount ? &kFormats[number] : nullptr;
 }
 
-/// The format of that command-line name; null when there is none.
-const FormatInfo *FindFormatByName(std::string_view name);
-
 /// True for the four monochrome formats (scan x bit order), the ones a BIN library
 /// takes and the ones that reduce a loaded picture to black and white.
 constexpr bool IsMonochromeFormat(int number) {
     const FormatInfo *format = FindFormat(number);
     return format && format->kind == FormatKind::Mono;
-}
-
-/// The monochrome format of a scan mode and bit order (each 0 or 1).
-constexpr int MonoFormatNumber(uint8_t scan, uint8_t order) {
-    return scan * 2 + order;
 }
 
 /// The notes modes (setting Comment).
@@ -83,11 +73,6 @@ struct NamedSetting {
 /// The command line's names of the notes modes.
 inline constexpr NamedSetting kNotesModes[] = {
     {"short", kNotesShort}, {"full", kNotesFull}, {"none", kNotesNone}};
-inline constexpr int kNotesModeCount = 3;
-
-/// The text forms, by name.
-inline constexpr NamedSetting kTextForms[] = {{"c", kTextC}, {"asm", kTextAssembler}};
-inline constexpr int kTextFormCount = 2;
 
 /// True when the notes mode writes a heading and comment block (Short and Full).
 constexpr bool HasNotes(int comment) {

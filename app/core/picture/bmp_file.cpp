@@ -18,7 +18,7 @@ namespace {
 constexpr qint64 kMaxBmpFileBytes = 256LL << 20;
 
 [[noreturn]] void Fail(const char *verb, const QString &path, const std::string &reason) {
-    throw CoreError(std::string(verb) + " \"" + path.toStdString() + "\": " + reason);
+    throw FileError(verb, path, QString::fromStdString(reason));
 }
 
 void PutLE(QByteArray &out, uint32_t value, int bytes) {

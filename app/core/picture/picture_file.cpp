@@ -21,7 +21,7 @@
 namespace {
 
 [[noreturn]] void Fail(const char *verb, const QString &path, const std::string &reason) {
-    throw CoreError(std::string(verb) + " \"" + path.toStdString() + "\": " + reason);
+    throw FileError(verb, path, QString::fromStdString(reason));
 }
 
 // The bytes of the file, up to the limit; a file whose start is of no format Qt or the
@@ -62,6 +62,8 @@ QByteArray ReadPictureBytes(const QString &path) {
     }
 }
 
+} // namespace
+
 QImage OnWhitePaper(const QImage &image) {
     QImage opaque(image.size(), QImage::Format_RGB32);
     opaque.fill(Qt::white);
@@ -69,6 +71,8 @@ QImage OnWhitePaper(const QImage &image) {
     painter.drawImage(0, 0, image);
     return opaque;
 }
+
+namespace {
 
 // A 1-bit image whose two colours are black and white, with black at index 0.
 QImage BlackFirst(QImage mono) {

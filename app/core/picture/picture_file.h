@@ -9,6 +9,9 @@
 
 class WorkPicture;
 
+/// The image with its transparency as it looks on white paper, in true colour
+/// (Format_RGB32).
+QImage OnWhitePaper(const QImage &image);
 
 /// A read image in the forms a BMP file comes in: transparency flattened onto
 /// white paper; a 1-bit black and white image in the monochrome form

@@ -1,6 +1,7 @@
 // The checks of the text picture formats: XBM (C source of a bitmap) and XPM (C strings of
 // a pixmap).
 #include "picture/picture_checks.h"
+#include "pixel_units.h"
 
 #include <QByteArrayView>
 
@@ -68,7 +69,7 @@ std::string CheckXbmData(const QByteArray &bytes, const QImage &image) {
     qsizetype at = bytes.indexOf('{', qMax(afterWidth, afterHeight));
     if (at < 0)
         at = qMax(afterWidth, afterHeight);
-    const long long rowBytes = (width + 7) / 8;
+    const long long rowBytes = RowBytes(width);
     const long long needed = rowBytes * height;
     long long found = 0;
     while (found < needed) {

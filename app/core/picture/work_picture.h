@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QVector>
 
+#include "pixel_units.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -45,9 +47,6 @@ class WorkPicture {
 
     /// The picture as a QImage for drawing it on screen: null when the picture is empty.
     const QImage &Image() const { return m_image; }
-    /// The drawing surface: paint on it (QPainter on Mono and RGB32 images; Qt refuses Indexed8),
-    /// but do not assign another image to it; use SetImage for that. Null when empty.
-    QImage &Surface() { return m_image; }
     /// Takes the storage of the image as it is (size, format and palette).
     void SetImage(QImage image);
 
@@ -89,7 +88,7 @@ class WorkPicture {
 
     /// Bytes per row of the monochrome layouts: ceil(width / 8), in the width's own type.
     template <typename Width> static constexpr Width RowBytes(Width width) {
-        return static_cast<Width>(width / 8 + (width % 8 != 0 ? 1 : 0));
+        return ::RowBytes(width);
     }
 
   private:

@@ -1,6 +1,7 @@
 #include "raster/render_text.h"
 
 #include "picture/work_picture.h"
+#include "pixel_units.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -9,9 +10,6 @@
 #include <cstring>
 
 namespace {
-
-// Points to pixels at 96 dpi, rounded as the original's MulDiv(size, 96, 72).
-constexpr int kDotsPerInch = 96;
 
 const QRgb kBlack = qRgb(0, 0, 0);
 const QRgb kWhite = qRgb(255, 255, 255);
@@ -105,7 +103,7 @@ int WidthOf(const QString &text, const QFontMetrics &metrics) {
 QFont RenderingFont(const QFont &chosen) {
     QFont font = chosen;
     if (chosen.pixelSize() <= 0)
-        font.setPixelSize(qRound(chosen.pointSizeF() * kDotsPerInch / 72.0));
+        font.setPixelSize(PixelsForPoints(chosen.pointSizeF()));
     font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }

@@ -111,7 +111,7 @@ QString FieldValue(const SettingField &field, const Settings &settings) {
 }
 
 [[noreturn]] void ThrowSaveError(const QString &path, const QString &reason) {
-    throw CoreError(QStringLiteral("Cannot write \"%1\": %2").arg(path, reason).toStdString());
+    throw FileError("Cannot write", path, reason);
 }
 
 } // namespace

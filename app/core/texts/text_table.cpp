@@ -62,14 +62,6 @@ bool Unescape(const QString &field, QString *text) {
 
 } // namespace
 
-QString TextSectionWord(TextSection section) {
-    for (const SectionName &name : kSectionNames) {
-        if (name.section == section)
-            return QLatin1String(name.word);
-    }
-    return QString();
-}
-
 QString TextTable::Key(TextSection section, const QString &id) {
     return QString::number(static_cast<int>(section)) + QLatin1Char('\x1f') + id;
 }

@@ -82,6 +82,3 @@ class TextTable {
 /// The text of a table's strings section in the given language, with the
 /// fallback of TextTable::Text. Most callers use LanguageAll::GetText.
 QString GetText(const TextTable &table, const QString &id, int language);
-
-/// Section word of the file format ("caption", ...) for a section.
-QString TextSectionWord(TextSection section);

@@ -1,5 +1,7 @@
 #include "artwork/artwork.h"
 
+#include "output/formats.h"
+
 #include <QFile>
 #include <QImageReader>
 
@@ -7,7 +9,6 @@ namespace {
 
 constexpr int kIconSizes[] = {16, 24, 32};
 constexpr int kAppIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
-constexpr int kFormatCount = 7;
 
 QImage ReadResource(const QString &path, const char *format) {
     QImageReader reader(path, format);
@@ -34,7 +35,7 @@ QIcon ArtAppIcon() {
 }
 
 QImage ArtFormatPicture(int format) {
-    if (format < 0 || format >= kFormatCount)
+    if (!FindFormat(format))
         return QImage();
     return ReadResource(QStringLiteral(":/art/info/INFO%1.png").arg(format), "png");
 }

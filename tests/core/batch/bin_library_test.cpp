@@ -57,9 +57,7 @@ TEST(FontDatPath, ProgramFolderWhenWritableElseUserData) {
     EXPECT_EQ(FontDatPathFor(dir.filePath("missing"), "/data"), QString("/data/Runeplot/Font.dat"));
     // An installed program (its data beside its folder) writes into the user's data folder.
     ASSERT_TRUE(QDir(dir.path()).mkpath("bin") && QDir(dir.path()).mkpath("share/runeplot"));
-    QFile list(dir.filePath("share/runeplot/GB2312.txt"));
-    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-    list.close();
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("share/runeplot/GB2312.txt"), QByteArray()));
     EXPECT_EQ(FontDatPathFor(dir.filePath("bin"), "/data"), QString("/data/Runeplot/Font.dat"));
 }
 

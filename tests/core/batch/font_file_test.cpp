@@ -114,10 +114,7 @@ struct Built {
 // Compiles the renderer with `header` as font.h, warnings as errors.
 Built BuildRenderer(const QTemporaryDir &dir, const QByteArray &header, const QString &glyphFn,
                     const QStringList &extra = {}) {
-    QFile file(dir.filePath("font.h"));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(header);
-    file.close();
+    EXPECT_TRUE(WriteFileBytes(dir.filePath("font.h"), header));
     Built built;
     built.program = dir.filePath("gfx_draw");
     QProcess cc;
@@ -204,12 +201,10 @@ TEST(GfxFontHeader, CompilesBesideTheDisplayLibrariesDefinitionsButNotBesideEigh
     for (const auto &[code, builds] : {std::pair{"uint16_t", true}, std::pair{"uint8_t", false}}) {
         SCOPED_TRACE(code);
         QTemporaryDir dir;
-        QFile first(dir.filePath("display_library.h"));
-        ASSERT_TRUE(first.open(QIODevice::WriteOnly));
-        first.write(QByteArray(definitions).replace("CODE", code));
-        first.close();
-        const Built built = BuildRenderer(dir, header, GfxFontName(info) + "_Glyph",
-                                          {"-include", first.fileName()});
+        const QString first = dir.filePath("display_library.h");
+        ASSERT_TRUE(WriteFileBytes(first, QByteArray(definitions).replace("CODE", code)));
+        const Built built =
+            BuildRenderer(dir, header, GfxFontName(info) + "_Glyph", {"-include", first});
         EXPECT_EQ(built.ok, builds) << built.output.toStdString();
         if (!builds) {
             EXPECT_TRUE(built.output.contains("needs_16_bit_codes")) << built.output.toStdString();
@@ -504,11 +499,7 @@ TEST(MakeFontFile, AFieldThatDoesNotFitLeavesTheOldFileAsItWas) {
     run.kind = FontFileKind::GfxFont;
     run.path = dir.filePath("font.h");
     run.cell.render.font = PixelFont("DejaVu Sans", 300); // lines and glyphs beyond 255
-    {
-        QFile old(run.path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
-    }
+    ASSERT_TRUE(WriteFileBytes(run.path, "old"));
     try {
         MakeFile("W", run);
         ADD_FAILURE() << "a 300 px W was written";

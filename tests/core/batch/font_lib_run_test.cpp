@@ -240,10 +240,7 @@ TEST(MakeFontLib, ALibraryThatCannotBeCreatedIsAnErrorThatChangesNothing) {
     QTemporaryDir dir;
     LibRun run = SampleRun(LibFormat::Bin, dir);
     run.binPath = dir.filePath("not-a-folder/Font.dat");
-    {
-        QFile file(dir.filePath("not-a-folder"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("not-a-folder"), QByteArray()));
     EXPECT_THROW(RunLibrary(run, FixedList("AB")), CoreError);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"not-a-folder"});
 }

@@ -4,6 +4,7 @@
 #include "files/write_file.h"
 
 #include "core_error.h"
+#include "support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,15 +29,8 @@
 
 namespace {
 
-QByteArray Read(const QString &path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 void Write(const QString &path, const QByteArray &bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    ASSERT_TRUE(WriteFileBytes(path, bytes));
 }
 
 // Writes beyond `bytes` fail with EFBIG while it lives, as on a full disk.
@@ -98,7 +92,7 @@ TEST_P(TemporaryFileKinds, ReplacingAFileOnAFullDiskKeepsTheOldOneAndSaysWhy) {
             message = ErrorOf([&] { ReplaceFile(path, bytes); });
         }
         EXPECT_EQ(message, "Cannot write file " + path.toStdString() + ": File too large");
-        EXPECT_EQ(Read(path), "old contents");
+        EXPECT_EQ(FileBytes(path), "old contents");
         EXPECT_EQ(Entries(), before) << "no temporary file is left";
     }
 }
@@ -127,7 +121,7 @@ TEST_P(TemporaryFileKinds, KilledWriterLeavesNothingBehindWhenUnnamed) {
     waitpid(child, &status, 0);
     close(ready[0]);
     close(ready[1]);
-    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(FileBytes(path), "old");
     if (GetParam()) {
         EXPECT_EQ(whileWriting, QStringList{"lib.bin"});
         EXPECT_EQ(Entries(), QStringList{"lib.bin"});
@@ -163,8 +157,8 @@ TEST_P(TemporaryFileKinds, TargetSetReplacesAllOrNone) {
                   }).find("File too large"),
                   std::string::npos);
     }
-    EXPECT_EQ(Read(library), "old library");
-    EXPECT_EQ(Read(header), "old header");
+    EXPECT_EQ(FileBytes(library), "old library");
+    EXPECT_EQ(FileBytes(header), "old header");
     EXPECT_EQ(Entries(), before);
     {
         TargetSet targets;
@@ -172,8 +166,8 @@ TEST_P(TemporaryFileKinds, TargetSetReplacesAllOrNone) {
         targets.Add(header).Write("new header");
         targets.Commit();
     }
-    EXPECT_EQ(Read(library), "new library");
-    EXPECT_EQ(Read(header), "new header");
+    EXPECT_EQ(FileBytes(library), "new library");
+    EXPECT_EQ(FileBytes(header), "new header");
     EXPECT_EQ(Entries(), before);
 }
 
@@ -195,7 +189,7 @@ TEST_F(FilesTest, RegularFilesAreReplacedKeepingTheirPermissions) {
     Write(path, "old");
     ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0640), 0);
     ReplaceFile(path, "new");
-    EXPECT_EQ(Read(path), "new");
+    EXPECT_EQ(FileBytes(path), "new");
     struct stat info;
     ASSERT_EQ(stat(QFile::encodeName(path).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -203,7 +197,7 @@ TEST_F(FilesTest, RegularFilesAreReplacedKeepingTheirPermissions) {
     const QString fresh = Path("fresh.bin");
     ReplaceFile(fresh, "");
     EXPECT_TRUE(QFileInfo(fresh).isFile());
-    EXPECT_EQ(Read(fresh), "");
+    EXPECT_EQ(FileBytes(fresh), "");
 }
 
 TEST_F(FilesTest, SymlinksStayLinksAndTheirTargetIsReplaced) {
@@ -216,8 +210,8 @@ TEST_F(FilesTest, SymlinksStayLinksAndTheirTargetIsReplaced) {
     EXPECT_TRUE(QFileInfo(Path("link.c")).isSymLink());
     EXPECT_TRUE(QFileInfo(Path("chain.c")).isSymLink());
     EXPECT_TRUE(QFileInfo(Path("dangling.c")).isSymLink());
-    EXPECT_EQ(Read(Path("real.c")), "new");
-    EXPECT_EQ(Read(Path("later.c")), "made");
+    EXPECT_EQ(FileBytes(Path("real.c")), "new");
+    EXPECT_EQ(FileBytes(Path("later.c")), "made");
 }
 
 TEST_F(FilesTest, FifoIsWrittenInPlace) {
@@ -284,7 +278,7 @@ TEST_F(FilesTest, FailedAppendTakesBackOnlyItsOwnBytes) {
         createdMessage = ErrorOf([&] { AppendToFile(created, QByteArray(100, 'b')); });
     }
     EXPECT_EQ(message, "Cannot write file " + path.toStdString() + ": File too large");
-    EXPECT_EQ(Read(path), "first block\r\nno break at the end");
+    EXPECT_EQ(FileBytes(path), "first block\r\nno break at the end");
     EXPECT_NE(createdMessage.find("File too large"), std::string::npos);
     EXPECT_FALSE(QFileInfo::exists(created)) << "a file the failed append made is removed";
 }
@@ -320,7 +314,7 @@ TEST_F(FilesTest, ConcurrentAppendsLoseAndTearNothing) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    QByteArray rest = Read(path);
+    QByteArray rest = FileBytes(path);
     int next[2] = {0, 0};
     while (!rest.isEmpty()) {
         const int writer = rest.startsWith("/* writer 0 ") ? 0 : 1;
@@ -362,7 +356,7 @@ TEST_F(FilesTest, AppendedFileKeepsOthersOutUntilItIsDone) {
     int status = -1;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(Read(path), "before\r\nfirst\r\nsecond\r\nother\r\n");
+    EXPECT_EQ(FileBytes(path), "before\r\nfirst\r\nsecond\r\nother\r\n");
 
     // A file made for a run that wrote nothing is removed again.
     { AppendedFile unused(Path("unused.c")); }

@@ -3,6 +3,7 @@
 #include "picture_art.h"
 
 #include "core_error.h"
+#include "support/file_bytes.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -144,9 +145,7 @@ TEST(PictureFile, CommonFormatsOpenAndReduceAsBmpFilesDo) {
         // Named .dat: the content tells the format, not the name.
         const QString path = folder.filePath(QStringLiteral("picture.%1.dat").arg(format));
         if (QByteArray(format) == "gif") {
-            QFile gif(path);
-            ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
-            gif.write(GifOfArt(art));
+            ASSERT_TRUE(WriteFileBytes(path, GifOfArt(art)));
         } else {
             ASSERT_TRUE(colour.save(path, format));
         }
@@ -164,10 +163,7 @@ TEST(PictureFile, CommonFormatsOpenAndReduceAsBmpFilesDo) {
 TEST(PictureFile, UnreadableFilesChangeNothingAndSayWhy) {
     QTemporaryDir folder;
     const QString junk = folder.filePath("junk.png");
-    QFile text(junk);
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("no picture in here\n");
-    text.close();
+    ASSERT_TRUE(WriteFileBytes(junk, "no picture in here\n"));
     const QString wide = folder.filePath("wide.png");
     ASSERT_TRUE(QImage(kMaxPictureFileSide + 1, 1, QImage::Format_Mono).save(wide));
     const QString missing = folder.filePath("missing.png");
@@ -209,15 +205,11 @@ TEST(PictureFile, PngKeepsTheFormAndBmpStaysTheDefault) {
 TEST(PictureFile, FailedPngSaveLeavesTheOldFile) {
     QTemporaryDir folder;
     const QString path = folder.filePath("kept.png");
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old");
-    old.close();
+    ASSERT_TRUE(WriteFileBytes(path, "old"));
     EXPECT_THROW(SavePictureFile(WorkPicture(), path), CoreError);
     const QString inMissingFolder = folder.filePath("no/such/folder.png");
     EXPECT_THROW(SavePictureFile(PictureFromArt({"#"}), inMissingFolder), CoreError);
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), "old");
+    EXPECT_EQ(FileBytes(path), "old");
 }
 
 // The bytes Qt writes for the image in the format; `progressive` for JPEG.

@@ -414,9 +414,7 @@ TEST(SettingsPath, InstalledProgramUsesUserConfigPortableCopyKeepsItsOwn) {
     EXPECT_EQ(SettingsReadPathFor(bin, config.path()), bin + "/KernoIII.INI");
 
     ASSERT_TRUE(QDir().mkpath(prefix.filePath("share/runeplot")));
-    QFile list(prefix.filePath("share/runeplot/GB2312.txt"));
-    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-    list.close();
+    ASSERT_TRUE(WriteFileBytes(prefix.filePath("share/runeplot/GB2312.txt"), QByteArray()));
     EXPECT_TRUE(IsInstalledProgramDir(bin));
     EXPECT_EQ(SettingsPathFor(bin, config.path()), own);
     EXPECT_EQ(SettingsReadPathFor(bin, config.path()), own);
@@ -429,10 +427,7 @@ TEST(SettingsPath, ReadOnlyFileBesideTheProgramIsStillRead) {
         GTEST_SKIP() << "root may write any file";
     QTemporaryDir program, config;
     const QString beside = program.filePath("KernoIII.INI");
-    QFile file(beside);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[Bmp]\nGZoom=5\n");
-    file.close();
+    ASSERT_TRUE(WriteFileBytes(beside, "[Bmp]\nGZoom=5\n"));
     QFile::setPermissions(beside, QFile::ReadOwner);
     QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner);
     const QString own = config.filePath("Runeplot/KernoIII.INI");
