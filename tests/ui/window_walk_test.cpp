@@ -1,7 +1,7 @@
 // A new user's walk through the window: undo over New and Decode, undo that
 // puts back what the document is made from, the one source a document names,
 // the news of a document made out of sight, the picture dialogs, the texts of
-// both languages and the window's place on a small screen.
+// both languages, the heading targets and the window's place on a small screen.
 #include "ui_fixture.h"
 
 #include "kerno_application.h"
@@ -87,6 +87,7 @@ class WindowWalkTest : public QObject {
     void copyAndPasteAreUnderEditAsWell();
     void openStartsOnPicturesAndSaveProposesTheSource();
     void chineseFileErrorsAndFiltersAndViewTexts();
+    void aHeadingTargetSetsTheHeading();
     void theWindowFitsItsScreen();
 };
 
@@ -283,6 +284,23 @@ void WindowWalkTest::chineseFileErrorsAndFiltersAndViewTexts() {
     QVERIFY2(openFilter.startsWith(QStringLiteral("图片 (")), qPrintable(openFilter));
     SwitchLanguage(ui, 1);
     QVERIFY(ui.form().Edit5->text().startsWith(QStringLiteral("Zoom")));
+}
+
+void WindowWalkTest::aHeadingTargetSetsTheHeading() {
+    UiFixture ui;
+    TOption2 &options = *ui.form().Option2;
+    options.Fill(ui.form().Options, QSize(8, 8));
+    QCOMPARE(options.ArrayNameEdit->text(), QStringLiteral("unsigned char code Bmp001"));
+    QCOMPARE(options.HeadingTargetBox->currentIndex(), 0); // 8051, the default
+    options.ArrayNameEdit->setText(QStringLiteral("unsigned char code Font042"));
+    options.HeadingTargetBox->setCurrentIndex(2);
+    emit options.HeadingTargetBox->activated(2); // AVR
+    QCOMPARE(options.ArrayNameEdit->text(), QStringLiteral("const PROGMEM unsigned char Font042"));
+    options.ArrayNameEdit->setText(QStringLiteral("static const uint8_t Font042"));
+    QCOMPARE(options.HeadingTargetBox->currentIndex(), -1); // the user's own words
+    options.ArrayNameEdit->setText(QStringLiteral("const unsigned char Font042"));
+    QCOMPARE(options.HeadingTargetBox->currentIndex(), 1);
+    QCOMPARE(options.HeadingTargetBox->count(), 4);
 }
 
 void WindowWalkTest::theWindowFitsItsScreen() {
