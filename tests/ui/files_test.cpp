@@ -58,9 +58,9 @@ void AnswerNextFileDialog(const QString &path) {
 // Runs the event loop until `done` holds or the watch has ticked `ticks` more
 // times; true when `done` holds. Counting ticks rather than milliseconds keeps
 // the test exact on a loaded machine.
-bool WithinTicks(TForm1 &form, int ticks, const std::function<bool()> &done) {
+bool WithinTicks(TForm1Probe probe, int ticks, const std::function<bool()> &done) {
     // Connected after the watch itself, so a counted tick has been handled.
-    QSignalSpy spy(form.Timer1, &QTimer::timeout);
+    QSignalSpy spy(probe.Timer1, &QTimer::timeout);
     QElapsedTimer clock;
     clock.start();
     while (!done() && spy.count() < ticks && clock.elapsed() < 60000)
@@ -69,8 +69,8 @@ bool WithinTicks(TForm1 &form, int ticks, const std::function<bool()> &done) {
 }
 
 // Lets the watch tick `ticks` more times.
-void WaitTicks(TForm1 &form, int ticks) {
-    WithinTicks(form, ticks, [] { return false; });
+void WaitTicks(TForm1Probe probe, int ticks) {
+    WithinTicks(probe, ticks, [] { return false; });
 }
 
 QStringList RecentMenuTexts(TForm1 &form) {
@@ -123,22 +123,22 @@ void FilesTest::openKeepsColourOnlyForTheColourFormat() {
     QFETCH(int, format);
     QFETCH(bool, monochrome);
     UiFixture ui;
-    ui.form().Options.KernoFormat = format;
+    ui.probe().Options.KernoFormat = format;
     const QString path = WriteColourBmp(ui.folder.filePath("glyph.bmp"), 10, 7);
-    const QString counterBefore = ui.form().Output.NameOfKerno;
+    const QString counterBefore = ui.probe().Output.NameOfKerno;
     AnswerNextFileDialog(path);
-    ui.form().TBItem5->trigger();
+    ui.probe().TBItem5->trigger();
 
     // The colour formats convert through the indexed form; the colours stay.
     QCOMPARE(ui.picture().Form() == PictureForm::Monochrome, monochrome);
     QCOMPARE(ui.picture().Width(), 10);
     QCOMPARE(ui.picture().Height(), 7);
     QCOMPARE(ui.picture().GetPixel(0, 0), monochrome ? 0 : 0xFF0000);
-    QCOMPARE(ui.form().Output.SourceName, path);
-    QCOMPARE(ui.form().Options.MRU.value(0), path);
-    QVERIFY(!ui.form().RichEdit2->toPlainText().isEmpty());
+    QCOMPARE(ui.probe().Output.SourceName, path);
+    QCOMPARE(ui.probe().Options.MRU.value(0), path);
+    QVERIFY(!ui.probe().RichEdit2->toPlainText().isEmpty());
     // A new source: the array name takes the next number.
-    QVERIFY(ui.form().Output.NameOfKerno != counterBefore);
+    QVERIFY(ui.probe().Output.NameOfKerno != counterBefore);
 }
 
 void FilesTest::recentListDropsItsOldestOfNine() {
@@ -146,13 +146,13 @@ void FilesTest::recentListDropsItsOldestOfNine() {
     for (int i = 1; i <= 9; ++i)
         ini += "MRU" + QByteArray::number(i) + "=/old/picture" + QByteArray::number(i) + ".bmp\n";
     UiFixture ui(ini);
-    QCOMPARE(ui.form().Options.MRU.size(), 9);
+    QCOMPARE(ui.probe().Options.MRU.size(), 9);
     ui.form().RebuildRecentFileMenu();
     QCOMPARE(RecentMenuTexts(ui.form()).value(0), QStringLiteral("&1 /old/picture1.bmp"));
 
     const QString path = WriteColourBmp(ui.folder.filePath("new.bmp"), 4, 4);
     ui.form().TBMRUList1Click(path);
-    const QStringList mru = ui.form().Options.MRU;
+    const QStringList mru = ui.probe().Options.MRU;
     QCOMPARE(mru.size(), 9);
     QCOMPARE(mru.first(), path);
     QCOMPARE(mru.last(), QStringLiteral("/old/picture8.bmp"));
@@ -161,19 +161,19 @@ void FilesTest::recentListDropsItsOldestOfNine() {
     QCOMPARE(menu.first(), QStringLiteral("&1 ") + path);
     QCOMPARE(menu.last(), QStringLiteral("&9 /old/picture8.bmp"));
     // The entries sit between the File menu's two separators.
-    const QList<QAction *> actions = ui.form().FileMenu->actions();
-    const qsizetype first = actions.indexOf(ui.form().MruSeparator) + 1;
+    const QList<QAction *> actions = ui.probe().FileMenu->actions();
+    const qsizetype first = actions.indexOf(ui.probe().MruSeparator) + 1;
     QCOMPARE(actions.value(first)->text(), menu.first());
     QVERIFY(actions.value(first + 9)->isSeparator());
 
     // Choosing an entry from the menu opens it and moves it to the top.
     ui.form().TBMRUList1Click(WriteColourBmp(ui.folder.filePath("other.bmp"), 4, 4));
     ui.form().FileWatch().RecentActions.value(1)->trigger();
-    QCOMPARE(ui.form().Options.MRU.first(), path);
-    QCOMPARE(ui.form().Output.SourceName, path);
+    QCOMPARE(ui.probe().Options.MRU.first(), path);
+    QCOMPARE(ui.probe().Output.SourceName, path);
 
     // Written back at closing.
-    const QStringList last = ui.form().Options.MRU;
+    const QStringList last = ui.probe().Options.MRU;
     ui.form().close();
     QCOMPARE(LoadSettings(ui.settingsPath).MRU, last);
 }
@@ -182,7 +182,7 @@ void FilesTest::failedLoadChangesNothing() {
     UiFixture ui;
     const QString good = WriteColourBmp(ui.folder.filePath("good.bmp"), 6, 3);
     ui.form().TBMRUList1Click(good);
-    const QString document = ui.form().RichEdit2->toPlainText();
+    const QString document = ui.probe().RichEdit2->toPlainText();
 
     const QString gone = ui.folder.filePath("gone.bmp");
     const QString junk = ui.folder.filePath("junk.png");
@@ -195,14 +195,14 @@ void FilesTest::failedLoadChangesNothing() {
     QVERIFY(header.open(QIODevice::WriteOnly));
     header.write("BM\x36\x01", 4);
     header.close();
-    ui.form().Options.MRU.prepend(gone);
-    const QStringList mru = ui.form().Options.MRU;
+    ui.probe().Options.MRU.prepend(gone);
+    const QStringList mru = ui.probe().Options.MRU;
     for (const QString &bad : {gone, junk, cut}) {
         QVERIFY_THROWS_EXCEPTION(CoreError, ui.form().TBMRUList1Click(bad));
         QCOMPARE(ui.picture().Width(), 6);
-        QCOMPARE(ui.form().Output.SourceName, good);
-        QCOMPARE(ui.form().Options.MRU, mru); // the missing file's entry stays
-        QCOMPARE(ui.form().RichEdit2->toPlainText(), document);
+        QCOMPARE(ui.probe().Output.SourceName, good);
+        QCOMPARE(ui.probe().Options.MRU, mru); // the missing file's entry stays
+        QCOMPARE(ui.probe().RichEdit2->toPlainText(), document);
     }
 }
 
@@ -211,44 +211,44 @@ void FilesTest::watchReloadsAfterWriteAndAfterRename() {
     const QString path = WriteColourBmp(ui.folder.filePath("edited.bmp"), 8, 8);
     ui.form().TBMRUList1Click(path);
     // The first tick sees a stamp it has not seen yet and loads once more.
-    QVERIFY(WithinTicks(ui.form(), 2,
+    QVERIFY(WithinTicks(ui.probe(), 2,
                         [&] { return ui.form().FileWatch().LastFileAge == FileAge(path); }));
-    const QString name = ui.form().Output.NameOfKerno;
+    const QString name = ui.probe().Output.NameOfKerno;
 
     WriteColourBmp(path, 12, 5);
     Touch(path, 10);
-    QVERIFY(WithinTicks(ui.form(), 2, [&] { return ui.picture().Width() == 12; }));
-    QVERIFY(ui.form().RichEdit2->toPlainText().contains(QStringLiteral("12")));
+    QVERIFY(WithinTicks(ui.probe(), 2, [&] { return ui.picture().Width() == 12; }));
+    QVERIFY(ui.probe().RichEdit2->toPlainText().contains(QStringLiteral("12")));
     // A reload is no new source: the array keeps its name.
-    QCOMPARE(ui.form().Output.NameOfKerno, name);
+    QCOMPARE(ui.probe().Output.NameOfKerno, name);
 
     // Saved as a new file renamed over the old one.
     const QString temporary = WriteColourBmp(ui.folder.filePath("edited.tmp"), 7, 9);
     Touch(temporary, 20);
     QCOMPARE(std::rename(qPrintable(temporary), qPrintable(path)), 0);
-    QVERIFY(WithinTicks(ui.form(), 2, [&] { return ui.picture().Width() == 7; }));
+    QVERIFY(WithinTicks(ui.probe(), 2, [&] { return ui.picture().Width() == 7; }));
 
     // Cleared: changes are ignored; checked again: the next change is seen.
-    ui.form().Option2->CheckFileChange->setChecked(false);
+    ui.probe().Option2->CheckFileChange->setChecked(false);
     WriteColourBmp(path, 3, 3);
     Touch(path, 30);
-    WaitTicks(ui.form(), 2);
+    WaitTicks(ui.probe(), 2);
     QCOMPARE(ui.picture().Width(), 7);
-    ui.form().Option2->CheckFileChange->setChecked(true);
-    QVERIFY(WithinTicks(ui.form(), 2, [&] { return ui.picture().Width() == 3; }));
+    ui.probe().Option2->CheckFileChange->setChecked(true);
+    QVERIFY(WithinTicks(ui.probe(), 2, [&] { return ui.picture().Width() == 3; }));
 }
 
 void FilesTest::watchShowsAHalfWrittenFileOnce() {
     UiFixture ui;
     const QString path = WriteColourBmp(ui.folder.filePath("busy.bmp"), 8, 8);
     ui.form().TBMRUList1Click(path);
-    QVERIFY(WithinTicks(ui.form(), 2,
+    QVERIFY(WithinTicks(ui.probe(), 2,
                         [&] { return ui.form().FileWatch().LastFileAge == FileAge(path); }));
 
     QVERIFY(WriteFileBytes(path, QByteArray("BM\x36\x01", 4))); // cut off inside the header
     Touch(path, 10);
     MessageBoxCounter boxes;
-    WaitTicks(ui.form(), 3);
+    WaitTicks(ui.probe(), 3);
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY(boxes.texts.first().contains(path));
     QCOMPARE(ui.picture().Width(), 8);
@@ -256,13 +256,13 @@ void FilesTest::watchShowsAHalfWrittenFileOnce() {
     // Finished later: loaded at the next change of the stamp.
     WriteColourBmp(path, 5, 5);
     Touch(path, 20);
-    QVERIFY(WithinTicks(ui.form(), 2, [&] { return ui.picture().Width() == 5; }));
+    QVERIFY(WithinTicks(ui.probe(), 2, [&] { return ui.picture().Width() == 5; }));
     QCOMPARE(boxes.texts.size(), 1);
 }
 
 void FilesTest::watchTriesAHalfWrittenFileAgainBeforeSayingSo() {
     UiFixture ui;
-    ui.form().Timer1->stop(); // the ticks are given by hand
+    ui.probe().Timer1->stop(); // the ticks are given by hand
     const QString path = WriteColourBmp(ui.folder.filePath("slow.bmp"), 8, 8);
     ui.form().TBMRUList1Click(path);
     const QDateTime stamp = QDateTime::currentDateTime().addSecs(30);
@@ -295,31 +295,31 @@ void FilesTest::clipboardCopyAndPaste() {
     QClipboard *clipboard = QApplication::clipboard();
     ui.SetPicture(0, 5);
     clipboard->clear();
-    ui.form().TBItem11->trigger();
+    ui.probe().TBItem11->trigger();
     QVERIFY(!clipboard->mimeData() || !clipboard->mimeData()->hasImage());
 
     ui.SetPicture(9, 4, {{2, 1}});
-    ui.form().TBItem11->trigger();
+    ui.probe().TBItem11->trigger();
     QCOMPARE(clipboard->image().size(), QSize(9, 4));
     QCOMPARE(clipboard->image().pixelColor(2, 1), QColor(Qt::black));
 
     clipboard->setText(QStringLiteral("only text"));
-    const QString document = ui.form().RichEdit2->toPlainText();
-    ui.form().TBItem12->trigger();
+    const QString document = ui.probe().RichEdit2->toPlainText();
+    ui.probe().TBItem12->trigger();
     QCOMPARE(ui.picture().Width(), 9);
-    QVERIFY(ui.form().Output.SourceName.isEmpty());
-    QCOMPARE(ui.form().RichEdit2->toPlainText(), document);
+    QVERIFY(ui.probe().Output.SourceName.isEmpty());
+    QCOMPARE(ui.probe().RichEdit2->toPlainText(), document);
 
     QImage pasted(5, 3, QImage::Format_RGB32);
     pasted.fill(qRgb(250, 250, 200));
     pasted.setPixel(4, 2, qRgb(0, 90, 0));
     clipboard->setImage(pasted);
-    ui.form().TBItem12->trigger();
+    ui.probe().TBItem12->trigger();
     QCOMPARE(int(ui.picture().Form()), int(PictureForm::Monochrome));
     QCOMPARE(ui.picture().GetPixel(4, 2), 0);
     QCOMPARE(ui.picture().GetPixel(0, 0), 0xFFFFFF);
-    QCOMPARE(ui.form().Output.SourceName, QStringLiteral("From the Clipboard."));
-    QVERIFY(!ui.form().RichEdit2->toPlainText().isEmpty());
+    QCOMPARE(ui.probe().Output.SourceName, QStringLiteral("From the Clipboard."));
+    QVERIFY(!ui.probe().RichEdit2->toPlainText().isEmpty());
 }
 
 void FilesTest::saveWritesTheBmpInItsForm() {
@@ -327,13 +327,13 @@ void FilesTest::saveWritesTheBmpInItsForm() {
     ui.SetPicture(10, 3, {{9, 2}});
     const QString path = ui.folder.filePath("saved"); // the dialog adds ".bmp"
     AnswerNextFileDialog(path);
-    ui.form().TBItem6->trigger();
+    ui.probe().TBItem6->trigger();
     const QImage saved(path + QStringLiteral(".bmp"));
     QCOMPARE(saved.size(), QSize(10, 3));
     QCOMPARE(saved.depth(), 1);
     QCOMPARE(saved.pixelColor(9, 2), QColor(Qt::black));
-    QVERIFY(ui.form().Output.SourceName.isEmpty());
-    QVERIFY(ui.form().Options.MRU.isEmpty());
+    QVERIFY(ui.probe().Output.SourceName.isEmpty());
+    QVERIFY(ui.probe().Options.MRU.isEmpty());
 }
 
 // The program's own application object, so that an error escaping a timer

@@ -75,7 +75,7 @@ void ToolPanelTest::buttonEffect() {
     QCOMPARE(InkPixels(ui.picture()), ink);
     QCOMPARE(ui.picture().Form(), PictureForm::Monochrome);
     // The views follow at once.
-    QCOMPARE(ui.form().PBox->size(), size * ui.form().Options.GZoom);
+    QCOMPARE(ui.probe().PBox->size(), size * ui.probe().Options.GZoom);
 }
 
 void ToolPanelTest::pushDecidesWhatHappensAtTheEdges_data() {
@@ -105,8 +105,8 @@ void ToolPanelTest::pushDecidesWhatHappensAtTheEdges() {
     QFETCH(QSize, size);
     QFETCH(QList<QPoint>, ink);
     UiFixture ui;
-    QVERIFY(ui.form().CheckBox1->isChecked());
-    ui.form().CheckBox1->setChecked(push);
+    QVERIFY(ui.probe().CheckBox1->isChecked());
+    ui.probe().CheckBox1->setChecked(push);
     ui.SetPicture(8, 6, {start});
     QTest::mouseClick(Button(ui, button), Qt::LeftButton);
     QCOMPARE(QSize(ui.picture().Width(), ui.picture().Height()), size);
@@ -132,13 +132,13 @@ void ToolPanelTest::outlineHollowsASquare() {
 
 void ToolPanelTest::heldMoveRepeatsAfterTwentyTicks() {
     UiFixture ui;
-    ui.form().CheckBox1->setChecked(false);
+    ui.probe().CheckBox1->setChecked(false);
     ui.SetPicture(30, 3, {{2, 1}});
     QToolButton *right = Button(ui, QStringLiteral("SpeedButton4"));
     QTest::mousePress(right, Qt::LeftButton);
-    QCOMPARE(ui.form().RepeatDir, uint8_t(4));
-    QVERIFY(ui.form().Timer2->isActive());
-    QCOMPARE(ui.form().Timer2->interval(), 20);
+    QCOMPARE(ui.probe().RepeatDir, uint8_t(4));
+    QVERIFY(ui.probe().Timer2->isActive());
+    QCOMPARE(ui.probe().Timer2->interval(), 20);
     for (int tick = 1; tick < 20; ++tick)
         ui.form().Timer2Timer();
     QCOMPARE(InkPixels(ui.picture()), OnePixel(2, 1));
@@ -149,8 +149,8 @@ void ToolPanelTest::heldMoveRepeatsAfterTwentyTicks() {
     QCOMPARE(InkPixels(ui.picture()), OnePixel(5, 1));
     // Releasing stops it; the click the release makes moves once more.
     QTest::mouseRelease(right, Qt::LeftButton);
-    QCOMPARE(ui.form().RepeatDir, uint8_t(0));
-    QVERIFY(!ui.form().Timer2->isActive());
+    QCOMPARE(ui.probe().RepeatDir, uint8_t(0));
+    QVERIFY(!ui.probe().Timer2->isActive());
     QCOMPARE(InkPixels(ui.picture()), OnePixel(6, 1));
     ui.form().Timer2Timer();
     QCOMPARE(InkPixels(ui.picture()), OnePixel(6, 1));
@@ -166,10 +166,10 @@ void ToolPanelTest::anyMouseButtonStartsTheRepetition() {
     for (const auto &move : moves) {
         QToolButton *button = Button(ui, QString::fromLatin1(move.button));
         QTest::mousePress(button, Qt::RightButton);
-        QCOMPARE(ui.form().RepeatDir, move.dir);
-        QCOMPARE(ui.form().RepeatDelay, uint8_t(20));
+        QCOMPARE(ui.probe().RepeatDir, move.dir);
+        QCOMPARE(ui.probe().RepeatDelay, uint8_t(20));
         QTest::mouseRelease(button, Qt::RightButton);
-        QCOMPARE(ui.form().RepeatDir, uint8_t(0));
+        QCOMPARE(ui.probe().RepeatDir, uint8_t(0));
     }
 }
 

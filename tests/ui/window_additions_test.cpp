@@ -56,7 +56,7 @@ const std::initializer_list<QPoint> kBlock = {{1, 0}, {2, 0}, {3, 0}, {1, 1}, {2
 
 // The point at the middle of a picture pixel on the canvas.
 QPoint CanvasPoint(UiFixture &ui, int x, int y) {
-    const int zoom = ui.form().Options.GZoom;
+    const int zoom = ui.probe().Options.GZoom;
     return QPoint(x * zoom + zoom / 2, y * zoom + zoom / 2);
 }
 
@@ -130,15 +130,15 @@ void WindowAdditionsTest::everyChangeOfThePictureUndoesAndRedoes() {
     UiFixture ui;
     ui.SetPicture(6, 4, kBlock);
     ui.form().UndoStack().clear();
-    QVERIFY(!ui.form().UndoItem->isEnabled());
+    QVERIFY(!ui.probe().UndoItem->isEnabled());
     const QString png = WritePng(ui.folder.filePath("bar.png"), BarWithAlpha());
 
     if (change == "pixel") {
-        QTest::mouseClick(ui.form().PBox, Qt::LeftButton, {}, CanvasPoint(ui, 3, 2));
+        QTest::mouseClick(ui.probe().PBox, Qt::LeftButton, {}, CanvasPoint(ui, 3, 2));
     } else if (change == "tool panel") {
-        QTest::mouseClick(ui.form().SpeedButton11, Qt::LeftButton); // invert
+        QTest::mouseClick(ui.probe().SpeedButton11, Qt::LeftButton); // invert
     } else if (change == "outline") {
-        QTest::mouseClick(ui.form().OutlineButton, Qt::LeftButton);
+        QTest::mouseClick(ui.probe().OutlineButton, Qt::LeftButton);
     } else if (change == "new") {
         RejectNextDialog(); // "New" opens the options at the size page
         ui.form().NewPicClick();
@@ -148,7 +148,7 @@ void WindowAdditionsTest::everyChangeOfThePictureUndoesAndRedoes() {
         QApplication::clipboard()->setImage(BarWithAlpha());
         ui.form().TBItem12Click();
     } else if (change == "render") {
-        ui.form().ComboBox1->setEditText(QStringLiteral("W"));
+        ui.probe().ComboBox1->setEditText(QStringLiteral("W"));
     } else if (change == "watch reload") {
         ui.form().TBMRUList1Click(png);
         ui.form().UndoStack().clear();
@@ -156,13 +156,13 @@ void WindowAdditionsTest::everyChangeOfThePictureUndoesAndRedoes() {
         ui.form().FileWatch().LastFileAge = 0; // as if the file had changed
         ui.form().Timer1Timer();
     } else if (change == "size edit") {
-        ui.form().AutoFontsize->click(); // the sizes become editable
+        ui.probe().AutoFontsize->click(); // the sizes become editable
         ui.SetPicture(6, 4, kBlock);
         ui.form().UndoStack().clear();
-        ui.form().Edit6->setText(QStringLiteral("9"));
+        ui.probe().Edit6->setText(QStringLiteral("9"));
     } else if (change == "font library run") {
         // The dialog's samples and the run's cells: one step (Cancel leaves none).
-        ui.form().RichEdit1->setPlainText(QStringLiteral("AB"));
+        ui.probe().RichEdit1->setPlainText(QStringLiteral("AB"));
         ui.form().FontLib().BinFile = ui.folder.filePath(QStringLiteral("Font.dat"));
         QTimer::singleShot(0, [] {
             if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
@@ -174,30 +174,30 @@ void WindowAdditionsTest::everyChangeOfThePictureUndoesAndRedoes() {
     const WorkPicture changed = ui.picture();
     QVERIFY(Art(changed) != QStringList({".###..", ".###..", ".###..", "......"}));
     QCOMPARE(ui.form().UndoStack().count(), 1);
-    QVERIFY(ui.form().UndoItem->isEnabled());
-    QVERIFY(ui.form().UndoButton->isEnabled());
-    ui.form().UndoItem->trigger();
+    QVERIFY(ui.probe().UndoItem->isEnabled());
+    QVERIFY(ui.probe().UndoButton->isEnabled());
+    ui.probe().UndoItem->trigger();
     QCOMPARE(Art(ui.picture()), QStringList({".###..", ".###..", ".###..", "......"}));
-    QVERIFY(ui.form().RedoItem->isEnabled());
-    ui.form().RedoButton->trigger();
+    QVERIFY(ui.probe().RedoItem->isEnabled());
+    ui.probe().RedoButton->trigger();
     QCOMPARE(Art(ui.picture()), Art(changed));
     QCOMPARE(ui.picture().Form(), changed.Form());
 }
 
 void WindowAdditionsTest::typingIsOneStepAndTheStackIsBounded() {
     UiFixture ui;
-    ui.form().ComboBox1->setEditText(QString());
+    ui.probe().ComboBox1->setEditText(QString());
     ui.SetPicture(3, 3);
     ui.form().UndoStack().clear();
     for (const char *text : {"A", "AB", "ABC"})
-        ui.form().ComboBox1->setEditText(QString::fromLatin1(text));
+        ui.probe().ComboBox1->setEditText(QString::fromLatin1(text));
     QCOMPARE(ui.form().UndoStack().count(), 1);
     ui.form().UndoStack().undo();
     QCOMPARE(ui.picture().Width(), 3);
 
     ui.form().UndoStack().clear();
     for (int i = 0; i < 150; ++i)
-        QTest::mouseClick(ui.form().PBox, Qt::LeftButton, {}, CanvasPoint(ui, 1, 1));
+        QTest::mouseClick(ui.probe().PBox, Qt::LeftButton, {}, CanvasPoint(ui, 1, 1));
     QCOMPARE(ui.form().UndoStack().count(), 100);
 }
 
@@ -205,7 +205,7 @@ void WindowAdditionsTest::aDragPaintsAStrokeThatIsOneStep() {
     UiFixture ui; // zoom 7
     ui.SetPicture(8, 3, {{6, 1}});
     ui.form().UndoStack().clear();
-    PaintBox *canvas = ui.form().PBox;
+    PaintBox *canvas = ui.probe().PBox;
     // From paper: the stroke inks, even over the black pixel it crosses, and
     // leaves no gaps however fast the mouse moves.
     QTest::mousePress(canvas, Qt::LeftButton, {}, CanvasPoint(ui, 1, 1));
@@ -234,9 +234,9 @@ void WindowAdditionsTest::pngOpensAndSaves() {
     ui.form().TBMRUList1Click(png);
     QCOMPARE(Art(ui.picture()), QStringList({"......", ".####.", "......", "......"}));
     QCOMPARE(ui.picture().Form(), PictureForm::Monochrome);
-    QCOMPARE(ui.form().Output.SourceName, png);
-    QCOMPARE(ui.form().Options.MRU.value(0), png);
-    QVERIFY(!ui.form().RichEdit2->toPlainText().isEmpty());
+    QCOMPARE(ui.probe().Output.SourceName, png);
+    QCOMPARE(ui.probe().Options.MRU.value(0), png);
+    QVERIFY(!ui.probe().RichEdit2->toPlainText().isEmpty());
 
     // Saved under a .png name, the file is a PNG of the picture's form.
     const QString saved = ui.folder.filePath("copy.png");
@@ -268,9 +268,9 @@ void WindowAdditionsTest::aDroppedFileOpensAsFileOpen() {
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&ui.form(), &drop);
     QCOMPARE(ui.picture().Width(), 6);
-    QCOMPARE(ui.form().Output.SourceName, png);
-    QCOMPARE(ui.form().Options.MRU.value(0), png);
-    QVERIFY(!ui.form().RichEdit2->toPlainText().isEmpty());
+    QCOMPARE(ui.probe().Output.SourceName, png);
+    QCOMPARE(ui.probe().Options.MRU.value(0), png);
+    QVERIFY(!ui.probe().RichEdit2->toPlainText().isEmpty());
 
     // Text is no picture: the drag is refused.
     QMimeData text;
@@ -299,23 +299,24 @@ void WindowAdditionsTest::ctrlWheelZoomsAndTheKeysFollowTheBar() {
     QFETCH(bool, ctrl);
     QFETCH(int, zoom);
     UiFixture ui;
-    ui.form().TrackBar1->setValue(24 - start);
-    SendWheel(ui.form().ScrollBox1->viewport(), notches, ctrl ? Qt::ControlModifier : Qt::NoModifier);
-    QCOMPARE(ui.form().Options.GZoom, zoom);
-    QVERIFY(ui.form().Edit5->text().contains(QString::number(zoom)));
+    ui.probe().TrackBar1->setValue(24 - start);
+    SendWheel(ui.probe().ScrollBox1->viewport(), notches,
+              ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    QCOMPARE(ui.probe().Options.GZoom, zoom);
+    QVERIFY(ui.probe().Edit5->text().contains(QString::number(zoom)));
     // The bar's Up key gives the larger zoom, as its picture shows.
     if (zoom < 24) {
-        QTest::keyClick(ui.form().TrackBar1, Qt::Key_Up);
-        QCOMPARE(ui.form().Options.GZoom, zoom + 1);
+        QTest::keyClick(ui.probe().TrackBar1, Qt::Key_Up);
+        QCOMPARE(ui.probe().Options.GZoom, zoom + 1);
     }
 }
 
 void WindowAdditionsTest::fitShowsTheWholePicture() {
     UiFixture ui;
     ui.SetPicture(40, 10);
-    ui.form().FitZoomItem->trigger();
-    const int zoom = ui.form().Options.GZoom;
-    const QSize room = ui.form().ScrollBox1->viewport()->size();
+    ui.probe().FitZoomItem->trigger();
+    const int zoom = ui.probe().Options.GZoom;
+    const QSize room = ui.probe().ScrollBox1->viewport()->size();
     QVERIFY(zoom >= 1);
     QVERIFY(40 * zoom + 8 <= room.width() && 10 * zoom + 8 <= room.height());
     QVERIFY(zoom == 24 || 40 * (zoom + 1) + 8 > room.width() || 10 * (zoom + 1) + 8 > room.height());
@@ -324,12 +325,13 @@ void WindowAdditionsTest::fitShowsTheWholePicture() {
 void WindowAdditionsTest::splitterGrowsThePaneAndTheWindowFits720p() {
     UiFixture ui;
     TForm1 &form = ui.form();
+    TForm1Probe probe = ui.probe();
     // As it opens, the window shows the whole tool column and the notebook.
     QTest::qWait(0);
     auto *column = form.findChild<QScrollArea *>(QStringLiteral("ToolColumnScroll"));
     QVERIFY(column);
     QCOMPARE(column->verticalScrollBar()->maximum(), 0);
-    QVERIFY(form.Notebook1->height() >= 176);
+    QVERIFY(probe.Notebook1->height() >= 176);
     QVERIFY(form.height() <= 690);
     // A 1280 x 720 screen less a title bar and a panel.
     QVERIFY2(form.minimumSizeHint().width() <= 1280 && form.minimumSizeHint().height() <= 660,
@@ -338,21 +340,21 @@ void WindowAdditionsTest::splitterGrowsThePaneAndTheWindowFits720p() {
                             .arg(form.minimumSizeHint().height())));
     form.resize(1000, 660);
     QTest::qWait(0);
-    const int paneBefore = form.Notebook1->height();
-    const QList<int> sizes = form.MainSplitter->sizes();
-    form.MainSplitter->setSizes({sizes[0] - 150, sizes[1] + 150});
+    const int paneBefore = probe.Notebook1->height();
+    const QList<int> sizes = probe.MainSplitter->sizes();
+    probe.MainSplitter->setSizes({sizes[0] - 150, sizes[1] + 150});
     QTest::qWait(0);
-    QVERIFY2(form.Notebook1->height() >= paneBefore + 100,
+    QVERIFY2(probe.Notebook1->height() >= paneBefore + 100,
              qPrintable(QStringLiteral("%1 -> %2, splitter %3/%4 -> %5/%6")
                             .arg(paneBefore)
-                            .arg(form.Notebook1->height())
+                            .arg(probe.Notebook1->height())
                             .arg(sizes[0])
                             .arg(sizes[1])
-                            .arg(form.MainSplitter->sizes()[0])
-                            .arg(form.MainSplitter->sizes()[1])));
+                            .arg(probe.MainSplitter->sizes()[0])
+                            .arg(probe.MainSplitter->sizes()[1])));
     // Neither side can be squeezed away.
-    form.MainSplitter->setSizes({0, 1000});
-    QVERIFY(form.MainSplitter->sizes()[0] > 0);
+    probe.MainSplitter->setSizes({0, 1000});
+    QVERIFY(probe.MainSplitter->sizes()[0] > 0);
 }
 
 void WindowAdditionsTest::shortcutsDoNotClash() {
@@ -383,26 +385,26 @@ void WindowAdditionsTest::shortcutsReachTheirCommands() {
     ui.form().UndoStack().clear();
     QApplication::clipboard()->clear();
     // Ctrl+C with the canvas focused copies the picture.
-    ui.form().PBox->setFocus();
-    QTest::keyClick(ui.form().PBox, Qt::Key_C, Qt::ControlModifier);
+    ui.probe().PBox->setFocus();
+    QTest::keyClick(ui.probe().PBox, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->image().size(), QSize(4, 2));
     // Ctrl+V pastes a picture, Ctrl+Z takes it back, Ctrl+Shift+Z brings it again.
     QImage other(3, 3, QImage::Format_RGB32);
     other.fill(Qt::black);
     QApplication::clipboard()->setImage(other);
-    QTest::keyClick(ui.form().PBox, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(ui.probe().PBox, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(ui.picture().Width(), 3);
-    QTest::keyClick(ui.form().PBox, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(ui.probe().PBox, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(ui.picture().Width(), 4);
-    QTest::keyClick(ui.form().PBox, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(ui.probe().PBox, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(ui.picture().Width(), 3);
-    QTest::keyClick(ui.form().PBox, Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(ui.form().PBox, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(ui.probe().PBox, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(ui.probe().PBox, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(ui.picture().Width(), 3);
     // In the output pane Ctrl+C stays the pane's own: the clipboard gets text.
-    ui.form().RichEdit2->setFocus();
-    ui.form().RichEdit2->selectAll();
-    QTest::keyClick(ui.form().RichEdit2, Qt::Key_C, Qt::ControlModifier);
+    ui.probe().RichEdit2->setFocus();
+    ui.probe().RichEdit2->selectAll();
+    QTest::keyClick(ui.probe().RichEdit2, Qt::Key_C, Qt::ControlModifier);
     QVERIFY(QApplication::clipboard()->mimeData()->hasText());
     QVERIFY(!QApplication::clipboard()->mimeData()->hasImage());
 }
@@ -413,8 +415,8 @@ void WindowAdditionsTest::longStatusTextsElideAndShowWhole() {
         ui.folder.filePath(QStringLiteral("a-rather-long-folder-name/") +
                            QString(60, u'x') + QStringLiteral(".c"));
     QDir().mkpath(QFileInfo(exportPath).absolutePath());
-    ui.form().Options.FontFileName = exportPath;
-    auto *panel = qobject_cast<ElidedLabel *>(ui.form().StatusPanel[0]);
+    ui.probe().Options.FontFileName = exportPath;
+    auto *panel = qobject_cast<ElidedLabel *>(ui.probe().StatusPanel[0]);
     QVERIFY(panel);
     const int width = panel->width();
     ui.form().DoToFile();
@@ -425,33 +427,33 @@ void WindowAdditionsTest::longStatusTextsElideAndShowWhole() {
     QCOMPARE(panel->width(), width); // the panel keeps its width whatever its text
     QVERIFY(width >= 205);
     // A wider window gives the font line and the status text the room, in proportion.
-    const int statusWidth = ui.form().StatusPanel[1]->width();
+    const int statusWidth = ui.probe().StatusPanel[1]->width();
     ui.form().resize(ui.form().width() + 300, ui.form().height());
     QTest::qWait(0);
     QVERIFY(panel->width() >= width + 80);
-    QVERIFY(ui.form().StatusPanel[1]->width() >= statusWidth + 160);
-    QCOMPARE(ui.form().StatusPanel[2]->width(), 50);
+    QVERIFY(ui.probe().StatusPanel[1]->width() >= statusWidth + 160);
+    QCOMPARE(ui.probe().StatusPanel[2]->width(), 50);
 }
 
 void WindowAdditionsTest::makeFontDataOnAnEmptyPictureSaysSo() {
     UiFixture ui;
-    ui.form().ComboBox1->setEditText(QString());
+    ui.probe().ComboBox1->setEditText(QString());
     QCOMPARE(ui.picture().Width(), 0);
-    ui.form().MakeFontItem->trigger();
-    QCOMPARE(ui.form().StatusPanel[1]->text(),
+    ui.probe().MakeFontItem->trigger();
+    QCOMPARE(ui.probe().StatusPanel[1]->text(),
              QStringLiteral("The picture is empty: there is no font data to make."));
-    QVERIFY(ui.form().RichEdit2->toPlainText().isEmpty());
+    QVERIFY(ui.probe().RichEdit2->toPlainText().isEmpty());
 }
 
 void WindowAdditionsTest::onlyTheToolbarsMakeFontDataJumpsToTheOutput() {
     UiFixture ui;
-    QCOMPARE(ui.form().Notebook1->currentIndex(), 1);
-    QTest::mouseClick(ui.form().MakeFontPageButton, Qt::LeftButton);
-    QCOMPARE(ui.form().Notebook1->currentIndex(), 1);
-    QVERIFY(!ui.form().RichEdit2->toPlainText().isEmpty());
-    ui.form().MakeFontButton->trigger();
-    QCOMPARE(ui.form().Notebook1->currentIndex(), 0);
-    QCOMPARE(ui.form().TabSet1->currentIndex(), 0);
+    QCOMPARE(ui.probe().Notebook1->currentIndex(), 1);
+    QTest::mouseClick(ui.probe().MakeFontPageButton, Qt::LeftButton);
+    QCOMPARE(ui.probe().Notebook1->currentIndex(), 1);
+    QVERIFY(!ui.probe().RichEdit2->toPlainText().isEmpty());
+    ui.probe().MakeFontButton->trigger();
+    QCOMPARE(ui.probe().Notebook1->currentIndex(), 0);
+    QCOMPARE(ui.probe().TabSet1->currentIndex(), 0);
 }
 
 void WindowAdditionsTest::doubleClickOnAMoveButtonRepeats() {
@@ -459,27 +461,27 @@ void WindowAdditionsTest::doubleClickOnAMoveButtonRepeats() {
     // The second press of a double click comes as a double-click event.
     QMouseEvent press(QEvent::MouseButtonDblClick, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(ui.form().SpeedButton2, &press);
-    QCOMPARE(ui.form().RepeatDir, uint8_t(2)); // "Move top"
-    QVERIFY(ui.form().Timer2->isActive());
-    QTest::mouseRelease(ui.form().SpeedButton2, Qt::LeftButton);
-    QCOMPARE(ui.form().RepeatDir, uint8_t(0));
+    QApplication::sendEvent(ui.probe().SpeedButton2, &press);
+    QCOMPARE(ui.probe().RepeatDir, uint8_t(2)); // "Move top"
+    QVERIFY(ui.probe().Timer2->isActive());
+    QTest::mouseRelease(ui.probe().SpeedButton2, Qt::LeftButton);
+    QCOMPARE(ui.probe().RepeatDir, uint8_t(0));
 }
 
 void WindowAdditionsTest::errorsOfFilesInTheProgramsLanguage() {
     UiFixture ui;
     const QString message = QStringLiteral("Cannot open \"/x/y.png\": not a picture file");
     QCOMPARE(KernoApplication::LocalizedError(message), message);
-    ui.form().LanguageSel->setCurrentIndex(0); // 简体中文
-    emit ui.form().LanguageSel->activated(0);
+    ui.probe().LanguageSel->setCurrentIndex(0); // 简体中文
+    emit ui.probe().LanguageSel->activated(0);
     QCOMPARE(KernoApplication::LocalizedError(message),
              QStringLiteral("无法打开 \"/x/y.png\": not a picture file"));
     QCOMPARE(KernoApplication::LocalizedError(QStringLiteral("Cannot save \"a\": full")),
              QStringLiteral("无法保存 \"a\": full"));
     // Qt's own buttons follow the language.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
-    ui.form().LanguageSel->setCurrentIndex(1);
-    emit ui.form().LanguageSel->activated(1);
+    ui.probe().LanguageSel->setCurrentIndex(1);
+    emit ui.probe().LanguageSel->activated(1);
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
