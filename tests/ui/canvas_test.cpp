@@ -4,10 +4,39 @@
 #include "paint_box.h"
 #include "preview_window.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QSlider>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QUrl>
+
+namespace {
+
+void SendWheel(QWidget *target, int notches, Qt::KeyboardModifiers modifiers) {
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(),
+                      QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+}
+
+} // namespace
 
 class CanvasTest : public QObject {
     Q_OBJECT
@@ -23,6 +52,9 @@ class CanvasTest : public QObject {
     void previewBoxSizes_data();
     void previewBoxSizes();
     void previewWindowSizingRules();
+    void ctrlWheelZoomsAndTheKeysFollowTheBar_data();
+    void ctrlWheelZoomsAndTheKeysFollowTheBar();
+    void fitShowsTheWholePicture();
 };
 
 void CanvasTest::storedZoomMapsOntoTrackBar_data() {
@@ -179,6 +211,48 @@ void CanvasTest::previewWindowSizingRules() {
     QVERIFY(ui.probe().PreviewShown);
     ui.SetPicture(7, 5);
     QCOMPARE(preview.Image1->size(), QSize(7, 5));
+}
+
+void CanvasTest::ctrlWheelZoomsAndTheKeysFollowTheBar_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("notches");
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("ctrl, up") << 7 << 1 << true << 8;
+    QTest::newRow("ctrl, two down") << 7 << -2 << true << 5;
+    QTest::newRow("ctrl, past 24") << 23 << 3 << true << 24;
+    QTest::newRow("ctrl, past 1") << 2 << -3 << true << 1;
+    QTest::newRow("plain wheel scrolls") << 7 << 1 << false << 7;
+}
+
+void CanvasTest::ctrlWheelZoomsAndTheKeysFollowTheBar() {
+    QFETCH(int, start);
+    QFETCH(int, notches);
+    QFETCH(bool, ctrl);
+    QFETCH(int, zoom);
+    UiFixture ui;
+    ui.probe().TrackBar1->setValue(24 - start);
+    SendWheel(ui.probe().ScrollBox1->viewport(), notches,
+              ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    QCOMPARE(ui.probe().Options.GZoom, zoom);
+    QVERIFY(ui.probe().Edit5->text().contains(QString::number(zoom)));
+    // The bar's Up key gives the larger zoom, as its picture shows.
+    if (zoom < 24) {
+        QTest::keyClick(ui.probe().TrackBar1, Qt::Key_Up);
+        QCOMPARE(ui.probe().Options.GZoom, zoom + 1);
+    }
+}
+
+void CanvasTest::fitShowsTheWholePicture() {
+    UiFixture ui;
+    ui.SetPicture(40, 10);
+    ui.probe().FitZoomItem->trigger();
+    const int zoom = ui.probe().Options.GZoom;
+    const QSize room = ui.probe().ScrollBox1->viewport()->size();
+    QVERIFY(zoom >= 1);
+    QVERIFY(40 * zoom + 8 <= room.width() && 10 * zoom + 8 <= room.height());
+    QVERIFY(zoom == 24 || 40 * (zoom + 1) + 8 > room.width() ||
+            10 * (zoom + 1) + 8 > room.height());
 }
 
 QTEST_MAIN(CanvasTest)

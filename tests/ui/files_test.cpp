@@ -18,6 +18,21 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 
+#include <QComboBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSlider>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QUrl>
 #include <cstdio>
 #include <functional>
 
@@ -95,6 +110,33 @@ struct MessageBoxCounter {
     QStringList texts;
 };
 
+// The picture as art: '#' ink, '.' paper, one string per row.
+QStringList Art(const WorkPicture &picture) {
+    QStringList rows;
+    for (int y = 0; y < picture.Height(); ++y) {
+        QString row;
+        for (int x = 0; x < picture.Width(); ++x)
+            row += picture.GetPixel(x, y) == 0 ? u'#' : u'.';
+        rows << row;
+    }
+    return rows;
+}
+
+QString WritePng(const QString &path, const QImage &image) {
+    if (!image.save(path, "PNG"))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// A 6 x 4 picture with transparency: clear paper and an opaque dark bar on row 1.
+QImage BarWithAlpha() {
+    QImage image(6, 4, QImage::Format_ARGB32);
+    image.fill(qRgba(0, 0, 0, 0));
+    for (int x = 1; x < 5; ++x)
+        image.setPixel(x, 1, qRgba(20, 20, 90, 255));
+    return image;
+}
+
 } // namespace
 
 class FilesTest : public QObject {
@@ -109,6 +151,9 @@ class FilesTest : public QObject {
     void watchTriesAHalfWrittenFileAgainBeforeSayingSo();
     void clipboardCopyAndPaste();
     void saveWritesTheBmpInItsForm();
+    void pngOpensAndSaves();
+    void aDroppedFileOpensAsFileOpen();
+    void errorsOfFilesInTheProgramsLanguage();
 };
 
 void FilesTest::openKeepsColourOnlyForTheColourFormat_data() {
@@ -338,6 +383,76 @@ void FilesTest::saveWritesTheBmpInItsForm() {
 
 // The program's own application object, so that an error escaping a timer
 // tick is shown by its handler as in the program.
+void FilesTest::pngOpensAndSaves() {
+    UiFixture ui;
+    const QString png = WritePng(ui.folder.filePath("bar.png"), BarWithAlpha());
+    ui.form().TBMRUList1Click(png);
+    QCOMPARE(Art(ui.picture()), QStringList({"......", ".####.", "......", "......"}));
+    QCOMPARE(ui.picture().Form(), PictureForm::Monochrome);
+    QCOMPARE(ui.probe().Output.SourceName, png);
+    QCOMPARE(ui.probe().Options.MRU.value(0), png);
+    QVERIFY(!ui.probe().RichEdit2->toPlainText().isEmpty());
+
+    // Saved under a .png name, the file is a PNG of the picture's form.
+    const QString saved = ui.folder.filePath("copy.png");
+    QTimer::singleShot(0, [saved] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QVERIFY(dialog->nameFilters().contains(QStringLiteral("PNG picture (*.png)")));
+        dialog->selectFile(saved);
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept checks the name
+    });
+    ui.form().TBItem6Click();
+    QImageReader reader(saved);
+    QCOMPARE(reader.format(), QByteArray("png"));
+    const QImage back = reader.read();
+    QCOMPARE(back.format(), QImage::Format_Mono);
+    QCOMPARE(back.pixel(1, 1), qRgb(0, 0, 0));
+    QCOMPARE(back.pixel(0, 1), qRgb(255, 255, 255));
+}
+
+void FilesTest::aDroppedFileOpensAsFileOpen() {
+    UiFixture ui;
+    const QString png = WritePng(ui.folder.filePath("dropped.png"), BarWithAlpha());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(png)});
+    const QPoint at = ui.form().rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&ui.form(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&ui.form(), &drop);
+    QCOMPARE(ui.picture().Width(), 6);
+    QCOMPARE(ui.probe().Output.SourceName, png);
+    QCOMPARE(ui.probe().Options.MRU.value(0), png);
+    QVERIFY(!ui.probe().RichEdit2->toPlainText().isEmpty());
+
+    // Text is no picture: the drag is refused.
+    QMimeData text;
+    text.setText(QStringLiteral("hello"));
+    QDragEnterEvent refused(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(&ui.form(), &refused);
+    QVERIFY(!refused.isAccepted());
+}
+
+void FilesTest::errorsOfFilesInTheProgramsLanguage() {
+    UiFixture ui;
+    const QString message = QStringLiteral("Cannot open \"/x/y.png\": not a picture file");
+    QCOMPARE(KernoApplication::LocalizedError(message), message);
+    ui.probe().LanguageSel->setCurrentIndex(0); // 简体中文
+    emit ui.probe().LanguageSel->activated(0);
+    QCOMPARE(KernoApplication::LocalizedError(message),
+             QStringLiteral("无法打开 \"/x/y.png\": not a picture file"));
+    QCOMPARE(KernoApplication::LocalizedError(QStringLiteral("Cannot save \"a\": full")),
+             QStringLiteral("无法保存 \"a\": full"));
+    // Qt's own buttons follow the language.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    ui.probe().LanguageSel->setCurrentIndex(1);
+    emit ui.probe().LanguageSel->activated(1);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
 int main(int argc, char **argv) {
     KernoApplication app(argc, argv);
     FilesTest test;

@@ -6,18 +6,30 @@
 #include "texts/web_address.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
+#include <QShortcut>
 #include <QSlider>
+#include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolButton>
+#include <QUndoStack>
+#include <QUrl>
 
 class LifecycleTest : public QObject {
     Q_OBJECT
@@ -34,6 +46,7 @@ class LifecycleTest : public QObject {
 
   private:
     QStringList opened;
+    void helpWithoutABrowserGivesTheAddress();
 };
 
 void LifecycleTest::firstShowingSetsCaptionAndPanels() {
@@ -129,6 +142,16 @@ void LifecycleTest::helpMenuOpensItsAddresses() {
     const QStringList expected{QStringLiteral("https://") + QLatin1String(kWebHost) + '/',
                                QStringLiteral("mailto:feedback@runeplot.example")};
     QCOMPARE(opened, expected);
+}
+
+void LifecycleTest::helpWithoutABrowserGivesTheAddress() {
+    // The offscreen platform opens no browser, as a machine without one.
+    UiFixture ui;
+    QString text;
+    AnswerNextMessageBox(&text);
+    ui.form().HelpClick();
+    QVERIFY(text.startsWith(QStringLiteral("No browser could be opened. The address is: ")));
+    QVERIFY(text.endsWith(QString::fromLatin1(kHelpUrl)));
 }
 
 int main(int argc, char **argv) {

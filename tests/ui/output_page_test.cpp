@@ -5,12 +5,28 @@
 #include "support/file_bytes.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSlider>
+#include <QSplitter>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QUrl>
 
 namespace {
 
@@ -30,6 +46,8 @@ class OutputPageTest : public QObject {
     void exportAppendsSourceLineAndDocument();
     void exportWithoutFileAsksTheOptionsDialog();
     void tabSetSwitchesPages();
+    void makeFontDataOnAnEmptyPictureSaysSo();
+    void onlyTheToolbarsMakeFontDataJumpsToTheOutput();
 };
 
 void OutputPageTest::toolbarButtonFillsThePaneAndShowsIt() {
@@ -118,6 +136,27 @@ void OutputPageTest::tabSetSwitchesPages() {
     }
     ui.probe().TBItem20->trigger();
     QCOMPARE(ui.probe().Notebook1->currentIndex(), 2);
+}
+
+void OutputPageTest::makeFontDataOnAnEmptyPictureSaysSo() {
+    UiFixture ui;
+    ui.probe().ComboBox1->setEditText(QString());
+    QCOMPARE(ui.picture().Width(), 0);
+    ui.probe().MakeFontItem->trigger();
+    QCOMPARE(ui.probe().StatusPanel[1]->text(),
+             QStringLiteral("The picture is empty: there is no font data to make."));
+    QVERIFY(ui.probe().RichEdit2->toPlainText().isEmpty());
+}
+
+void OutputPageTest::onlyTheToolbarsMakeFontDataJumpsToTheOutput() {
+    UiFixture ui;
+    QCOMPARE(ui.probe().Notebook1->currentIndex(), 1);
+    QTest::mouseClick(ui.probe().MakeFontPageButton, Qt::LeftButton);
+    QCOMPARE(ui.probe().Notebook1->currentIndex(), 1);
+    QVERIFY(!ui.probe().RichEdit2->toPlainText().isEmpty());
+    ui.probe().MakeFontButton->trigger();
+    QCOMPARE(ui.probe().Notebook1->currentIndex(), 0);
+    QCOMPARE(ui.probe().TabSet1->currentIndex(), 0);
 }
 
 QTEST_MAIN(OutputPageTest)

@@ -3,9 +3,28 @@
 
 #include "paint_box.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSlider>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QUndoStack>
+#include <QUrl>
 
 namespace {
 
@@ -38,6 +57,7 @@ class ToolPanelTest : public QObject {
     void outlineHollowsASquare();
     void heldMoveRepeatsAfterTwentyTicks();
     void anyMouseButtonStartsTheRepetition();
+    void doubleClickOnAMoveButtonRepeats();
 };
 
 void ToolPanelTest::buttonEffect_data() {
@@ -171,6 +191,18 @@ void ToolPanelTest::anyMouseButtonStartsTheRepetition() {
         QTest::mouseRelease(button, Qt::RightButton);
         QCOMPARE(ui.probe().RepeatDir, uint8_t(0));
     }
+}
+
+void ToolPanelTest::doubleClickOnAMoveButtonRepeats() {
+    UiFixture ui;
+    // The second press of a double click comes as a double-click event.
+    QMouseEvent press(QEvent::MouseButtonDblClick, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ui.probe().SpeedButton2, &press);
+    QCOMPARE(ui.probe().RepeatDir, uint8_t(2)); // "Move top"
+    QVERIFY(ui.probe().Timer2->isActive());
+    QTest::mouseRelease(ui.probe().SpeedButton2, Qt::LeftButton);
+    QCOMPARE(ui.probe().RepeatDir, uint8_t(0));
 }
 
 QTEST_MAIN(ToolPanelTest)
