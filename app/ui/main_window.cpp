@@ -73,7 +73,6 @@ TForm1::TForm1(const QString &settingsPath, QWidget *parent)
     Timer3 = new QTimer(this);
     Timer3->setInterval(2000);
     ConnectHandlers();
-    BuildDecodeCommand();
     FormCreate();
 }
 
@@ -127,6 +126,8 @@ void TForm1::BuildActions() {
     TBItem9 = NewAction(this, "TBItem9", {}, "option");
     MakeFontButton = NewAction(this, "MakeFontButton", {}, "make-font-data");
     TBItem20 = NewAction(this, "TBItem20", {}, "make-font-lib");
+    // "Decode": font data from the clipboard or the output pane back onto the canvas.
+    DecodeItem = NewAction(this, "DecodeItem");
 }
 
 void TForm1::BuildMenus() {
@@ -150,6 +151,7 @@ void TForm1::BuildMenus() {
     EditMenu->addAction(TBItem13);
     EditMenu->addSeparator();
     EditMenu->addAction(FitZoomItem);
+    EditMenu->addAction(DecodeItem);
 
     ToolsMenu = menuBar()->addMenu(QString());
     ToolsMenu->setObjectName(QStringLiteral("ToolsMenu"));

@@ -4,9 +4,8 @@
 // the status bar at the bottom. Handlers carry the names of the controls that
 // fire them; each reads its controls, calls core and shows the result.
 //
-// The controls and the document state are public so that the test programs
-// can drive the window as a user does; what only the window's own handlers
-// use is private.
+// The controls and the document state are private; the test programs reach
+// them through TForm1Probe, a friend defined by their fixture.
 
 #include "batch/font_lib_run.h"
 #include "file_watch.h"
@@ -93,19 +92,6 @@ class TForm1 : public QMainWindow, private FontLibHost {
     // The splash window, closed by the first tick of Timer3.
     void SetSplash(QWidget *splash);
 
-    // --- State owned by the main window ---
-    Settings Options; // every setting, named after its key (GZoom, KernoFormat, ...)
-    std::unique_ptr<WorkPicture> WorkBmp;
-    // SourceName, NewSource, NotesLines, DataSize and the array name's counter.
-    OutputState Output;
-    bool PreviewShown = false;
-    uint8_t RepeatDir = 0;
-    uint8_t RepeatDelay = 0;
-    QString VersionText;
-    // The rendering font as the font dialog delivers it, and its colour.
-    QFont RenderFont;
-    QColor RenderColor = Qt::black;
-
     // The font library's run state and the picture files' state (recent
     // files, the watch), both made with the window.
     FontLibState &FontLib() { return *m_fontLib; }
@@ -130,62 +116,6 @@ class TForm1 : public QMainWindow, private FontLibHost {
     void ShowDocument(const FontDocument &document) override;
     // The document now in the output pane, line by line.
     const QStringList &DocumentLines() const { return m_documentLines; }
-
-    // --- Controls (named as the text tables name them) ---
-    QMenu *FileMenu, *EditMenu, *ToolsMenu, *HelpMenu;
-    QAction *TBItem7, *TBItem1, *TBItem2, *ExitItem, *TBItem4, *TBItem13, *OptionItem,
-        *MakeFontItem;
-    QAction *UndoItem, *RedoItem, *ExportItem, *FitZoomItem;
-    QAction *HelpItem, *FeedbackItem, *AboutItem, *WebsiteItem;
-    QAction *MruSeparator; // the recent files go after it
-    QToolBar *ToolBar1, *ToolBar2;
-    QAction *NewPic, *TBItem5, *TBItem6, *TBItem11, *TBItem12, *UndoButton, *RedoButton;
-    QAction *TBIte15, *TBItem9, *MakeFontButton, *TBItem20;
-    QComboBox *LanguageSel;
-    QLabel *StatusPanel[3];
-
-    QSplitter *MainSplitter; // the middle band above, the notebook below
-    QScrollArea *ScrollBox1;
-    PaintBox *PBox;
-    QFrame *Bevel1;
-    PaintBox *PDemo;
-    QLabel *Label1;
-    QGroupBox *ToolPanel;
-    QCheckBox *CheckBox1;
-    QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton5,
-        *SpeedButton6, *SpeedButton7, *SpeedButton8, *SpeedButton11, *SpeedButton13, *SpeedButton14,
-        *LeftUpButton, *RightUpButton, *CenterButton, *LeftDownButton, *RightDownButton,
-        *OutlineButton;
-    QCheckBox *CheckGrid;
-    QLineEdit *Edit5;
-    QSlider *TrackBar1;
-    QTimer *Timer1, *Timer2, *Timer3;
-
-    QTabBar *TabSet1;
-    QStackedWidget *Notebook1;
-    // Page 0: the output.
-    QPlainTextEdit *RichEdit2;
-    QPushButton *CopyAllButton, *ExportButton;
-    // "Decode": font data from the clipboard or the output pane back onto the canvas.
-    QAction *DecodeItem = nullptr;
-    QPushButton *DecodeButton = nullptr;
-    // Page 1: character input.
-    QGroupBox *ChooseFontGroup, *SetupOutputGroup, *MakeFontGroup;
-    QPushButton *ChooseFontButton, *MakeFontPageButton, *Button1;
-    QLabel *CharInputLabel, *OffsetLabel1, *OffsetLabel2, *OffsetLabel3, *OffsetLabel4;
-    QLabel *OutputSizeLabel, *WidthLabel, *HeightLabel;
-    QComboBox *ComboBox1;
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit6, *Edit7;
-    UpDown *UpDown1, *UpDown2, *UpDown3, *UpDown4, *AutoFontWidth, *AutoFontHeight;
-    QCheckBox *AutoFontsize;
-    // Page 2: font library.
-    QGroupBox *CharSetGroup;
-    QPlainTextEdit *RichEdit1;
-    QPushButton *Button2, *Button3, *Button4, *Button5, *Button6;
-
-    FontChooser *FontDialog1;
-    TForm2 *Form2 = nullptr;
-    TOption2 *Option2 = nullptr;
 
   public slots:
     // --- Canvas and view (main_window_canvas.cpp) ---
@@ -249,7 +179,6 @@ class TForm1 : public QMainWindow, private FontLibHost {
     // "Copy all" and "Export".
     void CopyAllClick();
     void DoToFile();
-    void BuildDecodeCommand();
     void DecodeClick();
     void TabSet1Click();
 
@@ -299,6 +228,78 @@ class TForm1 : public QMainWindow, private FontLibHost {
     void dropEvent(QDropEvent *event) override;
 
   private:
+    // The test programs drive the window through this probe (tests/ui/ui_fixture.h).
+    friend struct TForm1Probe;
+
+    // --- State owned by the main window ---
+    Settings Options; // every setting, named after its key (GZoom, KernoFormat, ...)
+    std::unique_ptr<WorkPicture> WorkBmp;
+    // SourceName, NewSource, NotesLines, DataSize and the array name's counter.
+    OutputState Output;
+    bool PreviewShown = false;
+    uint8_t RepeatDir = 0;
+    uint8_t RepeatDelay = 0;
+    QString VersionText;
+    // The rendering font as the font dialog delivers it, and its colour.
+    QFont RenderFont;
+    QColor RenderColor = Qt::black;
+
+    // --- Controls (named as the text tables name them) ---
+    QMenu *FileMenu, *EditMenu, *ToolsMenu, *HelpMenu;
+    QAction *TBItem7, *TBItem1, *TBItem2, *ExitItem, *TBItem4, *TBItem13, *OptionItem,
+        *MakeFontItem;
+    QAction *UndoItem, *RedoItem, *ExportItem, *FitZoomItem;
+    QAction *HelpItem, *FeedbackItem, *AboutItem, *WebsiteItem;
+    QAction *MruSeparator; // the recent files go after it
+    QToolBar *ToolBar1, *ToolBar2;
+    QAction *NewPic, *TBItem5, *TBItem6, *TBItem11, *TBItem12, *UndoButton, *RedoButton;
+    QAction *TBIte15, *TBItem9, *MakeFontButton, *TBItem20;
+    QComboBox *LanguageSel;
+    QLabel *StatusPanel[3];
+
+    QSplitter *MainSplitter; // the middle band above, the notebook below
+    QScrollArea *ScrollBox1;
+    PaintBox *PBox;
+    QFrame *Bevel1;
+    PaintBox *PDemo;
+    QLabel *Label1;
+    QGroupBox *ToolPanel;
+    QCheckBox *CheckBox1;
+    QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4, *SpeedButton5,
+        *SpeedButton6, *SpeedButton7, *SpeedButton8, *SpeedButton11, *SpeedButton13, *SpeedButton14,
+        *LeftUpButton, *RightUpButton, *CenterButton, *LeftDownButton, *RightDownButton,
+        *OutlineButton;
+    QCheckBox *CheckGrid;
+    QLineEdit *Edit5;
+    QSlider *TrackBar1;
+    QTimer *Timer1, *Timer2, *Timer3;
+
+    QTabBar *TabSet1;
+    QStackedWidget *Notebook1;
+    // Page 0: the output.
+    QPlainTextEdit *RichEdit2;
+    QPushButton *CopyAllButton, *ExportButton;
+    // "Decode": font data from the clipboard or the output pane back onto the canvas.
+    QAction *DecodeItem;
+    QPushButton *DecodeButton;
+    // Page 1: character input.
+    QGroupBox *ChooseFontGroup, *SetupOutputGroup, *MakeFontGroup;
+    QPushButton *ChooseFontButton, *MakeFontPageButton, *Button1;
+    QLabel *CharInputLabel, *OffsetLabel1, *OffsetLabel2, *OffsetLabel3, *OffsetLabel4;
+    QLabel *OutputSizeLabel, *WidthLabel, *HeightLabel;
+    QComboBox *ComboBox1;
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit6, *Edit7;
+    UpDown *UpDown1, *UpDown2, *UpDown3, *UpDown4, *AutoFontWidth, *AutoFontHeight;
+    QCheckBox *AutoFontsize;
+    // Page 2: font library.
+    QGroupBox *CharSetGroup;
+    QPlainTextEdit *RichEdit1;
+    QPushButton *Button2, *Button3, *Button4, *Button5, *Button6;
+
+    FontChooser *FontDialog1;
+    TForm2 *Form2 = nullptr;
+    TOption2 *Option2 = nullptr;
+
     // Building the window, one part each (main_window.cpp, main_window_layout.cpp).
     void BuildActions();
     void BuildMenus();

@@ -8,46 +8,10 @@
 #include "decode/font_verify.h"
 #include "picture/work_picture.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QBoxLayout>
 #include <QClipboard>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QPushButton>
-
-namespace {
-
-// The box layout that holds `widget`, searched from `layout` down.
-QBoxLayout *LayoutHolding(QLayout *layout, QWidget *widget) {
-    if (!layout)
-        return nullptr;
-    auto *box = qobject_cast<QBoxLayout *>(layout);
-    if (box && box->indexOf(widget) >= 0)
-        return box;
-    for (int i = 0; i < layout->count(); ++i)
-        if (QBoxLayout *found = LayoutHolding(layout->itemAt(i)->layout(), widget))
-            return found;
-    return nullptr;
-}
-
-} // namespace
-
-void TForm1::BuildDecodeCommand() {
-    DecodeItem = new QAction(this);
-    DecodeItem->setObjectName(QStringLiteral("DecodeItem"));
-    // The Edit menu where there is one; else beside Copy and Paste.
-    QMenu *menu = findChild<QMenu *>(QStringLiteral("EditMenu"));
-    (menu ? menu : ToolsMenu)->addAction(DecodeItem);
-    connect(DecodeItem, &QAction::triggered, this, &TForm1::DecodeClick);
-
-    DecodeButton = new QPushButton(ExportButton->parentWidget());
-    DecodeButton->setObjectName(QStringLiteral("DecodeButton"));
-    if (QBoxLayout *buttons = LayoutHolding(ExportButton->parentWidget()->layout(), ExportButton))
-        buttons->insertWidget(buttons->indexOf(ExportButton) + 1, DecodeButton);
-    connect(DecodeButton, &QPushButton::clicked, this, &TForm1::DecodeClick);
-}
 
 void TForm1::DecodeClick() {
     QString text = QApplication::clipboard()->text();

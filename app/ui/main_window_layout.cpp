@@ -34,26 +34,6 @@ struct ToolButtonSpec {
     const char *icon;
 };
 
-const ToolButtonSpec kToolButtons[] = {
-    {&TForm1::SpeedButton2, "SpeedButton2", 54, 36, 16, 15, "move-up"},
-    {&TForm1::SpeedButton3, "SpeedButton3", 44, 52, 16, 17, "move-left"},
-    {&TForm1::SpeedButton4, "SpeedButton4", 65, 52, 16, 17, "move-right"},
-    {&TForm1::SpeedButton1, "SpeedButton1", 54, 70, 16, 15, "move-down"},
-    {&TForm1::SpeedButton13, "SpeedButton13", 5, 43, 23, 22, "flip-vertical"},
-    {&TForm1::SpeedButton14, "SpeedButton14", 5, 66, 23, 22, "flip-horizontal"},
-    {&TForm1::SpeedButton6, "SpeedButton6", 5, 88, 23, 22, "rotate-ccw"},
-    {&TForm1::SpeedButton5, "SpeedButton5", 29, 88, 23, 22, "rotate-cw"},
-    {&TForm1::OutlineButton, "OutlineButton", 54, 88, 23, 22, "outline"},
-    {&TForm1::LeftUpButton, "LeftUpButton", 5, 112, 23, 22, "align-top-left"},
-    {&TForm1::RightUpButton, "RightUpButton", 29, 112, 23, 22, "align-top-right"},
-    {&TForm1::CenterButton, "CenterButton", 54, 112, 23, 22, "align-center"},
-    {&TForm1::SpeedButton11, "SpeedButton11", 78, 112, 23, 22, "invert"},
-    {&TForm1::LeftDownButton, "LeftDownButton", 5, 136, 23, 22, "align-bottom-left"},
-    {&TForm1::RightDownButton, "RightDownButton", 29, 136, 23, 22, "align-bottom-right"},
-    {&TForm1::SpeedButton8, "SpeedButton8", 54, 136, 23, 22, "change-size"},
-    {&TForm1::SpeedButton7, "SpeedButton7", 78, 136, 23, 22, "compress-size"},
-};
-
 // An offset or size edit with its up-down control beside it.
 QWidget *EditWithUpDown(QLineEdit *&edit, UpDown *&upDown, const char *editName,
                         const char *upDownName, int minimum, int maximum, QWidget *parent) {
@@ -152,6 +132,26 @@ void TForm1::BuildToolPanel(QGroupBox *panel) {
     CheckBox1 = Named(new QCheckBox(panel), "CheckBox1");
     CheckBox1->setGeometry(8, 17, 60, 17);
     CheckBox1->setChecked(true);
+    // Here rather than at file scope: the table names the window's private buttons.
+    static const ToolButtonSpec kToolButtons[] = {
+        {&TForm1::SpeedButton2, "SpeedButton2", 54, 36, 16, 15, "move-up"},
+        {&TForm1::SpeedButton3, "SpeedButton3", 44, 52, 16, 17, "move-left"},
+        {&TForm1::SpeedButton4, "SpeedButton4", 65, 52, 16, 17, "move-right"},
+        {&TForm1::SpeedButton1, "SpeedButton1", 54, 70, 16, 15, "move-down"},
+        {&TForm1::SpeedButton13, "SpeedButton13", 5, 43, 23, 22, "flip-vertical"},
+        {&TForm1::SpeedButton14, "SpeedButton14", 5, 66, 23, 22, "flip-horizontal"},
+        {&TForm1::SpeedButton6, "SpeedButton6", 5, 88, 23, 22, "rotate-ccw"},
+        {&TForm1::SpeedButton5, "SpeedButton5", 29, 88, 23, 22, "rotate-cw"},
+        {&TForm1::OutlineButton, "OutlineButton", 54, 88, 23, 22, "outline"},
+        {&TForm1::LeftUpButton, "LeftUpButton", 5, 112, 23, 22, "align-top-left"},
+        {&TForm1::RightUpButton, "RightUpButton", 29, 112, 23, 22, "align-top-right"},
+        {&TForm1::CenterButton, "CenterButton", 54, 112, 23, 22, "align-center"},
+        {&TForm1::SpeedButton11, "SpeedButton11", 78, 112, 23, 22, "invert"},
+        {&TForm1::LeftDownButton, "LeftDownButton", 5, 136, 23, 22, "align-bottom-left"},
+        {&TForm1::RightDownButton, "RightDownButton", 29, 136, 23, 22, "align-bottom-right"},
+        {&TForm1::SpeedButton8, "SpeedButton8", 54, 136, 23, 22, "change-size"},
+        {&TForm1::SpeedButton7, "SpeedButton7", 78, 136, 23, 22, "compress-size"},
+    };
     for (const ToolButtonSpec &tool : kToolButtons) {
         auto *button = Named(new QToolButton(panel), tool.name);
         button->setGeometry(tool.left, tool.top, tool.width, tool.height);
@@ -202,6 +202,8 @@ QWidget *TForm1::BuildOutputPage() {
     ExportButton->setIcon(ArtIcon(QStringLiteral("export")));
     buttons->addWidget(CopyAllButton);
     buttons->addWidget(ExportButton);
+    DecodeButton = Named(new QPushButton(page), "DecodeButton");
+    buttons->addWidget(DecodeButton);
     buttons->addStretch(1);
     layout->addLayout(buttons);
     return page;

@@ -18,37 +18,29 @@ struct ButtonTransformation {
     Transformation transformation;
 };
 
-const ButtonTransformation kTransformations[] = {
-    {&TForm1::SpeedButton2, Transformation::MoveTop},
-    {&TForm1::SpeedButton3, Transformation::MoveLeft},
-    {&TForm1::SpeedButton4, Transformation::MoveRight},
-    {&TForm1::SpeedButton1, Transformation::MoveBottom},
-    {&TForm1::SpeedButton13, Transformation::FlipTopToBottom},
-    {&TForm1::SpeedButton14, Transformation::FlipLeftToRight},
-    {&TForm1::SpeedButton6, Transformation::RotateCounterClockwise},
-    {&TForm1::SpeedButton5, Transformation::RotateClockwise},
-    {&TForm1::LeftUpButton, Transformation::AlignTopLeft},
-    {&TForm1::RightUpButton, Transformation::AlignTopRight},
-    {&TForm1::LeftDownButton, Transformation::AlignBottomLeft},
-    {&TForm1::RightDownButton, Transformation::AlignBottomRight},
-    {&TForm1::CenterButton, Transformation::AlignCenter},
-    {&TForm1::SpeedButton11, Transformation::InvertColours},
-    {&TForm1::SpeedButton7, Transformation::CompressSize},
-};
-
-// RepeatDir 1 to 4 names the held move button.
-QToolButton *TForm1::*const kRepeatButtons[] = {
-    &TForm1::SpeedButton1, // 1 "Move bottom"
-    &TForm1::SpeedButton2, // 2 "Move top"
-    &TForm1::SpeedButton3, // 3 "Move left"
-    &TForm1::SpeedButton4, // 4 "Move right"
-};
-
 } // namespace
 
 void TForm1::TBItem13Click(QObject *sender) {
     if (!WorkBmp)
         return;
+    // In the window's own code: the table names its private buttons.
+    static const ButtonTransformation kTransformations[] = {
+        {&TForm1::SpeedButton2, Transformation::MoveTop},
+        {&TForm1::SpeedButton3, Transformation::MoveLeft},
+        {&TForm1::SpeedButton4, Transformation::MoveRight},
+        {&TForm1::SpeedButton1, Transformation::MoveBottom},
+        {&TForm1::SpeedButton13, Transformation::FlipTopToBottom},
+        {&TForm1::SpeedButton14, Transformation::FlipLeftToRight},
+        {&TForm1::SpeedButton6, Transformation::RotateCounterClockwise},
+        {&TForm1::SpeedButton5, Transformation::RotateClockwise},
+        {&TForm1::LeftUpButton, Transformation::AlignTopLeft},
+        {&TForm1::RightUpButton, Transformation::AlignTopRight},
+        {&TForm1::LeftDownButton, Transformation::AlignBottomLeft},
+        {&TForm1::RightDownButton, Transformation::AlignBottomRight},
+        {&TForm1::CenterButton, Transformation::AlignCenter},
+        {&TForm1::SpeedButton11, Transformation::InvertColours},
+        {&TForm1::SpeedButton7, Transformation::CompressSize},
+    };
     for (const ButtonTransformation &entry : kTransformations) {
         if (this->*entry.button != sender)
             continue;
@@ -62,8 +54,10 @@ void TForm1::TBItem13Click(QObject *sender) {
 }
 
 void TForm1::SpeedButton4MouseDown(QObject *sender) {
+    // RepeatDir 1 to 4 names the held move button.
+    QToolButton *const moveButtons[] = {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4};
     for (uint8_t dir = 1; dir <= 4; ++dir) {
-        if (this->*kRepeatButtons[dir - 1] == sender)
+        if (moveButtons[dir - 1] == sender)
             RepeatDir = dir;
     }
     Timer2->start();
@@ -80,7 +74,8 @@ void TForm1::Timer2Timer() {
         --RepeatDelay;
     if (RepeatDir == 0 || RepeatDelay != 0)
         return;
-    TBItem13Click(this->*kRepeatButtons[RepeatDir - 1]);
+    QToolButton *const moveButtons[] = {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4};
+    TBItem13Click(moveButtons[RepeatDir - 1]);
 }
 
 void TForm1::OutlineButtonClick() {
@@ -97,8 +92,8 @@ void TForm1::OutlineButtonClick() {
 // click itself only answers the left button; the second press of a double
 // click repeats as the first does.
 bool TForm1::RepeatButtonEvent(QObject *watched, QEvent *event) {
-    for (QToolButton *TForm1::*member : kRepeatButtons) {
-        if (this->*member != watched)
+    for (QToolButton *button : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4}) {
+        if (button != watched)
             continue;
         if (event->type() == QEvent::MouseButtonPress ||
             event->type() == QEvent::MouseButtonDblClick)

@@ -113,6 +113,8 @@ void TForm1::ConnectHandlers() {
             [this] { OutputFont(MakeFontPageButton); });
     connect(CopyAllButton, &QPushButton::clicked, this, &TForm1::CopyAllClick);
     connect(ExportButton, &QPushButton::clicked, this, &TForm1::DoToFile);
+    connect(DecodeItem, &QAction::triggered, this, &TForm1::DecodeClick);
+    connect(DecodeButton, &QPushButton::clicked, this, &TForm1::DecodeClick);
     connect(ExportItem, &QAction::triggered, this, &TForm1::DoToFile);
     connect(TabSet1, &QTabBar::currentChanged, this, &TForm1::TabSet1Click);
 

@@ -1,6 +1,7 @@
 #include "option_dialog.h"
 
 #include "artwork/artwork.h"
+#include "output/heading_presets.h"
 #include "settings/settings.h"
 #include "text_applier.h"
 #include "texts/language_all.h"
@@ -69,9 +70,13 @@ TOption2::TOption2(LanguageAll *languages, QWidget *parent)
     connect(HeightEdit, qOverload<int>(&QSpinBox::valueChanged), this, &TOption2::SizeChange);
     connect(ImmediateCheck, &QCheckBox::clicked, this, &TOption2::SizeChange);
     connect(BrowseButton, &QPushButton::clicked, this, &TOption2::BrowseButtonClick);
+    connect(HeadingTargetBox, qOverload<int>(&QComboBox::activated), this,
+            &TOption2::HeadingTargetChange);
+    connect(ArrayNameEdit, &QLineEdit::textChanged, this, &TOption2::ArrayNameChange);
     connect(languages_, &LanguageAll::LanguageChanged, this,
             [this](int language) { ApplyLanguage(language, false); });
     ApplyLanguage(languages_->ActiveLanguage(), true);
+    ArrayNameChange();
 }
 
 QWidget *TOption2::BuildGeneralPage() {
@@ -115,6 +120,12 @@ QWidget *TOption2::BuildFormatPage() {
     TxtFormatRadio = RadioGroup(page, "TxtFormatRadio", 2, TxtFormatButtons);
     CheckWidthBox = Named(new QCheckBox(page), "CheckWidthBox");
     CompressCheck = Named(new QCheckBox(page), "CompressCheck");
+    HeadingTargetLabel = Named(new QLabel(page), "HeadingTargetLabel");
+    HeadingTargetBox = Named(new QComboBox(page), "HeadingTargetBox");
+    HeadingTargetLabel->setBuddy(HeadingTargetBox);
+    auto *targetRow = new QHBoxLayout;
+    targetRow->addWidget(HeadingTargetLabel);
+    targetRow->addWidget(HeadingTargetBox, 1);
 
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(FormatLabel);
@@ -124,6 +135,7 @@ QWidget *TOption2::BuildFormatPage() {
     layout->addWidget(TxtFormatRadio);
     layout->addWidget(CheckWidthBox);
     layout->addWidget(CompressCheck);
+    layout->addLayout(targetRow);
     layout->addStretch();
     return page;
 }
@@ -164,6 +176,7 @@ QWidget *TOption2::BuildGraphicsPage() {
 void TOption2::ApplyLanguage(int language, bool atCreation) {
     ApplyTextTable(this, languages_->Table(QLatin1String(kTable)), language,
                    atCreation ? ApplyMode::Creation : ApplyMode::LanguageSwitch, false);
+    ArrayNameChange(); // a new item list has lost the selection
     // The table captions the pages themselves; the tabs show those captions.
     for (int i = 0; i < PageControl->count(); ++i)
         PageControl->setTabText(i, PageControl->widget(i)->windowTitle());
@@ -257,6 +270,17 @@ void TOption2::BrowseButtonClick() {
     if (chosen.isEmpty())
         return; // cancelled: the edit keeps its text
     ExportFileEdit->setText(ExportPathForFilter(chosen, int(filters.indexOf(selected))));
+}
+
+void TOption2::HeadingTargetChange(int target) {
+    if (target < 0 || target >= kHeadingTargetCount)
+        return;
+    ArrayNameEdit->setText(HeadingForTarget(ArrayNameEdit->text(), HeadingTarget(target)));
+}
+
+void TOption2::ArrayNameChange() {
+    const QSignalBlocker block(HeadingTargetBox);
+    HeadingTargetBox->setCurrentIndex(TargetOfHeading(ArrayNameEdit->text()));
 }
 
 void TOption2::showEvent(QShowEvent *event) {

@@ -75,6 +75,10 @@ class TOption2 : public QDialog {
     QButtonGroup *TxtFormatButtons;
     QCheckBox *CheckWidthBox;
     QCheckBox *CompressCheck;
+    // The array heading for a compiler, set in one choice; shows which one the
+    // heading now has (none selected for a heading of the user's own).
+    QLabel *HeadingTargetLabel;
+    QComboBox *HeadingTargetBox;
     QGroupBox *GraphicsGroup;
     QLabel *WidthLabel, *HeightLabel;
     QSpinBox *WidthEdit, *HeightEdit;
@@ -96,6 +100,10 @@ class TOption2 : public QDialog {
     void SizeChange();
     // "Browse...": the export file's save dialog.
     void BrowseButtonClick();
+    // A target chosen: the array heading takes its words, keeping name and counter.
+    void HeadingTargetChange(int target);
+    // The heading edited: the target list shows the target it now matches.
+    void ArrayNameChange();
 
   protected:
     void showEvent(QShowEvent *event) override;

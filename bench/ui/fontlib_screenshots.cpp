@@ -7,6 +7,7 @@
 #include "font_lib_fit_note.h"
 #include "font_lib_state.h"
 #include "kerno_application.h"
+#include "support/main_window_probe.h"
 #include "support/shown_windows.h"
 
 #include <QAbstractButton>
@@ -37,15 +38,16 @@ int main(int argc, char **argv) {
     const QString out = QString::fromLocal8Bit(argv[1]) + u'/';
     ShownWindows shown;
     TForm1 &form = shown.form();
+    TForm1Probe probe(form);
     form.FontLib().BinFile = shown.folder.filePath(QStringLiteral("Font.dat"));
 
-    form.TBItem20->trigger();
-    form.Button4->click();
+    probe.TBItem20->trigger();
+    probe.Button4->click();
     QTest::qWait(200);
     form.grab().save(out + QStringLiteral("fontlib-page.png"));
 
     // The dialog on the hanzi, whose previews show ink.
-    form.RichEdit1->setPlainText(form.RichEdit1->toPlainText().mid(kFirstHanzi));
+    probe.RichEdit1->setPlainText(probe.RichEdit1->toPlainText().mid(kFirstHanzi));
     QTimer::singleShot(0, [&out] {
         auto *dialog = qobject_cast<TAutoFontSetup *>(QApplication::activeModalWidget());
         dialog->AlignButtons->button(int(LibAlign::Center))->click();
@@ -61,8 +63,8 @@ int main(int argc, char **argv) {
             return;
         QTest::qWait(100);
         form.grab().save(out + QStringLiteral("fontlib-run.png"));
-        form.Button6->click();
+        probe.Button6->click();
     });
-    form.Button5->click();
+    probe.Button5->click();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "font_lib_state.h"
 #include "picture/work_picture.h"
 #include "raster/font_info.h"
+#include "support/main_window_probe.h"
 #include "support/shown_windows.h"
 #include "up_down.h"
 
@@ -43,11 +44,12 @@ void CheckLibrary(benchmark::State &state, const QString &path) {
 void WindowRun(benchmark::State &state) {
     ShownWindows shown;
     TForm1 &form = shown.form();
-    form.RenderFont = QFont(kFamily, kPoints);
+    TForm1Probe probe(form);
+    probe.RenderFont = QFont(kFamily, kPoints);
     form.FontDialog1Apply(nullptr);
     form.FontLib().BinFile = shown.folder.filePath(QStringLiteral("Font.dat"));
-    form.TBItem20->trigger();
-    form.Button4->click();
+    probe.TBItem20->trigger();
+    probe.Button4->click();
     for (auto _ : state) {
         QTimer::singleShot(0, [] {
             auto *dialog = qobject_cast<TAutoFontSetup *>(QApplication::activeModalWidget());
@@ -57,7 +59,7 @@ void WindowRun(benchmark::State &state) {
             dialog->UpDown2->SetPosition(16);
             dialog->Button1->click();
         });
-        form.Button5->click();
+        probe.Button5->click();
     }
     CheckLibrary(state, form.FontLib().BinFile);
 }

@@ -5,6 +5,7 @@
 #include "picture/work_picture.h"
 #include "raster/font_info.h"
 #include "raster/render_text.h"
+#include "support/main_window_probe.h"
 #include "support/shown_windows.h"
 
 #include <QApplication>
@@ -42,14 +43,14 @@ void TypeKey(QWidget *target, Qt::Key key, const QString &text) {
 }
 
 void KeystrokeToCanvas(benchmark::State &state) {
-    TForm1 &form = Windows().form();
-    form.RenderFont = FontOfPixels(int(state.range(0)));
-    form.ComboBox1->setFocus();
+    TForm1Probe probe(Windows().form());
+    probe.RenderFont = FontOfPixels(int(state.range(0)));
+    probe.ComboBox1->setFocus();
     bool second = false;
     for (auto _ : state) {
         // The typed letter replaces the whole input, as after Enter.
-        form.ComboBox1->lineEdit()->selectAll();
-        TypeKey(form.ComboBox1, second ? Qt::Key_B : Qt::Key_A,
+        probe.ComboBox1->lineEdit()->selectAll();
+        TypeKey(probe.ComboBox1, second ? Qt::Key_B : Qt::Key_A,
                 second ? QStringLiteral("B") : QStringLiteral("A"));
         QApplication::processEvents(); // the repaint of every view
         second = !second;
@@ -96,13 +97,13 @@ void RenderOnly(benchmark::State &state) {
 }
 
 void KeystrokeNoPaint(benchmark::State &state) {
-    TForm1 &form = Windows().form();
-    form.RenderFont = FontOfPixels(int(state.range(0)));
-    form.ComboBox1->setFocus();
+    TForm1Probe probe(Windows().form());
+    probe.RenderFont = FontOfPixels(int(state.range(0)));
+    probe.ComboBox1->setFocus();
     bool second = false;
     for (auto _ : state) {
-        form.ComboBox1->lineEdit()->selectAll();
-        TypeKey(form.ComboBox1, second ? Qt::Key_B : Qt::Key_A,
+        probe.ComboBox1->lineEdit()->selectAll();
+        TypeKey(probe.ComboBox1, second ? Qt::Key_B : Qt::Key_A,
                 second ? QStringLiteral("B") : QStringLiteral("A"));
         second = !second;
     }

@@ -6,6 +6,7 @@
 // then openbox), DISPLAY=:N ./kerno_screenshots <docs folder>
 #include "option_dialog.h"
 #include "preview_window.h"
+#include "support/main_window_probe.h"
 #include "support/shown_windows.h"
 
 #include <QApplication>
@@ -39,18 +40,19 @@ int main(int argc, char **argv) {
     const QDir docs(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
     ShownWindows shown;
     TForm1 &form = shown.form();
-    form.TabSet1->setCurrentIndex(1); // the page the window opens on
-    form.ComboBox1->setEditText(QStringLiteral("A"));
+    TForm1Probe probe(form);
+    probe.TabSet1->setCurrentIndex(1); // the page the window opens on
+    probe.ComboBox1->setEditText(QStringLiteral("A"));
     bool saved = Save(&form, docs, "main-window-en.png");
 
-    form.LanguageSel->setCurrentIndex(0);
-    emit form.LanguageSel->activated(0);
-    form.ComboBox1->setEditText(QStringLiteral("翻"));
+    probe.LanguageSel->setCurrentIndex(0);
+    emit probe.LanguageSel->activated(0);
+    probe.ComboBox1->setEditText(QStringLiteral("翻"));
     saved = Save(&form, docs, "main-window-zh.png") && saved;
 
-    form.LanguageSel->setCurrentIndex(1);
-    emit form.LanguageSel->activated(1);
-    form.ComboBox1->setEditText(QStringLiteral("Ab"));
+    probe.LanguageSel->setCurrentIndex(1);
+    emit probe.LanguageSel->activated(1);
+    probe.ComboBox1->setEditText(QStringLiteral("Ab"));
     form.PDemoMouseDown();
     saved = Save(&shown.windows->Form2, docs, "preview-window.png") && saved;
     form.PDemoMouseDown();
@@ -62,15 +64,15 @@ int main(int argc, char **argv) {
             dialog->close();
         }
     });
-    form.Option2->ShowPage(TOption2::FormatPageIndex);
+    probe.Option2->ShowPage(TOption2::FormatPageIndex);
     form.TBItem9Click();
 
     // The whole 1280 x 720 screen: the window as large as the window manager
     // lets it be, the glyph zoomed to fit, its font data in the output pane.
-    form.ComboBox1->setEditText(QStringLiteral("R"));
+    probe.ComboBox1->setEditText(QStringLiteral("R"));
     form.showMaximized();
     Settle();
-    form.MakeFontButton->trigger();
+    probe.MakeFontButton->trigger();
     Settle();
     form.FitZoomClick();
     Settle();

@@ -4,10 +4,39 @@
 #include "paint_box.h"
 #include "preview_window.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QSlider>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QUrl>
+
+namespace {
+
+void SendWheel(QWidget *target, int notches, Qt::KeyboardModifiers modifiers) {
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(),
+                      QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+}
+
+} // namespace
 
 class CanvasTest : public QObject {
     Q_OBJECT
@@ -23,6 +52,9 @@ class CanvasTest : public QObject {
     void previewBoxSizes_data();
     void previewBoxSizes();
     void previewWindowSizingRules();
+    void ctrlWheelZoomsAndTheKeysFollowTheBar_data();
+    void ctrlWheelZoomsAndTheKeysFollowTheBar();
+    void fitShowsTheWholePicture();
 };
 
 void CanvasTest::storedZoomMapsOntoTrackBar_data() {
@@ -40,29 +72,29 @@ void CanvasTest::storedZoomMapsOntoTrackBar() {
     QFETCH(int, zoom);
     QFETCH(int, position);
     UiFixture ui(stored);
-    QCOMPARE(ui.form().Options.GZoom, zoom);
-    QCOMPARE(ui.form().TrackBar1->value(), position);
+    QCOMPARE(ui.probe().Options.GZoom, zoom);
+    QCOMPARE(ui.probe().TrackBar1->value(), position);
     // The zoom text shows the zoom in effect from the start.
-    QCOMPARE(ui.form().Edit5->text(), QStringLiteral("Zoom%1x").arg(zoom));
+    QCOMPARE(ui.probe().Edit5->text(), QStringLiteral("Zoom%1x").arg(zoom));
 }
 
 void CanvasTest::trackBarSetsZoomAndText() {
     UiFixture ui;
     ui.SetPicture(3, 2);
-    ui.form().Output.NewSource = true;
-    ui.form().TrackBar1->setValue(20);
-    QCOMPARE(ui.form().Options.GZoom, 4);
-    QCOMPARE(ui.form().Edit5->text(), QStringLiteral("Zoom4x"));
-    QVERIFY(!ui.form().Output.NewSource);
-    QCOMPARE(ui.form().PBox->size(), QSize(12, 8));
-    QCOMPARE(ui.form().Label1->text(), QStringLiteral("3X2"));
+    ui.probe().Output.NewSource = true;
+    ui.probe().TrackBar1->setValue(20);
+    QCOMPARE(ui.probe().Options.GZoom, 4);
+    QCOMPARE(ui.probe().Edit5->text(), QStringLiteral("Zoom4x"));
+    QVERIFY(!ui.probe().Output.NewSource);
+    QCOMPARE(ui.probe().PBox->size(), QSize(12, 8));
+    QCOMPARE(ui.probe().Label1->text(), QStringLiteral("3X2"));
 }
 
 void CanvasTest::gridLinesCoverLastColumnAndRowOfEachPixel() {
     UiFixture ui;
-    ui.form().TrackBar1->setValue(22); // zoom 2
+    ui.probe().TrackBar1->setValue(22); // zoom 2
     ui.SetPicture(3, 2);
-    const QImage canvas = ui.form().PBox->grab().toImage();
+    const QImage canvas = ui.probe().PBox->grab().toImage();
     QCOMPARE(canvas.size(), QSize(6, 4));
     const QRgb grid = qRgb(0xC0, 0xC0, 0xC0);
     for (int x = 0; x < 6; ++x) {
@@ -71,26 +103,26 @@ void CanvasTest::gridLinesCoverLastColumnAndRowOfEachPixel() {
             QCOMPARE(canvas.pixel(x, y) == grid, onGrid);
         }
     }
-    ui.form().CheckGrid->setChecked(false);
-    QVERIFY(ui.form().PBox->grab().toImage().pixel(1, 0) != grid);
+    ui.probe().CheckGrid->setChecked(false);
+    QVERIFY(ui.probe().PBox->grab().toImage().pixel(1, 0) != grid);
 }
 
 void CanvasTest::noGridAtZoomOne() {
     UiFixture ui;
-    ui.form().TrackBar1->setValue(23);
+    ui.probe().TrackBar1->setValue(23);
     ui.SetPicture(4, 4);
-    const QImage canvas = ui.form().PBox->grab().toImage();
+    const QImage canvas = ui.probe().PBox->grab().toImage();
     for (int x = 0; x < 4; ++x)
         QCOMPARE(canvas.pixel(x, 0), qRgb(255, 255, 255));
 }
 
 void CanvasTest::partlyExposedCanvasDrawsTheSamePixels() {
     UiFixture ui;
-    ui.form().TrackBar1->setValue(0); // zoom 24
+    ui.probe().TrackBar1->setValue(0); // zoom 24
     ui.SetPicture(100, 100, {{42, 43}});
     // A region that starts inside a picture pixel, as a scrolled viewport does.
     const QRect region(42 * 24 - 5, 43 * 24 - 7, 60, 50);
-    const QImage part = ui.form().PBox->grab(region).toImage();
+    const QImage part = ui.probe().PBox->grab(region).toImage();
     const QRgb grid = qRgb(0xC0, 0xC0, 0xC0);
     for (int y = 0; y < region.height(); ++y) {
         for (int x = 0; x < region.width(); ++x) {
@@ -106,7 +138,7 @@ void CanvasTest::partlyExposedCanvasDrawsTheSamePixels() {
 void CanvasTest::leftClickTogglesRightClickDoesNothing() {
     UiFixture ui; // zoom 7
     ui.SetPicture(8, 8);
-    PaintBox *canvas = ui.form().PBox;
+    PaintBox *canvas = ui.probe().PBox;
     const QPoint pixel23(2 * 7 + 3, 3 * 7 + 6);
     QTest::mouseClick(canvas, Qt::RightButton, {}, pixel23);
     QCOMPARE(ui.picture().GetPixel(2, 3), 0xFFFFFF);
@@ -121,8 +153,8 @@ void CanvasTest::leftClickTogglesRightClickDoesNothing() {
 void CanvasTest::coordinatesUnderTheMouse() {
     UiFixture ui; // zoom 7
     ui.SetPicture(10, 4);
-    QTest::mouseMove(ui.form().PBox, QPoint(47, 13));
-    QCOMPARE(ui.form().StatusPanel[2]->text(), QStringLiteral("6,1"));
+    QTest::mouseMove(ui.probe().PBox, QPoint(47, 13));
+    QCOMPARE(ui.probe().StatusPanel[2]->text(), QStringLiteral("6,1"));
     QCOMPARE(ui.picture().GetPixel(6, 1), 0xFFFFFF);
 }
 
@@ -142,8 +174,8 @@ void CanvasTest::previewBoxSizes() {
     QFETCH(int, frame);
     UiFixture ui;
     ui.SetPicture(width, 5);
-    QCOMPARE(ui.form().PDemo->size(), QSize(box, 5));
-    QCOMPARE(ui.form().Bevel1->size(), QSize(frame, 9));
+    QCOMPARE(ui.probe().PDemo->size(), QSize(box, 5));
+    QCOMPARE(ui.probe().Bevel1->size(), QSize(frame, 9));
 }
 
 void CanvasTest::previewWindowSizingRules() {
@@ -152,23 +184,23 @@ void CanvasTest::previewWindowSizingRules() {
     QCOMPARE(preview.size(), QSize(124, 111));
 
     ui.SetPicture(60, 20);
-    QTest::mouseClick(ui.form().PDemo, Qt::RightButton);
+    QTest::mouseClick(ui.probe().PDemo, Qt::RightButton);
     QVERIFY(preview.isVisible());
-    QVERIFY(ui.form().PreviewShown);
+    QVERIFY(ui.probe().PreviewShown);
     QCOMPARE(preview.size(), QSize(126, 126));
     QCOMPARE(preview.Image1->pos(), QPoint(33, 53));
 
     // The click that hides it still sizes it: 300 wide exceeds 126.
     ui.SetPicture(300, 20);
-    QTest::mouseClick(ui.form().PDemo, Qt::LeftButton);
+    QTest::mouseClick(ui.probe().PDemo, Qt::LeftButton);
     QVERIFY(!preview.isVisible());
-    QVERIFY(!ui.form().PreviewShown);
+    QVERIFY(!ui.probe().PreviewShown);
     QCOMPARE(preview.width(), 300);
     QCOMPARE(preview.Image1->x(), 0);
 
     // 150 is not wider than 300: back to 126, and the image sticks out left.
     ui.SetPicture(150, 20);
-    QTest::mouseClick(ui.form().PDemo, Qt::LeftButton);
+    QTest::mouseClick(ui.probe().PDemo, Qt::LeftButton);
     QCOMPARE(preview.width(), 126);
     QCOMPARE(preview.Image1->x(), -12);
 
@@ -176,9 +208,51 @@ void CanvasTest::previewWindowSizingRules() {
     preview.close();
     QVERIFY(!preview.isVisible());
     QCOMPARE(preview.size(), QSize(126, 126));
-    QVERIFY(ui.form().PreviewShown);
+    QVERIFY(ui.probe().PreviewShown);
     ui.SetPicture(7, 5);
     QCOMPARE(preview.Image1->size(), QSize(7, 5));
+}
+
+void CanvasTest::ctrlWheelZoomsAndTheKeysFollowTheBar_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("notches");
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("ctrl, up") << 7 << 1 << true << 8;
+    QTest::newRow("ctrl, two down") << 7 << -2 << true << 5;
+    QTest::newRow("ctrl, past 24") << 23 << 3 << true << 24;
+    QTest::newRow("ctrl, past 1") << 2 << -3 << true << 1;
+    QTest::newRow("plain wheel scrolls") << 7 << 1 << false << 7;
+}
+
+void CanvasTest::ctrlWheelZoomsAndTheKeysFollowTheBar() {
+    QFETCH(int, start);
+    QFETCH(int, notches);
+    QFETCH(bool, ctrl);
+    QFETCH(int, zoom);
+    UiFixture ui;
+    ui.probe().TrackBar1->setValue(24 - start);
+    SendWheel(ui.probe().ScrollBox1->viewport(), notches,
+              ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    QCOMPARE(ui.probe().Options.GZoom, zoom);
+    QVERIFY(ui.probe().Edit5->text().contains(QString::number(zoom)));
+    // The bar's Up key gives the larger zoom, as its picture shows.
+    if (zoom < 24) {
+        QTest::keyClick(ui.probe().TrackBar1, Qt::Key_Up);
+        QCOMPARE(ui.probe().Options.GZoom, zoom + 1);
+    }
+}
+
+void CanvasTest::fitShowsTheWholePicture() {
+    UiFixture ui;
+    ui.SetPicture(40, 10);
+    ui.probe().FitZoomItem->trigger();
+    const int zoom = ui.probe().Options.GZoom;
+    const QSize room = ui.probe().ScrollBox1->viewport()->size();
+    QVERIFY(zoom >= 1);
+    QVERIFY(40 * zoom + 8 <= room.width() && 10 * zoom + 8 <= room.height());
+    QVERIFY(zoom == 24 || 40 * (zoom + 1) + 8 > room.width() ||
+            10 * (zoom + 1) + 8 > room.height());
 }
 
 QTEST_MAIN(CanvasTest)

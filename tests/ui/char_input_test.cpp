@@ -44,17 +44,17 @@ class CharInputTest : public QObject {
 
 void CharInputTest::startsWithTheFirstCharacterRendered() {
     UiFixture ui;
-    QCOMPARE(ui.form().ComboBox1->currentText(), QStringLiteral("Runeplot"));
+    QCOMPARE(ui.probe().ComboBox1->currentText(), QStringLiteral("Runeplot"));
     QVERIFY(ui.picture().Width() > 40);
     QCOMPARE(ui.picture().Form(), PictureForm::Monochrome);
-    QCOMPARE(ui.form().AutoFontWidth->Position(), ui.picture().Width());
-    QCOMPARE(ui.form().Edit7->text(), QString::number(ui.picture().Height()));
-    QVERIFY(ui.form().StatusPanel[0]->text().contains(QStringLiteral(" En:")));
+    QCOMPARE(ui.probe().AutoFontWidth->Position(), ui.picture().Width());
+    QCOMPARE(ui.probe().Edit7->text(), QString::number(ui.picture().Height()));
+    QVERIFY(ui.probe().StatusPanel[0]->text().contains(QStringLiteral(" En:")));
 }
 
 void CharInputTest::enterKeepsEveryConfirmedTextInTheHistory() {
     UiFixture ui;
-    QComboBox *input = ui.form().ComboBox1;
+    QComboBox *input = ui.probe().ComboBox1;
     input->setEditText(QString());
     input->setFocus();
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("AB"));
@@ -69,16 +69,16 @@ void CharInputTest::enterKeepsEveryConfirmedTextInTheHistory() {
     QCOMPARE(input->lineEdit()->selectedText(), QStringLiteral("AB"));
     input->setEditText(QStringLiteral("A"));
     QVERIFY(ui.picture().Width() < twoLetters);
-    QVERIFY(ui.form().Output.SourceName.isEmpty());
+    QVERIFY(ui.probe().Output.SourceName.isEmpty());
 }
 
 void CharInputTest::emptyInputEmptiesThePicture() {
     UiFixture ui;
-    ui.form().ComboBox1->setEditText(QString());
+    ui.probe().ComboBox1->setEditText(QString());
     QCOMPARE(PictureSize(ui), QSize(0, 0));
-    QCOMPARE(ui.form().Edit6->text(), QStringLiteral("0"));
-    QCOMPARE(ui.form().Edit7->text(), QStringLiteral("0"));
-    QCOMPARE(ui.form().Label1->text(), QStringLiteral("0X0"));
+    QCOMPARE(ui.probe().Edit6->text(), QStringLiteral("0"));
+    QCOMPARE(ui.probe().Edit7->text(), QStringLiteral("0"));
+    QCOMPARE(ui.probe().Label1->text(), QStringLiteral("0X0"));
 }
 
 void CharInputTest::offsetsTypedWithEnter_data() {
@@ -94,35 +94,35 @@ void CharInputTest::offsetsTypedWithEnter() {
     QFETCH(QString, typed);
     QFETCH(int, value);
     UiFixture ui;
-    ui.form().Edit1->setText(typed);
-    PressEnter(ui.form().Edit1);
-    QCOMPARE(ui.form().UpDown1->Position(), value);
-    QCOMPARE(ui.form().Edit1->text(), QString::number(value));
+    ui.probe().Edit1->setText(typed);
+    PressEnter(ui.probe().Edit1);
+    QCOMPARE(ui.probe().UpDown1->Position(), value);
+    QCOMPARE(ui.probe().Edit1->text(), QString::number(value));
 }
 
 void CharInputTest::nonIntegerOffsetShowsTheInputErrorBox() {
     UiFixture ui;
-    ui.form().UpDown3->SetPosition(4);
+    ui.probe().UpDown3->SetPosition(4);
     const QSize before = PictureSize(ui);
-    ui.form().Edit3->setText(QStringLiteral("4a"));
+    ui.probe().Edit3->setText(QStringLiteral("4a"));
     QString shown;
     AnswerNextMessageBox(&shown);
-    PressEnter(ui.form().Edit3);
+    PressEnter(ui.probe().Edit3);
     QCOMPARE(shown, QStringLiteral("Only a few imported between -20 to 20 "));
-    QCOMPARE(ui.form().UpDown3->Position(), 4);
+    QCOMPARE(ui.probe().UpDown3->Position(), 4);
     QCOMPARE(PictureSize(ui), before);
 }
 
 void CharInputTest::resetSetsEveryOffsetToZero() {
     UiFixture ui;
     const QSize start = PictureSize(ui);
-    UpDown *offsets[] = {ui.form().UpDown1, ui.form().UpDown2, ui.form().UpDown3,
-                         ui.form().UpDown4};
+    UpDown *offsets[] = {ui.probe().UpDown1, ui.probe().UpDown2, ui.probe().UpDown3,
+                         ui.probe().UpDown4};
     const int values[] = {3, 5, -2, 4};
     for (int i = 0; i < 4; ++i)
         offsets[i]->SetPosition(values[i]);
     QCOMPARE(PictureSize(ui), start + QSize(5, 4));
-    QTest::mouseClick(ui.form().Button1, Qt::LeftButton);
+    QTest::mouseClick(ui.probe().Button1, Qt::LeftButton);
     for (UpDown *offset : offsets) {
         QCOMPARE(offset->Position(), 0);
         QCOMPARE(offset->Associate()->text(), QStringLiteral("0"));
@@ -132,36 +132,36 @@ void CharInputTest::resetSetsEveryOffsetToZero() {
 
 void CharInputTest::autoSetMeasuresAndFixedSizeIsTyped() {
     UiFixture ui;
-    ui.form().ComboBox1->setEditText(QStringLiteral("W"));
+    ui.probe().ComboBox1->setEditText(QStringLiteral("W"));
     const QSize measured = PictureSize(ui);
-    QVERIFY(!ui.form().Edit6->isEnabled());
-    QVERIFY(!ui.form().AutoFontHeight->isEnabled());
+    QVERIFY(!ui.probe().Edit6->isEnabled());
+    QVERIFY(!ui.probe().AutoFontHeight->isEnabled());
 
-    QTest::mouseClick(ui.form().AutoFontsize, Qt::LeftButton);
-    QVERIFY(!ui.form().AutoFontsize->isChecked());
-    QVERIFY(ui.form().Edit6->isEnabled());
-    QVERIFY(ui.form().AutoFontHeight->isEnabled());
+    QTest::mouseClick(ui.probe().AutoFontsize, Qt::LeftButton);
+    QVERIFY(!ui.probe().AutoFontsize->isChecked());
+    QVERIFY(ui.probe().Edit6->isEnabled());
+    QVERIFY(ui.probe().AutoFontHeight->isEnabled());
     QCOMPARE(PictureSize(ui), measured);
 
     // A typed width resizes the picture without drawing the text again.
-    ui.form().UpDown1->SetPosition(5);
+    ui.probe().UpDown1->SetPosition(5);
     const QImage drawn = ui.picture().Image().copy();
-    ui.form().Edit6->setText(QStringLiteral("24"));
+    ui.probe().Edit6->setText(QStringLiteral("24"));
     QCOMPARE(PictureSize(ui), QSize(24, measured.height()));
     QCOMPARE(ui.picture().Image().copy(0, 0, measured.width(), measured.height()),
              drawn.copy(0, 0, measured.width(), measured.height()));
     // An adjustment plays no part without Auto Set.
-    ui.form().UpDown2->SetPosition(7);
+    ui.probe().UpDown2->SetPosition(7);
     QCOMPARE(PictureSize(ui), QSize(24, measured.height()));
 
-    QTest::mouseClick(ui.form().AutoFontsize, Qt::LeftButton);
-    QVERIFY(!ui.form().Edit6->isEnabled());
+    QTest::mouseClick(ui.probe().AutoFontsize, Qt::LeftButton);
+    QVERIFY(!ui.probe().Edit6->isEnabled());
     QCOMPARE(PictureSize(ui), measured + QSize(7, 0));
 }
 
 void CharInputTest::applyPublishesTheFontWhileTheDialogStaysOpen() {
     UiFixture ui;
-    ui.form().ComboBox1->setEditText(QStringLiteral("H"));
+    ui.probe().ComboBox1->setEditText(QStringLiteral("H"));
     const int smallHeight = ui.picture().Height();
     bool stayedOpen = false;
     QString line;
@@ -174,40 +174,40 @@ void CharInputTest::applyPublishesTheFontWhileTheDialogStaysOpen() {
         stayedOpen = dialog->isVisible();
         dialog->reject();
     });
-    ui.form().TBIte15Click(ui.form().TBIte15);
+    ui.form().TBIte15Click(ui.probe().TBIte15);
     QVERIFY(stayedOpen);
-    QCOMPARE(ui.form().RenderFont.pointSize(), 30);
+    QCOMPARE(ui.probe().RenderFont.pointSize(), 30);
     QVERIFY(ui.picture().Height() > 2 * smallHeight);
-    QCOMPARE(ui.form().StatusPanel[0]->text(), line);
+    QCOMPARE(ui.probe().StatusPanel[0]->text(), line);
     QVERIFY(line.contains(QStringLiteral(" Ch:")));
-    QCOMPARE(ui.form().ComboBox1->font().pixelSize(), 12);
+    QCOMPARE(ui.probe().ComboBox1->font().pixelSize(), 12);
 }
 
 void CharInputTest::okWithoutChangesKeepsTheFont() {
     UiFixture ui;
     const QImage before = ui.picture().Image().copy();
-    const QString family = QFontInfo(ui.form().RenderFont).family();
+    const QString family = QFontInfo(ui.probe().RenderFont).family();
     QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<FontChooser *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         AnswerNextMessageBox(nullptr);
         dialog->accept();
     });
-    ui.form().TBIte15Click(ui.form().TBIte15);
-    QCOMPARE(QFontInfo(ui.form().RenderFont).family(), family);
-    QCOMPARE(ui.form().RenderFont.pointSize(), 11);
-    QVERIFY(!ui.form().RenderFont.italic());
+    ui.form().TBIte15Click(ui.probe().TBIte15);
+    QCOMPARE(QFontInfo(ui.probe().RenderFont).family(), family);
+    QCOMPARE(ui.probe().RenderFont.pointSize(), 11);
+    QVERIFY(!ui.probe().RenderFont.italic());
     QCOMPARE(ui.picture().Image(), before);
 }
 
 // A family that is not installed: the line names the one drawn and says so.
 void CharInputTest::statusBarNamesTheFamilyDrawnAndWarnsOfAStandIn() {
     UiFixture ui;
-    const QString installed = ui.form().StatusPanel[0]->text();
+    const QString installed = ui.probe().StatusPanel[0]->text();
     QVERIFY(!installed.contains(QStringLiteral("not installed")));
-    ui.form().RenderFont.setFamily(QStringLiteral("NoSuchFamilyHere"));
+    ui.probe().RenderFont.setFamily(QStringLiteral("NoSuchFamilyHere"));
     ui.form().FontDialog1Apply(nullptr);
-    const QString line = ui.form().StatusPanel[0]->text();
+    const QString line = ui.probe().StatusPanel[0]->text();
     QVERIFY2(!line.startsWith(QStringLiteral("NoSuchFamily")), qPrintable(line));
     QVERIFY2(line.contains(QStringLiteral("; font 'NoSuchFamilyHere' is not installed; using '")),
              qPrintable(line));
@@ -217,7 +217,7 @@ void CharInputTest::statusBarNamesTheFamilyDrawnAndWarnsOfAStandIn() {
 // keep the colour each entry stands for.
 void CharInputTest::fontDialogTextsFollowTheLanguage() {
     UiFixture ui;
-    FontChooser *dialog = ui.form().FontDialog1;
+    FontChooser *dialog = ui.probe().FontDialog1;
     auto *colors = dialog->findChild<QComboBox *>(QStringLiteral("FontColorBox"));
     QVERIFY(colors);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Font"));

@@ -19,6 +19,21 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 
+#include <QComboBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSlider>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QUndoStack>
+#include <QUrl>
 #include <cstdio>
 #include <functional>
 
@@ -59,9 +74,9 @@ void AnswerNextFileDialog(const QString &path) {
 // Runs the event loop until `done` holds or the watch has ticked `ticks` more
 // times; true when `done` holds. Counting ticks rather than milliseconds keeps
 // the test exact on a loaded machine.
-bool WithinTicks(TForm1 &form, int ticks, const std::function<bool()> &done) {
+bool WithinTicks(TForm1Probe probe, int ticks, const std::function<bool()> &done) {
     // Connected after the watch itself, so a counted tick has been handled.
-    QSignalSpy spy(form.Timer1, &QTimer::timeout);
+    QSignalSpy spy(probe.Timer1, &QTimer::timeout);
     QElapsedTimer clock;
     clock.start();
     while (!done() && spy.count() < ticks && clock.elapsed() < 60000)
@@ -70,8 +85,8 @@ bool WithinTicks(TForm1 &form, int ticks, const std::function<bool()> &done) {
 }
 
 // Lets the watch tick `ticks` more times.
-void WaitTicks(TForm1 &form, int ticks) {
-    WithinTicks(form, ticks, [] { return false; });
+void WaitTicks(TForm1Probe probe, int ticks) {
+    WithinTicks(probe, ticks, [] { return false; });
 }
 
 QStringList RecentMenuTexts(TForm1 &form) {
@@ -96,6 +111,33 @@ struct MessageBoxCounter {
     QStringList texts;
 };
 
+// The picture as art: '#' ink, '.' paper, one string per row.
+QStringList Art(const WorkPicture &picture) {
+    QStringList rows;
+    for (int y = 0; y < picture.Height(); ++y) {
+        QString row;
+        for (int x = 0; x < picture.Width(); ++x)
+            row += picture.GetPixel(x, y) == 0 ? u'#' : u'.';
+        rows << row;
+    }
+    return rows;
+}
+
+QString WritePng(const QString &path, const QImage &image) {
+    if (!image.save(path, "PNG"))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// A 6 x 4 picture with transparency: clear paper and an opaque dark bar on row 1.
+QImage BarWithAlpha() {
+    QImage image(6, 4, QImage::Format_ARGB32);
+    image.fill(qRgba(0, 0, 0, 0));
+    for (int x = 1; x < 5; ++x)
+        image.setPixel(x, 1, qRgba(20, 20, 90, 255));
+    return image;
+}
+
 } // namespace
 
 class FilesTest : public QObject {
@@ -110,6 +152,9 @@ class FilesTest : public QObject {
     void watchTriesAHalfWrittenFileAgainBeforeSayingSo();
     void clipboardCopyAndPaste();
     void saveWritesTheBmpInItsForm();
+    void pngOpensAndSaves();
+    void aDroppedFileOpensAsFileOpen();
+    void errorsOfFilesInTheProgramsLanguage();
 };
 
 void FilesTest::openKeepsColourOnlyForTheColourFormat_data() {
@@ -124,22 +169,22 @@ void FilesTest::openKeepsColourOnlyForTheColourFormat() {
     QFETCH(int, format);
     QFETCH(bool, monochrome);
     UiFixture ui;
-    ui.form().Options.KernoFormat = format;
+    ui.probe().Options.KernoFormat = format;
     const QString path = WriteColourBmp(ui.folder.filePath("glyph.bmp"), 10, 7);
-    const QString counterBefore = ui.form().Output.NameOfKerno;
+    const QString counterBefore = ui.probe().Output.NameOfKerno;
     AnswerNextFileDialog(path);
-    ui.form().TBItem5->trigger();
+    ui.probe().TBItem5->trigger();
 
     // The colour formats convert through the indexed form; the colours stay.
     QCOMPARE(ui.picture().Form() == PictureForm::Monochrome, monochrome);
     QCOMPARE(ui.picture().Width(), 10);
     QCOMPARE(ui.picture().Height(), 7);
     QCOMPARE(ui.picture().GetPixel(0, 0), monochrome ? 0 : 0xFF0000);
-    QCOMPARE(ui.form().Output.SourceName, path);
-    QCOMPARE(ui.form().Options.MRU.value(0), path);
-    QVERIFY(!ui.form().RichEdit2->toPlainText().isEmpty());
+    QCOMPARE(ui.probe().Output.SourceName, path);
+    QCOMPARE(ui.probe().Options.MRU.value(0), path);
+    QVERIFY(!ui.probe().RichEdit2->toPlainText().isEmpty());
     // A new source: the array name takes the next number.
-    QVERIFY(ui.form().Output.NameOfKerno != counterBefore);
+    QVERIFY(ui.probe().Output.NameOfKerno != counterBefore);
 }
 
 void FilesTest::recentListDropsItsOldestOfNine() {
@@ -147,13 +192,13 @@ void FilesTest::recentListDropsItsOldestOfNine() {
     for (int i = 1; i <= 9; ++i)
         ini += "MRU" + QByteArray::number(i) + "=/old/picture" + QByteArray::number(i) + ".bmp\n";
     UiFixture ui(ini);
-    QCOMPARE(ui.form().Options.MRU.size(), 9);
+    QCOMPARE(ui.probe().Options.MRU.size(), 9);
     ui.form().RebuildRecentFileMenu();
     QCOMPARE(RecentMenuTexts(ui.form()).value(0), QStringLiteral("&1 /old/picture1.bmp"));
 
     const QString path = WriteColourBmp(ui.folder.filePath("new.bmp"), 4, 4);
     ui.form().TBMRUList1Click(path);
-    const QStringList mru = ui.form().Options.MRU;
+    const QStringList mru = ui.probe().Options.MRU;
     QCOMPARE(mru.size(), 9);
     QCOMPARE(mru.first(), path);
     QCOMPARE(mru.last(), QStringLiteral("/old/picture8.bmp"));
@@ -162,19 +207,19 @@ void FilesTest::recentListDropsItsOldestOfNine() {
     QCOMPARE(menu.first(), QStringLiteral("&1 ") + path);
     QCOMPARE(menu.last(), QStringLiteral("&9 /old/picture8.bmp"));
     // The entries sit between the File menu's two separators.
-    const QList<QAction *> actions = ui.form().FileMenu->actions();
-    const qsizetype first = actions.indexOf(ui.form().MruSeparator) + 1;
+    const QList<QAction *> actions = ui.probe().FileMenu->actions();
+    const qsizetype first = actions.indexOf(ui.probe().MruSeparator) + 1;
     QCOMPARE(actions.value(first)->text(), menu.first());
     QVERIFY(actions.value(first + 9)->isSeparator());
 
     // Choosing an entry from the menu opens it and moves it to the top.
     ui.form().TBMRUList1Click(WriteColourBmp(ui.folder.filePath("other.bmp"), 4, 4));
     ui.form().FileWatch().RecentActions.value(1)->trigger();
-    QCOMPARE(ui.form().Options.MRU.first(), path);
-    QCOMPARE(ui.form().Output.SourceName, path);
+    QCOMPARE(ui.probe().Options.MRU.first(), path);
+    QCOMPARE(ui.probe().Output.SourceName, path);
 
     // Written back at closing.
-    const QStringList last = ui.form().Options.MRU;
+    const QStringList last = ui.probe().Options.MRU;
     ui.form().close();
     QCOMPARE(LoadSettings(ui.settingsPath).MRU, last);
 }
@@ -183,21 +228,21 @@ void FilesTest::failedLoadChangesNothing() {
     UiFixture ui;
     const QString good = WriteColourBmp(ui.folder.filePath("good.bmp"), 6, 3);
     ui.form().TBMRUList1Click(good);
-    const QString document = ui.form().RichEdit2->toPlainText();
+    const QString document = ui.probe().RichEdit2->toPlainText();
 
     const QString gone = ui.folder.filePath("gone.bmp");
     const QString junk = ui.folder.filePath("junk.png");
     QVERIFY(WriteFileBytes(junk, "no picture in here\n"));
     const QString cut = ui.folder.filePath("cut.bmp");
     QVERIFY(WriteFileBytes(cut, QByteArray("BM\x36\x01", 4)));
-    ui.form().Options.MRU.prepend(gone);
-    const QStringList mru = ui.form().Options.MRU;
+    ui.probe().Options.MRU.prepend(gone);
+    const QStringList mru = ui.probe().Options.MRU;
     for (const QString &bad : {gone, junk, cut}) {
         QVERIFY_THROWS_EXCEPTION(CoreError, ui.form().TBMRUList1Click(bad));
         QCOMPARE(ui.picture().Width(), 6);
-        QCOMPARE(ui.form().Output.SourceName, good);
-        QCOMPARE(ui.form().Options.MRU, mru); // the missing file's entry stays
-        QCOMPARE(ui.form().RichEdit2->toPlainText(), document);
+        QCOMPARE(ui.probe().Output.SourceName, good);
+        QCOMPARE(ui.probe().Options.MRU, mru); // the missing file's entry stays
+        QCOMPARE(ui.probe().RichEdit2->toPlainText(), document);
     }
 }
 
@@ -206,44 +251,44 @@ void FilesTest::watchReloadsAfterWriteAndAfterRename() {
     const QString path = WriteColourBmp(ui.folder.filePath("edited.bmp"), 8, 8);
     ui.form().TBMRUList1Click(path);
     // The first tick sees a stamp it has not seen yet and loads once more.
-    QVERIFY(WithinTicks(ui.form(), 2,
+    QVERIFY(WithinTicks(ui.probe(), 2,
                         [&] { return ui.form().FileWatch().LastFileAge == FileAge(path); }));
-    const QString name = ui.form().Output.NameOfKerno;
+    const QString name = ui.probe().Output.NameOfKerno;
 
     WriteColourBmp(path, 12, 5);
     Touch(path, 10);
-    QVERIFY(WithinTicks(ui.form(), 2, [&] { return ui.picture().Width() == 12; }));
-    QVERIFY(ui.form().RichEdit2->toPlainText().contains(QStringLiteral("12")));
+    QVERIFY(WithinTicks(ui.probe(), 2, [&] { return ui.picture().Width() == 12; }));
+    QVERIFY(ui.probe().RichEdit2->toPlainText().contains(QStringLiteral("12")));
     // A reload is no new source: the array keeps its name.
-    QCOMPARE(ui.form().Output.NameOfKerno, name);
+    QCOMPARE(ui.probe().Output.NameOfKerno, name);
 
     // Saved as a new file renamed over the old one.
     const QString temporary = WriteColourBmp(ui.folder.filePath("edited.tmp"), 7, 9);
     Touch(temporary, 20);
     QCOMPARE(std::rename(qPrintable(temporary), qPrintable(path)), 0);
-    QVERIFY(WithinTicks(ui.form(), 2, [&] { return ui.picture().Width() == 7; }));
+    QVERIFY(WithinTicks(ui.probe(), 2, [&] { return ui.picture().Width() == 7; }));
 
     // Cleared: changes are ignored; checked again: the next change is seen.
-    ui.form().Option2->CheckFileChange->setChecked(false);
+    ui.probe().Option2->CheckFileChange->setChecked(false);
     WriteColourBmp(path, 3, 3);
     Touch(path, 30);
-    WaitTicks(ui.form(), 2);
+    WaitTicks(ui.probe(), 2);
     QCOMPARE(ui.picture().Width(), 7);
-    ui.form().Option2->CheckFileChange->setChecked(true);
-    QVERIFY(WithinTicks(ui.form(), 2, [&] { return ui.picture().Width() == 3; }));
+    ui.probe().Option2->CheckFileChange->setChecked(true);
+    QVERIFY(WithinTicks(ui.probe(), 2, [&] { return ui.picture().Width() == 3; }));
 }
 
 void FilesTest::watchShowsAHalfWrittenFileOnce() {
     UiFixture ui;
     const QString path = WriteColourBmp(ui.folder.filePath("busy.bmp"), 8, 8);
     ui.form().TBMRUList1Click(path);
-    QVERIFY(WithinTicks(ui.form(), 2,
+    QVERIFY(WithinTicks(ui.probe(), 2,
                         [&] { return ui.form().FileWatch().LastFileAge == FileAge(path); }));
 
     QVERIFY(WriteFileBytes(path, QByteArray("BM\x36\x01", 4))); // cut off inside the header
     Touch(path, 10);
     MessageBoxCounter boxes;
-    WaitTicks(ui.form(), 3);
+    WaitTicks(ui.probe(), 3);
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY(boxes.texts.first().contains(path));
     QCOMPARE(ui.picture().Width(), 8);
@@ -251,13 +296,13 @@ void FilesTest::watchShowsAHalfWrittenFileOnce() {
     // Finished later: loaded at the next change of the stamp.
     WriteColourBmp(path, 5, 5);
     Touch(path, 20);
-    QVERIFY(WithinTicks(ui.form(), 2, [&] { return ui.picture().Width() == 5; }));
+    QVERIFY(WithinTicks(ui.probe(), 2, [&] { return ui.picture().Width() == 5; }));
     QCOMPARE(boxes.texts.size(), 1);
 }
 
 void FilesTest::watchTriesAHalfWrittenFileAgainBeforeSayingSo() {
     UiFixture ui;
-    ui.form().Timer1->stop(); // the ticks are given by hand
+    ui.probe().Timer1->stop(); // the ticks are given by hand
     const QString path = WriteColourBmp(ui.folder.filePath("slow.bmp"), 8, 8);
     ui.form().TBMRUList1Click(path);
     const QDateTime stamp = QDateTime::currentDateTime().addSecs(30);
@@ -288,31 +333,31 @@ void FilesTest::clipboardCopyAndPaste() {
     QClipboard *clipboard = QApplication::clipboard();
     ui.SetPicture(0, 5);
     clipboard->clear();
-    ui.form().TBItem11->trigger();
+    ui.probe().TBItem11->trigger();
     QVERIFY(!clipboard->mimeData() || !clipboard->mimeData()->hasImage());
 
     ui.SetPicture(9, 4, {{2, 1}});
-    ui.form().TBItem11->trigger();
+    ui.probe().TBItem11->trigger();
     QCOMPARE(clipboard->image().size(), QSize(9, 4));
     QCOMPARE(clipboard->image().pixelColor(2, 1), QColor(Qt::black));
 
     clipboard->setText(QStringLiteral("only text"));
-    const QString document = ui.form().RichEdit2->toPlainText();
-    ui.form().TBItem12->trigger();
+    const QString document = ui.probe().RichEdit2->toPlainText();
+    ui.probe().TBItem12->trigger();
     QCOMPARE(ui.picture().Width(), 9);
-    QVERIFY(ui.form().Output.SourceName.isEmpty());
-    QCOMPARE(ui.form().RichEdit2->toPlainText(), document);
+    QVERIFY(ui.probe().Output.SourceName.isEmpty());
+    QCOMPARE(ui.probe().RichEdit2->toPlainText(), document);
 
     QImage pasted(5, 3, QImage::Format_RGB32);
     pasted.fill(qRgb(250, 250, 200));
     pasted.setPixel(4, 2, qRgb(0, 90, 0));
     clipboard->setImage(pasted);
-    ui.form().TBItem12->trigger();
+    ui.probe().TBItem12->trigger();
     QCOMPARE(int(ui.picture().Form()), int(PictureForm::Monochrome));
     QCOMPARE(ui.picture().GetPixel(4, 2), 0);
     QCOMPARE(ui.picture().GetPixel(0, 0), 0xFFFFFF);
-    QCOMPARE(ui.form().Output.SourceName, QStringLiteral("From the Clipboard."));
-    QVERIFY(!ui.form().RichEdit2->toPlainText().isEmpty());
+    QCOMPARE(ui.probe().Output.SourceName, QStringLiteral("From the Clipboard."));
+    QVERIFY(!ui.probe().RichEdit2->toPlainText().isEmpty());
 }
 
 void FilesTest::saveWritesTheBmpInItsForm() {
@@ -320,17 +365,87 @@ void FilesTest::saveWritesTheBmpInItsForm() {
     ui.SetPicture(10, 3, {{9, 2}});
     const QString path = ui.folder.filePath("saved"); // the dialog adds ".bmp"
     AnswerNextFileDialog(path);
-    ui.form().TBItem6->trigger();
+    ui.probe().TBItem6->trigger();
     const QImage saved(path + QStringLiteral(".bmp"));
     QCOMPARE(saved.size(), QSize(10, 3));
     QCOMPARE(saved.depth(), 1);
     QCOMPARE(saved.pixelColor(9, 2), QColor(Qt::black));
-    QVERIFY(ui.form().Output.SourceName.isEmpty());
-    QVERIFY(ui.form().Options.MRU.isEmpty());
+    QVERIFY(ui.probe().Output.SourceName.isEmpty());
+    QVERIFY(ui.probe().Options.MRU.isEmpty());
 }
 
 // The program's own application object, so that an error escaping a timer
 // tick is shown by its handler as in the program.
+void FilesTest::pngOpensAndSaves() {
+    UiFixture ui;
+    const QString png = WritePng(ui.folder.filePath("bar.png"), BarWithAlpha());
+    ui.form().TBMRUList1Click(png);
+    QCOMPARE(Art(ui.picture()), QStringList({"......", ".####.", "......", "......"}));
+    QCOMPARE(ui.picture().Form(), PictureForm::Monochrome);
+    QCOMPARE(ui.probe().Output.SourceName, png);
+    QCOMPARE(ui.probe().Options.MRU.value(0), png);
+    QVERIFY(!ui.probe().RichEdit2->toPlainText().isEmpty());
+
+    // Saved under a .png name, the file is a PNG of the picture's form.
+    const QString saved = ui.folder.filePath("copy.png");
+    QTimer::singleShot(0, [saved] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QVERIFY(dialog->nameFilters().contains(QStringLiteral("PNG picture (*.png)")));
+        dialog->selectFile(saved);
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept checks the name
+    });
+    ui.form().TBItem6Click();
+    QImageReader reader(saved);
+    QCOMPARE(reader.format(), QByteArray("png"));
+    const QImage back = reader.read();
+    QCOMPARE(back.format(), QImage::Format_Mono);
+    QCOMPARE(back.pixel(1, 1), qRgb(0, 0, 0));
+    QCOMPARE(back.pixel(0, 1), qRgb(255, 255, 255));
+}
+
+void FilesTest::aDroppedFileOpensAsFileOpen() {
+    UiFixture ui;
+    const QString png = WritePng(ui.folder.filePath("dropped.png"), BarWithAlpha());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(png)});
+    const QPoint at = ui.form().rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&ui.form(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&ui.form(), &drop);
+    QCOMPARE(ui.picture().Width(), 6);
+    QCOMPARE(ui.probe().Output.SourceName, png);
+    QCOMPARE(ui.probe().Options.MRU.value(0), png);
+    QVERIFY(!ui.probe().RichEdit2->toPlainText().isEmpty());
+
+    // Text is no picture: the drag is refused.
+    QMimeData text;
+    text.setText(QStringLiteral("hello"));
+    QDragEnterEvent refused(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(&ui.form(), &refused);
+    QVERIFY(!refused.isAccepted());
+}
+
+void FilesTest::errorsOfFilesInTheProgramsLanguage() {
+    UiFixture ui;
+    const QString message = QStringLiteral("Cannot open \"/x/y.png\": not a picture file");
+    QCOMPARE(KernoApplication::LocalizedError(message), message);
+    ui.probe().LanguageSel->setCurrentIndex(0); // 简体中文
+    emit ui.probe().LanguageSel->activated(0);
+    QCOMPARE(KernoApplication::LocalizedError(message),
+             QStringLiteral("无法打开 \"/x/y.png\": not a picture file"));
+    QCOMPARE(KernoApplication::LocalizedError(QStringLiteral("Cannot save \"a\": full")),
+             QStringLiteral("无法保存 \"a\": full"));
+    // Qt's own buttons follow the language.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    ui.probe().LanguageSel->setCurrentIndex(1);
+    emit ui.probe().LanguageSel->activated(1);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
 int main(int argc, char **argv) {
     KernoApplication app(argc, argv);
     FilesTest test;

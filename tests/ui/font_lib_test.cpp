@@ -52,7 +52,7 @@ struct LibFixture : UiFixture {
                 inDialog(*shown);
             QTest::mouseClick(start ? shown->Button1 : shown->Button2, Qt::LeftButton);
         });
-        QTest::mouseClick(form().Button5, Qt::LeftButton);
+        QTest::mouseClick(probe().Button5, Qt::LeftButton);
     }
 
     // A BIN or TXT library of 16 x 16 cells.
@@ -98,15 +98,15 @@ class FontLibTest : public QObject {
 
 void FontLibTest::fillButtonsReplaceTheList() {
     LibFixture ui;
-    ui.form().TBItem20->trigger();
-    QCOMPARE(ui.form().Notebook1->currentIndex(), 2);
+    ui.probe().TBItem20->trigger();
+    QCOMPARE(ui.probe().Notebook1->currentIndex(), 2);
 
     QApplication::clipboard()->setText(QStringLiteral("A\nB"));
-    QTest::mouseClick(ui.form().Button3, Qt::LeftButton);
-    QCOMPARE(CharListText(*ui.form().RichEdit1), QStringLiteral("A\r\nB"));
+    QTest::mouseClick(ui.probe().Button3, Qt::LeftButton);
+    QCOMPARE(CharListText(*ui.probe().RichEdit1), QStringLiteral("A\r\nB"));
 
-    QTest::mouseClick(ui.form().Button4, Qt::LeftButton);
-    const QString gb2312 = CharListText(*ui.form().RichEdit1);
+    QTest::mouseClick(ui.probe().Button4, Qt::LeftButton);
+    const QString gb2312 = CharListText(*ui.probe().RichEdit1);
     QCOMPARE(gb2312.size(), 8178);
     QCOMPARE(gb2312.at((0xB0 - 0xA1) * 94 + (0xA1 - 0xA1)), QChar(0x554A)); // 啊 is B0A1
 
@@ -115,15 +115,15 @@ void FontLibTest::fillButtonsReplaceTheList() {
         if (QWidget *dialog = QApplication::activeModalWidget())
             dialog->close();
     });
-    QTest::mouseClick(ui.form().Button2, Qt::LeftButton);
-    QVERIFY(CharListText(*ui.form().RichEdit1).isEmpty());
+    QTest::mouseClick(ui.probe().Button2, Qt::LeftButton);
+    QVERIFY(CharListText(*ui.probe().RichEdit1).isEmpty());
 }
 
 void FontLibTest::emptyListIsRefused() {
     LibFixture ui;
     QString text;
     AnswerNextMessageBox(&text);
-    QTest::mouseClick(ui.form().Button5, Qt::LeftButton);
+    QTest::mouseClick(ui.probe().Button5, Qt::LeftButton);
     QCOMPARE(text, QStringLiteral("\" Input all characters box\" is empty, please click the left "
                                   "button \n to input characters."));
     QVERIFY(!ui.dialog().isVisible());
@@ -131,7 +131,7 @@ void FontLibTest::emptyListIsRefused() {
 
 void FontLibTest::dialogSamplesAndPreviews() {
     LibFixture ui;
-    ui.form().RichEdit1->setPlainText(QStringLiteral("i.W"));
+    ui.probe().RichEdit1->setPlainText(QStringLiteral("i.W"));
     int width = 0, height = 0;
     QString count, size, target, maxChar, minChar;
     QSize maxPreview, minPreview;
@@ -165,7 +165,7 @@ void FontLibTest::dialogSamplesAndPreviews() {
     WorkPicture expected;
     expected.ToMonochrome();
     LibCellSettings cell;
-    cell.render.font = ui.form().RenderFont;
+    cell.render.font = ui.probe().RenderFont;
     cell.align = LibAlign::TopLeft;
     cell.cellWidth = width;
     cell.cellHeight = height;
@@ -176,7 +176,7 @@ void FontLibTest::dialogSamplesAndPreviews() {
 
 void FontLibTest::typedWidthClearsAutoSizeUntilReopened() {
     LibFixture ui;
-    ui.form().RichEdit1->setPlainText(QStringLiteral("AB"));
+    ui.probe().RichEdit1->setPlainText(QStringLiteral("AB"));
     int sampled = 0;
     bool autoAfterTyping = true;
     QString sizeAfterTyping;
@@ -212,7 +212,7 @@ void FontLibTest::typedWidthClearsAutoSizeUntilReopened() {
 
 void FontLibTest::txtWithoutExportFileFallsBackToBin() {
     LibFixture ui;
-    ui.form().RichEdit1->setPlainText(QStringLiteral("AB"));
+    ui.probe().RichEdit1->setPlainText(QStringLiteral("AB"));
     bool asked = false;
     int format = -1;
     QString target;
@@ -234,32 +234,32 @@ void FontLibTest::txtWithoutExportFileFallsBackToBin() {
     QVERIFY(asked);
     QCOMPARE(format, int(LibFormat::Bin));
     QCOMPARE(target, QStringLiteral("New BIN file : ") + ui.binPath);
-    QVERIFY(ui.form().Options.FontFileName.isEmpty());
+    QVERIFY(ui.probe().Options.FontFileName.isEmpty());
 }
 
 void FontLibTest::binRunOfThreeCharacters() {
     LibFixture ui;
-    ui.form().RichEdit1->setPlainText(QStringLiteral("A1g"));
-    const int zoom = ui.form().Options.GZoom;
+    ui.probe().RichEdit1->setPlainText(QStringLiteral("A1g"));
+    const int zoom = ui.probe().Options.GZoom;
     ui.MakeFixedCells(LibFormat::Bin);
 
     const QByteArray library = FileBytes(ui.binPath);
     QCOMPARE(library.size(), 3 * 32);
     QVERIFY(library.mid(0, 32) != library.mid(32, 32));
     // The working picture holds the last cell; its record is the last one.
-    const std::vector<uint8_t> last = BinRecordBytes(ui.form().Options, ui.picture());
+    const std::vector<uint8_t> last = BinRecordBytes(ui.probe().Options, ui.picture());
     QCOMPARE(library.mid(64), QByteArray(reinterpret_cast<const char *>(last.data()), 32));
     // Back to idle.
-    QVERIFY(ui.form().Button5->isEnabled());
-    QVERIFY(!ui.form().Button6->isEnabled());
+    QVERIFY(ui.probe().Button5->isEnabled());
+    QVERIFY(!ui.probe().Button6->isEnabled());
     QVERIFY(!ui.form().FontLib().Gauge->isVisible());
-    QVERIFY(ui.form().Timer1->isActive());
-    QCOMPARE(ui.form().Options.GZoom, zoom);
+    QVERIFY(ui.probe().Timer1->isActive());
+    QCOMPARE(ui.probe().Options.GZoom, zoom);
 }
 
 void FontLibTest::fontFileFormatsWriteTheirFiles() {
     LibFixture ui;
-    ui.form().RichEdit1->setPlainText(QStringLiteral("Ag\n中"));
+    ui.probe().RichEdit1->setPlainText(QStringLiteral("Ag\n中"));
     FontLibState &state = ui.form().FontLib();
     state.GfxFontFile = ui.folder.filePath(QStringLiteral("font.h"));
     state.BdfFontFile = ui.folder.filePath(QStringLiteral("font.bdf"));
@@ -282,7 +282,7 @@ void FontLibTest::fontFileFormatsWriteTheirFiles() {
             QVERIFY(file.startsWith("STARTFONT 2.1\n"));
             QVERIFY(file.contains("CHARS 3\n")); // the line break is no glyph
         }
-        QVERIFY(ui.form().Button5->isEnabled());
+        QVERIFY(ui.probe().Button5->isEnabled());
         QVERIFY(!ui.form().FontLib().Gauge->isVisible());
     }
 }
@@ -291,7 +291,7 @@ void FontLibTest::fontFileFormatsWriteTheirFiles() {
 // --bdf with --cell does, and says what the cell clipped.
 void FontLibTest::bdfOfCellsTakesTheDialogsCell() {
     LibFixture ui;
-    ui.form().RichEdit1->setPlainText(QStringLiteral("AW."));
+    ui.probe().RichEdit1->setPlainText(QStringLiteral("AW."));
     FontLibState &state = ui.form().FontLib();
     state.BdfFontFile = ui.folder.filePath(QStringLiteral("cells.bdf"));
     bool enabledForBin = true;
@@ -309,8 +309,8 @@ void FontLibTest::bdfOfCellsTakesTheDialogsCell() {
     const QByteArray file = FileBytes(state.BdfFontFile);
     QVERIFY(file.contains("SPACING \"C\"\n"));
     QCOMPARE(file.count("BBX 6 5 0 "), 3);
-    QVERIFY2(ui.form().StatusPanel[1]->text().contains(QStringLiteral("; 6 x 5 cells: ")),
-             qPrintable(ui.form().StatusPanel[1]->text()));
+    QVERIFY2(ui.probe().StatusPanel[1]->text().contains(QStringLiteral("; 6 x 5 cells: ")),
+             qPrintable(ui.probe().StatusPanel[1]->text()));
 }
 
 void FontLibTest::stopMakeKeepsTheFinishedEntries_data() {
@@ -325,28 +325,28 @@ void FontLibTest::stopMakeKeepsTheFinishedEntries() {
     const QString exportFile = exportDir.filePath(QStringLiteral("lib.c"));
     QVERIFY(WriteFileBytes(exportFile, "kept\r\n"));
     LibFixture ui("[Option]\nFontFileName=" + exportFile.toUtf8() + "\n");
-    ui.form().RichEdit1->setPlainText(QString(200, u'A'));
+    ui.probe().RichEdit1->setPlainText(QString(200, u'A'));
     bool runningState = false;
     // "Stop make" clicked while the second character is made: the click is
     // handled when that character is finished.
     QProgressBar *gauge = ui.form().FontLib().Gauge;
-    ui.form().TBItem20->trigger(); // the run starts from the font library page
+    ui.probe().TBItem20->trigger(); // the run starts from the font library page
     QMetaObject::Connection stopper = connect(gauge, &QProgressBar::valueChanged, [&](int done) {
         if (done != 2)
             return;
-        runningState = !ui.form().Button5->isEnabled() && ui.form().Button6->isEnabled() &&
-                       gauge->isVisible() && !ui.form().Timer1->isActive() &&
-                       ui.form().Options.GZoom == 1 && ui.form().TrackBar1->value() == 23 &&
-                       ui.form().Edit5->text().contains(u'1') &&
-                       ui.form().Notebook1->currentIndex() == 2 &&
-                       ui.form().RichEdit1->isReadOnly() == (format == int(LibFormat::Txt));
-        QTimer::singleShot(0, [&ui] { QTest::mouseClick(ui.form().Button6, Qt::LeftButton); });
+        runningState = !ui.probe().Button5->isEnabled() && ui.probe().Button6->isEnabled() &&
+                       gauge->isVisible() && !ui.probe().Timer1->isActive() &&
+                       ui.probe().Options.GZoom == 1 && ui.probe().TrackBar1->value() == 23 &&
+                       ui.probe().Edit5->text().contains(u'1') &&
+                       ui.probe().Notebook1->currentIndex() == 2 &&
+                       ui.probe().RichEdit1->isReadOnly() == (format == int(LibFormat::Txt));
+        QTimer::singleShot(0, [&ui] { QTest::mouseClick(ui.probe().Button6, Qt::LeftButton); });
     });
     ui.MakeFixedCells(LibFormat(format));
     disconnect(stopper);
     QVERIFY(runningState);
-    QVERIFY(!ui.form().RichEdit1->isReadOnly());
-    const QString status = ui.form().StatusPanel[1]->text();
+    QVERIFY(!ui.probe().RichEdit1->isReadOnly());
+    const QString status = ui.probe().StatusPanel[1]->text();
     QVERIFY2(status.startsWith(
                  QStringLiteral("Stopped after 2 of 200 entries; the file keeps them; 16 x 16 ")),
              qPrintable(status));
@@ -362,13 +362,13 @@ void FontLibTest::stopMakeKeepsTheFinishedEntries() {
     QCOMPARE(lines.value(3), QStringLiteral("The library contains Fonts:200"));
     QCOMPARE(lines.count(QStringLiteral("/* A */")), 2);
     // The output pane holds the last character's document.
-    QVERIFY(lines.join(u'\n').endsWith(ui.form().RichEdit2->toPlainText() + u'\n'));
+    QVERIFY(lines.join(u'\n').endsWith(ui.probe().RichEdit2->toPlainText() + u'\n'));
 }
 
 void FontLibTest::nesFormatRefusesABinLibrary() {
     LibFixture ui;
-    ui.form().Options.KernoFormat = 5;
-    ui.form().RichEdit1->setPlainText(QStringLiteral("AB"));
+    ui.probe().Options.KernoFormat = 5;
+    ui.probe().RichEdit1->setPlainText(QStringLiteral("AB"));
     QString warning;
     ui.MakeFontLib([&warning](TAutoFontSetup &dialog) {
         dialog.FormatButtons->button(int(LibFormat::Bin))->click();
@@ -377,14 +377,14 @@ void FontLibTest::nesFormatRefusesABinLibrary() {
     QCOMPARE(warning, QStringLiteral("A BIN library needs a monochrome format.\nFor the NES and GBA "
                                      "formats, make a TXT library."));
     QVERIFY(!QFile::exists(ui.binPath));
-    QVERIFY(ui.form().Button5->isEnabled());
+    QVERIFY(ui.probe().Button5->isEnabled());
 }
 
 // The window's run goes through the same core call as kerno lib, so it gets the same
 // refusal of two outputs in one file: here a BIN library named Font.h and its header.
 void FontLibTest::headerOverItsLibraryIsRefusedAsOnTheCommandLine() {
     LibFixture ui;
-    ui.form().RichEdit1->setPlainText(QStringLiteral("AB"));
+    ui.probe().RichEdit1->setPlainText(QStringLiteral("AB"));
     const QString bin = ui.folder.filePath(QStringLiteral("Font.h"));
     ui.form().FontLib().BinFile = bin;
     QString warning;
@@ -397,23 +397,23 @@ void FontLibTest::headerOverItsLibraryIsRefusedAsOnTheCommandLine() {
                                      "would overwrite the other")
                           .arg(bin));
     QVERIFY(!QFile::exists(bin));
-    QVERIFY(ui.form().Button5->isEnabled());
+    QVERIFY(ui.probe().Button5->isEnabled());
     QVERIFY(!ui.form().FontLib().Gauge->isVisible());
 }
 
 void FontLibTest::closingTheWindowEndsTheRun() {
     LibFixture ui;
-    ui.form().RichEdit1->setPlainText(QString(100, u'A'));
+    ui.probe().RichEdit1->setPlainText(QString(100, u'A'));
     connect(ui.form().FontLib().Gauge, &QProgressBar::valueChanged, [&ui](int done) {
         if (done == 3)
             ui.form().close(); // the picture goes with the window's closing
     });
-    const int zoom = ui.form().Options.GZoom;
-    const QString counter = ui.form().Output.NameOfKerno;
+    const int zoom = ui.probe().Options.GZoom;
+    const QString counter = ui.probe().Output.NameOfKerno;
     ui.MakeFixedCells(LibFormat::Bin);
     QCOMPARE(FileBytes(ui.binPath).size(), 3 * 32);
-    QVERIFY(!ui.form().WorkBmp);
-    QVERIFY(!ui.form().Timer1->isActive());
+    QVERIFY(!ui.probe().WorkBmp);
+    QVERIFY(!ui.probe().Timer1->isActive());
     // The settings keep the zoom and the counter of before the run.
     const Settings saved = LoadSettings(ui.settingsPath);
     QCOMPARE(saved.GZoom, zoom);
@@ -422,15 +422,15 @@ void FontLibTest::closingTheWindowEndsTheRun() {
 
 void FontLibTest::unwritableLibraryLeavesTheWindowIdle() {
     LibFixture ui;
-    ui.form().RichEdit1->setPlainText(QStringLiteral("AB"));
+    ui.probe().RichEdit1->setPlainText(QStringLiteral("AB"));
     const QString blocker = ui.folder.filePath(QStringLiteral("file"));
     QVERIFY(WriteFileBytes(blocker, QByteArray()));
     ui.form().FontLib().BinFile = blocker + QStringLiteral("/Font.dat");
     QVERIFY_THROWS_EXCEPTION(CoreError, ui.form().RunFontLib(RenderSettings()));
-    QVERIFY(ui.form().Button5->isEnabled());
-    QVERIFY(!ui.form().Button6->isEnabled());
+    QVERIFY(ui.probe().Button5->isEnabled());
+    QVERIFY(!ui.probe().Button6->isEnabled());
     QVERIFY(!ui.form().FontLib().Gauge->isVisible());
-    QVERIFY(ui.form().Timer1->isActive());
+    QVERIFY(ui.probe().Timer1->isActive());
 }
 
 // The whole list is measured beside the dialog. Under Auto Size a glyph the sampled
@@ -439,7 +439,7 @@ void FontLibTest::unwritableLibraryLeavesTheWindowIdle() {
 void FontLibTest::autoSizeTakesTheCellThatHoldsEveryGlyph() {
     LibFixture ui;
     const QString list = QString(60, u'.') + QStringLiteral("W");
-    ui.form().RichEdit1->setPlainText(list);
+    ui.probe().RichEdit1->setPlainText(list);
     QSize settled, taken;
     QString note;
     ui.MakeFontLib(
@@ -463,7 +463,7 @@ void FontLibTest::autoSizeTakesTheCellThatHoldsEveryGlyph() {
         },
         false);
     LibCellSettings cell;
-    cell.render.font = ui.form().RenderFont;
+    cell.render.font = ui.probe().RenderFont;
     cell.align = LibAlign::TopLeft;
     const CellFit holding = LibListFit::Measure(list, cell).Holding();
     QCOMPARE(settled, QSize(holding.width, holding.height));
@@ -477,7 +477,7 @@ void FontLibTest::autoSizeTakesTheCellThatHoldsEveryGlyph() {
 
 void FontLibTest::headerBoxWritesTheHeaderAndTheRunSaysWhatItClipped() {
     LibFixture ui;
-    ui.form().RichEdit1->setPlainText(QStringLiteral("AW."));
+    ui.probe().RichEdit1->setPlainText(QStringLiteral("AW."));
     ui.MakeFontLib([](TAutoFontSetup &dialog) {
         dialog.FormatButtons->button(int(LibFormat::Bin))->click();
         dialog.HeaderCheck->setChecked(true);
@@ -487,14 +487,14 @@ void FontLibTest::headerBoxWritesTheHeaderAndTheRunSaysWhatItClipped() {
     const QByteArray header = FileBytes(ui.folder.filePath(QStringLiteral("Font.h")));
     QVERIFY(header.contains("#define FONT_RECORD_COUNT 3u"));
     QVERIFY(header.contains("static inline long font_record(uint32_t code)"));
-    QVERIFY(ui.form().StatusPanel[1]->text().startsWith(QStringLiteral("4 x 4 cells: ")));
-    QVERIFY(ui.form().StatusPanel[1]->text().contains(QStringLiteral("3 records: ")));
+    QVERIFY(ui.probe().StatusPanel[1]->text().startsWith(QStringLiteral("4 x 4 cells: ")));
+    QVERIFY(ui.probe().StatusPanel[1]->text().contains(QStringLiteral("3 records: ")));
 }
 
 // The fit note, the header box and the run's closing line switch language with the rest.
 void FontLibTest::dialogNoteAndClosingLinesFollowTheLanguage() {
     LibFixture ui;
-    ui.form().RichEdit1->setPlainText(QStringLiteral("AW."));
+    ui.probe().RichEdit1->setPlainText(QStringLiteral("AW."));
     QString note;
     QString header;
     ui.MakeFontLib([&](TAutoFontSetup &dialog) {
@@ -507,7 +507,7 @@ void FontLibTest::dialogNoteAndClosingLinesFollowTheLanguage() {
         note = dialog.FitNote->findChild<QLabel *>()->text();
         header = dialog.HeaderCheck->text();
     });
-    const QString closing = ui.form().StatusPanel[1]->text();
+    const QString closing = ui.probe().StatusPanel[1]->text();
     DM()->LanguageAll->SetActiveLanguage(kEnglish);
     QVERIFY2(note.startsWith(QStringLiteral("4×4 裁切了")) &&
                  note.contains(QStringLiteral("能放下全部")),
@@ -522,7 +522,7 @@ void FontLibTest::dialogNoteAndClosingLinesFollowTheLanguage() {
 // either language; the Part's own size line stays as it was.
 void FontLibTest::sizeEstimateMatchesTheRunAndFollowsTheLanguage() {
     LibFixture ui;
-    ui.form().RichEdit1->setPlainText(QStringLiteral("AW.i"));
+    ui.probe().RichEdit1->setPlainText(QStringLiteral("AW.i"));
     QString estimate;
     QString chinese;
     QString sizeLine;
@@ -537,7 +537,7 @@ void FontLibTest::sizeEstimateMatchesTheRunAndFollowsTheLanguage() {
         chinese = dialog.SizeNote->text();
         DM()->LanguageAll->SetActiveLanguage(kEnglish);
     });
-    const QString closing = ui.form().StatusPanel[1]->text();
+    const QString closing = ui.probe().StatusPanel[1]->text();
     const QString prefix = QStringLiteral("Estimate for ");
     QVERIFY2(estimate.startsWith(prefix + QStringLiteral("4 records: 96 bytes raw, ")),
              qPrintable(estimate));
@@ -551,31 +551,32 @@ void FontLibTest::sizeEstimateMatchesTheRunAndFollowsTheLanguage() {
 // picture, the character input, the document, the status bar and the undo stack.
 void FontLibTest::cancelLeavesTheWindowAsItWas() {
     LibFixture ui;
-    ui.form().RichEdit1->setPlainText(QStringLiteral("i.W"));
+    ui.probe().RichEdit1->setPlainText(QStringLiteral("i.W"));
     ui.SetPicture(7, 5, {{1, 1}, {5, 3}});
     {
-        const QSignalBlocker block(ui.form().ComboBox1);
-        ui.form().ComboBox1->setEditText(QStringLiteral("Ab"));
+        const QSignalBlocker block(ui.probe().ComboBox1);
+        ui.probe().ComboBox1->setEditText(QStringLiteral("Ab"));
     }
-    ui.form().Output.InputText = QStringLiteral("Ab");
-    ui.form().StatusPanel[1]->setText(QStringLiteral("before"));
+    ui.probe().Output.InputText = QStringLiteral("Ab");
+    ui.probe().StatusPanel[1]->setText(QStringLiteral("before"));
     const QImage picture = ui.picture().Image();
-    const QString pane = ui.form().RichEdit2->toPlainText();
+    const QString pane = ui.probe().RichEdit2->toPlainText();
     const int undoSteps = ui.form().UndoStack().count();
     bool drawn = false;
     ui.MakeFontLib(
         [&](TAutoFontSetup &dialog) {
             dialog.AlignButtons->button(int(LibAlign::Center))->click();
             dialog.UpDown1->SetPosition(20);
-            drawn = ui.picture().Image() != picture && ui.form().ComboBox1->currentText().isEmpty();
+            drawn =
+                ui.picture().Image() != picture && ui.probe().ComboBox1->currentText().isEmpty();
         },
         false);
     QVERIFY2(drawn, "the dialog showed its sample in the window");
     QCOMPARE(ui.picture().Image(), picture);
-    QCOMPARE(ui.form().ComboBox1->currentText(), QStringLiteral("Ab"));
-    QCOMPARE(ui.form().Output.InputText, QStringLiteral("Ab"));
-    QCOMPARE(ui.form().RichEdit2->toPlainText(), pane);
-    QCOMPARE(ui.form().StatusPanel[1]->text(), QStringLiteral("before"));
+    QCOMPARE(ui.probe().ComboBox1->currentText(), QStringLiteral("Ab"));
+    QCOMPARE(ui.probe().Output.InputText, QStringLiteral("Ab"));
+    QCOMPARE(ui.probe().RichEdit2->toPlainText(), pane);
+    QCOMPARE(ui.probe().StatusPanel[1]->text(), QStringLiteral("before"));
     QCOMPARE(ui.form().UndoStack().count(), undoSteps);
 }
 
@@ -583,7 +584,7 @@ void FontLibTest::cancelLeavesTheWindowAsItWas() {
 // as the run makes its cells; they were left blank.
 void FontLibTest::typedCellSizeRedrawsThePreviews() {
     LibFixture ui;
-    ui.form().RichEdit1->setPlainText(QStringLiteral("i.W"));
+    ui.probe().RichEdit1->setPlainText(QStringLiteral("i.W"));
     ui.MakeFontLib(
         [&ui](TAutoFontSetup &dialog) {
             dialog.AlignButtons->button(int(LibAlign::BottomRight))->click();
@@ -594,7 +595,7 @@ void FontLibTest::typedCellSizeRedrawsThePreviews() {
             }
             QCOMPARE(QSize(dialog.CellWidth(), dialog.CellHeight()), QSize(17, 17));
             LibCellSettings cell;
-            cell.render.font = ui.form().RenderFont;
+            cell.render.font = ui.probe().RenderFont;
             cell.align = LibAlign::BottomRight;
             cell.cellWidth = 17;
             cell.cellHeight = 17;
@@ -631,13 +632,13 @@ void FontLibTest::typedCellSizeRedrawsThePreviews() {
 void FontLibTest::startBeforeTheMeasureTakesTheHoldingCell() {
     LibFixture ui;
     const QString list = QString(60, u'.') + QStringLiteral("W");
-    ui.form().RichEdit1->setPlainText(list);
+    ui.probe().RichEdit1->setPlainText(list);
     ui.MakeFontLib([](TAutoFontSetup &dialog) {
         dialog.FormatButtons->button(int(LibFormat::Bin))->click();
         dialog.AlignButtons->button(int(LibAlign::TopLeft))->click();
     });
     LibCellSettings cell;
-    cell.render.font = ui.form().RenderFont;
+    cell.render.font = ui.probe().RenderFont;
     cell.align = LibAlign::TopLeft;
     const CellFit holding = LibListFit::Measure(list, cell).Holding();
     QCOMPARE(FileBytes(ui.binPath).size(), 61 * ((holding.width + 7) / 8) * holding.height);
@@ -648,11 +649,11 @@ void FontLibTest::startBeforeTheMeasureTakesTheHoldingCell() {
 // The dialog keeps its width whatever its lines say.
 void FontLibTest::fontFilesDisableTheCellAndTheDialogKeepsItsWidth() {
     LibFixture ui;
-    ui.form().RichEdit1->setPlainText(QStringLiteral("AW."));
+    ui.probe().RichEdit1->setPlainText(QStringLiteral("AW."));
     FontLibState &state = ui.form().FontLib();
     state.GfxFontFile = ui.folder.filePath(QStringLiteral("font.h"));
     state.BdfFontFile = ui.folder.filePath(QString(200, u'b') + QStringLiteral(".bdf"));
-    ui.form().Options.FontFileName = ui.folder.filePath(QStringLiteral("lib.c"));
+    ui.probe().Options.FontFileName = ui.folder.filePath(QStringLiteral("lib.c"));
     ui.MakeFontLib(
         [](TAutoFontSetup &dialog) {
             const int width = dialog.width();

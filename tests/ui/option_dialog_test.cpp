@@ -15,8 +15,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +36,23 @@ void WhileModal(std::function<void(QWidget *)> whileOpen) {
         QVERIFY(modal);
         whileOpen(modal);
     });
+}
+
+// Clicks a check box or radio button where a user does: on its box or its text.
+// Such a button takes clicks only there, while its layout may stretch it far
+// wider, so the middle of the widget can be empty space.
+void ClickBox(QAbstractButton *button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    const QStyle::SubElement clickArea = qobject_cast<QRadioButton *>(button)
+                                             ? QStyle::SE_RadioButtonClickRect
+                                             : QStyle::SE_CheckBoxClickRect;
+    const QRect area = button->style()->subElementRect(clickArea, &option, button);
+    QVERIFY(!area.isEmpty());
+    QTest::mouseClick(button, Qt::LeftButton, {}, area.center());
 }
 
 QImage Rgb(const QImage &image) {
@@ -66,18 +86,18 @@ void OptionDialogTest::okWritesEveryOption() {
     Settings settings;
     settings.KernoCompress = true; // the box shows it, and clearing the box clears it
     WhileModal([&](QWidget *) {
-        QTest::mouseClick(dialog.NotesButtons->button(2), Qt::LeftButton);
-        QTest::mouseClick(dialog.AutoNameCheck, Qt::LeftButton);
+        ClickBox(dialog.NotesButtons->button(2));
+        ClickBox(dialog.AutoNameCheck);
         dialog.ArrayNameEdit->selectAll();
         QTest::keyClicks(dialog.ArrayNameEdit, "const char Glyph7x9"); // taken as typed
         dialog.FormatList->setCurrentIndex(3);
-        QTest::mouseClick(dialog.TxtFormatButtons->button(1), Qt::LeftButton);
+        ClickBox(dialog.TxtFormatButtons->button(1));
         dialog.ExportFileEdit->setText(QStringLiteral("/tmp/font.C"));
         dialog.WidthEdit->setValue(20);
         dialog.HeightEdit->setValue(12);
-        QTest::mouseClick(dialog.CheckWidthBox, Qt::LeftButton);
+        ClickBox(dialog.CheckWidthBox);
         QVERIFY(dialog.CompressCheck->isChecked());
-        QTest::mouseClick(dialog.CompressCheck, Qt::LeftButton);
+        ClickBox(dialog.CompressCheck);
         QCOMPARE(resizes.count(), 0); // not immediate: nothing resized before OK
         QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
     });
@@ -106,11 +126,11 @@ void OptionDialogTest::cancelKeepsOptionsButNotImmediateSizes() {
     const Settings before = settings;
     dialog.ShowPage(TOption2::GraphicsPageIndex);
     WhileModal([&](QWidget *) {
-        QTest::mouseClick(dialog.NotesButtons->button(0), Qt::LeftButton);
+        ClickBox(dialog.NotesButtons->button(0));
         dialog.FormatList->setCurrentIndex(1);
         dialog.WidthEdit->setValue(30);
         QCOMPARE(resizes.count(), 0);
-        QTest::mouseClick(dialog.ImmediateCheck, Qt::LeftButton); // applies 30 x 8 at once
+        ClickBox(dialog.ImmediateCheck);                          // applies 30 x 8 at once
         dialog.HeightEdit->setValue(9);                           // and 30 x 9
         QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
     });
@@ -302,7 +322,7 @@ void OptionDialogTest::okKeepsCompressionAsTheBoxShows() {
     WhileModal([&](QWidget *) {
         QCOMPARE(dialog.CompressCheck->isChecked(), stored);
         if (click)
-            QTest::mouseClick(dialog.CompressCheck, Qt::LeftButton);
+            ClickBox(dialog.CompressCheck);
         QTest::mouseClick(dialog.OKButton, Qt::LeftButton);
     });
     QVERIFY(dialog.Execute(settings, QSize(8, 8), QPoint()));

@@ -3,9 +3,28 @@
 
 #include "paint_box.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSlider>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QUndoStack>
+#include <QUrl>
 
 namespace {
 
@@ -38,6 +57,7 @@ class ToolPanelTest : public QObject {
     void outlineHollowsASquare();
     void heldMoveRepeatsAfterTwentyTicks();
     void anyMouseButtonStartsTheRepetition();
+    void doubleClickOnAMoveButtonRepeats();
 };
 
 void ToolPanelTest::buttonEffect_data() {
@@ -75,7 +95,7 @@ void ToolPanelTest::buttonEffect() {
     QCOMPARE(InkPixels(ui.picture()), ink);
     QCOMPARE(ui.picture().Form(), PictureForm::Monochrome);
     // The views follow at once.
-    QCOMPARE(ui.form().PBox->size(), size * ui.form().Options.GZoom);
+    QCOMPARE(ui.probe().PBox->size(), size * ui.probe().Options.GZoom);
 }
 
 void ToolPanelTest::pushDecidesWhatHappensAtTheEdges_data() {
@@ -105,8 +125,8 @@ void ToolPanelTest::pushDecidesWhatHappensAtTheEdges() {
     QFETCH(QSize, size);
     QFETCH(QList<QPoint>, ink);
     UiFixture ui;
-    QVERIFY(ui.form().CheckBox1->isChecked());
-    ui.form().CheckBox1->setChecked(push);
+    QVERIFY(ui.probe().CheckBox1->isChecked());
+    ui.probe().CheckBox1->setChecked(push);
     ui.SetPicture(8, 6, {start});
     QTest::mouseClick(Button(ui, button), Qt::LeftButton);
     QCOMPARE(QSize(ui.picture().Width(), ui.picture().Height()), size);
@@ -132,13 +152,13 @@ void ToolPanelTest::outlineHollowsASquare() {
 
 void ToolPanelTest::heldMoveRepeatsAfterTwentyTicks() {
     UiFixture ui;
-    ui.form().CheckBox1->setChecked(false);
+    ui.probe().CheckBox1->setChecked(false);
     ui.SetPicture(30, 3, {{2, 1}});
     QToolButton *right = Button(ui, QStringLiteral("SpeedButton4"));
     QTest::mousePress(right, Qt::LeftButton);
-    QCOMPARE(ui.form().RepeatDir, uint8_t(4));
-    QVERIFY(ui.form().Timer2->isActive());
-    QCOMPARE(ui.form().Timer2->interval(), 20);
+    QCOMPARE(ui.probe().RepeatDir, uint8_t(4));
+    QVERIFY(ui.probe().Timer2->isActive());
+    QCOMPARE(ui.probe().Timer2->interval(), 20);
     for (int tick = 1; tick < 20; ++tick)
         ui.form().Timer2Timer();
     QCOMPARE(InkPixels(ui.picture()), OnePixel(2, 1));
@@ -149,8 +169,8 @@ void ToolPanelTest::heldMoveRepeatsAfterTwentyTicks() {
     QCOMPARE(InkPixels(ui.picture()), OnePixel(5, 1));
     // Releasing stops it; the click the release makes moves once more.
     QTest::mouseRelease(right, Qt::LeftButton);
-    QCOMPARE(ui.form().RepeatDir, uint8_t(0));
-    QVERIFY(!ui.form().Timer2->isActive());
+    QCOMPARE(ui.probe().RepeatDir, uint8_t(0));
+    QVERIFY(!ui.probe().Timer2->isActive());
     QCOMPARE(InkPixels(ui.picture()), OnePixel(6, 1));
     ui.form().Timer2Timer();
     QCOMPARE(InkPixels(ui.picture()), OnePixel(6, 1));
@@ -166,11 +186,23 @@ void ToolPanelTest::anyMouseButtonStartsTheRepetition() {
     for (const auto &move : moves) {
         QToolButton *button = Button(ui, QString::fromLatin1(move.button));
         QTest::mousePress(button, Qt::RightButton);
-        QCOMPARE(ui.form().RepeatDir, move.dir);
-        QCOMPARE(ui.form().RepeatDelay, uint8_t(20));
+        QCOMPARE(ui.probe().RepeatDir, move.dir);
+        QCOMPARE(ui.probe().RepeatDelay, uint8_t(20));
         QTest::mouseRelease(button, Qt::RightButton);
-        QCOMPARE(ui.form().RepeatDir, uint8_t(0));
+        QCOMPARE(ui.probe().RepeatDir, uint8_t(0));
     }
+}
+
+void ToolPanelTest::doubleClickOnAMoveButtonRepeats() {
+    UiFixture ui;
+    // The second press of a double click comes as a double-click event.
+    QMouseEvent press(QEvent::MouseButtonDblClick, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(ui.probe().SpeedButton2, &press);
+    QCOMPARE(ui.probe().RepeatDir, uint8_t(2)); // "Move top"
+    QVERIFY(ui.probe().Timer2->isActive());
+    QTest::mouseRelease(ui.probe().SpeedButton2, Qt::LeftButton);
+    QCOMPARE(ui.probe().RepeatDir, uint8_t(0));
 }
 
 QTEST_MAIN(ToolPanelTest)

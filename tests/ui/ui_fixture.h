@@ -2,6 +2,7 @@
 // The shown windows, with the working picture at hand.
 
 #include "picture/work_picture.h"
+#include "support/main_window_probe.h"
 #include "support/shown_windows.h"
 
 #include <QApplication>
@@ -14,7 +15,8 @@
 struct UiFixture : ShownWindows {
     using ShownWindows::ShownWindows;
 
-    WorkPicture &picture() { return *windows->Form1.WorkBmp; }
+    TForm1Probe probe() { return TForm1Probe(form()); }
+    WorkPicture &picture() { return *probe().WorkBmp; }
 
     // A monochrome picture of the size, all white, with the listed pixels black.
     void SetPicture(int width, int height, std::initializer_list<QPoint> ink = {}) {

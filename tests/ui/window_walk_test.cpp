@@ -1,7 +1,7 @@
 // A new user's walk through the window: undo over New and Decode, undo that
 // puts back what the document is made from, the one source a document names,
 // the news of a document made out of sight, the picture dialogs, the texts of
-// both languages and the window's place on a small screen.
+// both languages, the heading targets and the window's place on a small screen.
 #include "ui_fixture.h"
 
 #include "kerno_application.h"
@@ -42,7 +42,7 @@ QStringList Art(const WorkPicture &picture) {
 
 // The source line of the document "Make font data" makes now.
 QString SourceLine(UiFixture &ui) {
-    ui.form().MakeFontItem->trigger();
+    ui.probe().MakeFontItem->trigger();
     for (const QString &line : ui.form().DocumentLines())
         if (line.startsWith(kSourceNote))
             return line.mid(kSourceNote.size());
@@ -70,8 +70,8 @@ template <typename Dialog, typename Answer> void AnswerNext(Answer answer) {
 }
 
 void SwitchLanguage(UiFixture &ui, int index) {
-    ui.form().LanguageSel->setCurrentIndex(index);
-    emit ui.form().LanguageSel->activated(index);
+    ui.probe().LanguageSel->setCurrentIndex(index);
+    emit ui.probe().LanguageSel->activated(index);
 }
 
 } // namespace
@@ -87,6 +87,7 @@ class WindowWalkTest : public QObject {
     void copyAndPasteAreUnderEditAsWell();
     void openStartsOnPicturesAndSaveProposesTheSource();
     void chineseFileErrorsAndFiltersAndViewTexts();
+    void aHeadingTargetSetsTheHeading();
     void theWindowFitsItsScreen();
 };
 
@@ -103,26 +104,26 @@ void WindowWalkTest::newIsOneStepToTheSizeChosen() {
     ui.form().NewPicClick();
     QCOMPARE(Art(ui.picture()), QStringList({".....", ".....", "....."}));
     QCOMPARE(ui.form().UndoStack().count(), 1);
-    ui.form().UndoItem->trigger();
+    ui.probe().UndoItem->trigger();
     QCOMPARE(Art(ui.picture()), before); // not the 0 x 0 picture between
-    QVERIFY(!ui.form().UndoItem->isEnabled());
-    ui.form().RedoItem->trigger();
+    QVERIFY(!ui.probe().UndoItem->isEnabled());
+    ui.probe().RedoItem->trigger();
     QCOMPARE(ui.picture().Width(), 5);
 }
 
 void WindowWalkTest::decodeIsOneStep() {
     UiFixture ui;
     ui.SetPicture(8, 2, {{0, 0}, {7, 1}});
-    ui.form().MakeFontItem->trigger();
+    ui.probe().MakeFontItem->trigger();
     QApplication::clipboard()->setText(ui.form().DocumentLines().join(u'\n'));
     ui.SetPicture(3, 3, {{1, 1}});
     ui.form().UndoStack().clear();
     ui.form().DecodeClick();
     QCOMPARE(Art(ui.picture()), QStringList({"#.......", ".......#"}));
     QCOMPARE(ui.form().UndoStack().count(), 1);
-    ui.form().UndoItem->trigger();
+    ui.probe().UndoItem->trigger();
     QCOMPARE(Art(ui.picture()), QStringList({"...", ".#.", "..."}));
-    ui.form().RedoItem->trigger();
+    ui.probe().RedoItem->trigger();
     QCOMPARE(Art(ui.picture()), QStringList({"#.......", ".......#"}));
     // The decoded picture names no file: the next document quotes nothing.
     QCOMPARE(SourceLine(ui), QString());
@@ -131,30 +132,31 @@ void WindowWalkTest::decodeIsOneStep() {
 void WindowWalkTest::undoPutsBackTheSourceAndTheSizeFields() {
     UiFixture ui;
     TForm1 &form = ui.form();
-    form.ComboBox1->setEditText(QStringLiteral("A"));
-    const int widthOfA = form.AutoFontWidth->Position();
+    TForm1Probe probe = ui.probe();
+    probe.ComboBox1->setEditText(QStringLiteral("A"));
+    const int widthOfA = probe.AutoFontWidth->Position();
     const QStringList artOfA = Art(ui.picture());
     QVERIFY(widthOfA > 0);
     const QString png = WriteBarPng(ui.folder.filePath(QStringLiteral("bar.png")));
     form.TBMRUList1Click(png);
-    form.ComboBox1->setEditText(QStringLiteral("W")); // a new glyph: source is the box again
+    probe.ComboBox1->setEditText(QStringLiteral("W")); // a new glyph: source is the box again
     QCOMPARE(SourceLine(ui), QStringLiteral("W"));
 
-    form.UndoItem->trigger(); // back to the file
+    probe.UndoItem->trigger(); // back to the file
     QCOMPARE(Art(ui.picture()), QStringList({"......", ".####.", "......", "......"}));
-    QCOMPARE(form.Output.SourceName, png);
-    QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("A"));
+    QCOMPARE(probe.Output.SourceName, png);
+    QCOMPARE(probe.ComboBox1->currentText(), QStringLiteral("A"));
     QCOMPARE(SourceLine(ui), png);
 
-    form.UndoItem->trigger(); // back to the glyph A, its size fields with it
+    probe.UndoItem->trigger(); // back to the glyph A, its size fields with it
     QCOMPARE(Art(ui.picture()), artOfA);
-    QVERIFY(form.Output.SourceName.isEmpty());
-    QCOMPARE(form.AutoFontWidth->Position(), widthOfA);
+    QVERIFY(probe.Output.SourceName.isEmpty());
+    QCOMPARE(probe.AutoFontWidth->Position(), widthOfA);
     QCOMPARE(SourceLine(ui), QStringLiteral("A"));
 
-    form.RedoItem->trigger();
-    form.RedoItem->trigger();
-    QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("W"));
+    probe.RedoItem->trigger();
+    probe.RedoItem->trigger();
+    QCOMPARE(probe.ComboBox1->currentText(), QStringLiteral("W"));
     QCOMPARE(SourceLine(ui), QStringLiteral("W"));
     // Putting the state back made no step of its own.
     QCOMPARE(form.UndoStack().index(), form.UndoStack().count());
@@ -163,7 +165,8 @@ void WindowWalkTest::undoPutsBackTheSourceAndTheSizeFields() {
 void WindowWalkTest::aDocumentNamesOneSource() {
     UiFixture ui;
     TForm1 &form = ui.form();
-    form.ComboBox1->setEditText(QStringLiteral("中"));
+    TForm1Probe probe = ui.probe();
+    probe.ComboBox1->setEditText(QStringLiteral("中"));
     QCOMPARE(SourceLine(ui), QStringLiteral("中"));
     const QString png = WriteBarPng(ui.folder.filePath(QStringLiteral("ring.png")));
     form.TBMRUList1Click(png);
@@ -177,34 +180,34 @@ void WindowWalkTest::aDocumentNamesOneSource() {
         options->accept();
     });
     form.NewPicClick();
-    QTest::mouseClick(form.PBox, Qt::LeftButton, {}, QPoint(1, 1)); // a drawn picture
+    QTest::mouseClick(probe.PBox, Qt::LeftButton, {}, QPoint(1, 1)); // a drawn picture
     QCOMPARE(SourceLine(ui), QString());
 }
 
 void WindowWalkTest::makingOutOfSightSaysWhatWasMadeAndWhere() {
     UiFixture ui;
-    TForm1 &form = ui.form();
+    TForm1Probe probe = ui.probe();
     ui.SetPicture(16, 16, {{3, 3}});
-    QCOMPARE(form.Notebook1->currentIndex(), 1);
-    form.MakeFontItem->trigger(); // F5
-    QCOMPARE(form.Notebook1->currentIndex(), 1);
-    QCOMPARE(form.StatusPanel[1]->text(),
+    QCOMPARE(probe.Notebook1->currentIndex(), 1);
+    probe.MakeFontItem->trigger(); // F5
+    QCOMPARE(probe.Notebook1->currentIndex(), 1);
+    QCOMPARE(probe.StatusPanel[1]->text(),
              QStringLiteral("Bmp001: 32 bytes, on \"One font data output\" "
                             "(click that tab to see it)"));
-    QVERIFY(form.StatusPanel[1]->toolTip().contains(QStringLiteral("/32Byte")));
+    QVERIFY(probe.StatusPanel[1]->toolTip().contains(QStringLiteral("/32Byte")));
     // With the page in front, the status is the format and size, as always.
-    form.MakeFontButton->trigger();
-    QCOMPARE(form.StatusPanel[1]->text(), form.Output.StatusText);
+    probe.MakeFontButton->trigger();
+    QCOMPARE(probe.StatusPanel[1]->text(), probe.Output.StatusText);
 }
 
 void WindowWalkTest::copyAndPasteAreUnderEditAsWell() {
     UiFixture ui;
-    for (QMenu *menu : {ui.form().EditMenu, ui.form().ToolsMenu}) {
-        QVERIFY(menu->actions().contains(ui.form().TBItem4));
-        QVERIFY(menu->actions().contains(ui.form().TBItem13));
+    for (QMenu *menu : {ui.probe().EditMenu, ui.probe().ToolsMenu}) {
+        QVERIFY(menu->actions().contains(ui.probe().TBItem4));
+        QVERIFY(menu->actions().contains(ui.probe().TBItem13));
     }
-    QCOMPARE(ui.form().TBItem4->shortcut(), QKeySequence(Qt::Key_F3));
-    QCOMPARE(ui.form().TBItem13->shortcut(), QKeySequence(Qt::Key_F4));
+    QCOMPARE(ui.probe().TBItem4->shortcut(), QKeySequence(Qt::Key_F3));
+    QCOMPARE(ui.probe().TBItem13->shortcut(), QKeySequence(Qt::Key_F4));
 }
 
 void WindowWalkTest::openStartsOnPicturesAndSaveProposesTheSource() {
@@ -242,7 +245,7 @@ void WindowWalkTest::openStartsOnPicturesAndSaveProposesTheSource() {
         QVERIFY2(filter.contains(QLatin1String(c.filterPattern)), qPrintable(filter));
     }
     // A rendered glyph: the name its data is declared with.
-    ui.form().ComboBox1->setEditText(QStringLiteral("A"));
+    ui.probe().ComboBox1->setEditText(QStringLiteral("A"));
     QString proposed;
     AnswerNext<QFileDialog>([&proposed](QFileDialog *dialog) {
         proposed = dialog->selectedFiles().value(0);
@@ -269,11 +272,11 @@ void WindowWalkTest::chineseFileErrorsAndFiltersAndViewTexts() {
     QCOMPARE(KernoApplication::LocalizedError(QStringLiteral("Cannot open \"/x\": odd")),
              QStringLiteral("无法打开 \"/x\": odd"));
     // The zoom text and the size label follow the switch at once.
-    QCOMPARE(ui.form().Label1->text(), QStringLiteral("7X5"));
-    const QString zoom = QString::number(ui.form().Options.GZoom);
-    QVERIFY2(ui.form().Edit5->text().contains(zoom) &&
-                 !ui.form().Edit5->text().startsWith(QStringLiteral("Zoom")),
-             qPrintable(ui.form().Edit5->text()));
+    QCOMPARE(ui.probe().Label1->text(), QStringLiteral("7X5"));
+    const QString zoom = QString::number(ui.probe().Options.GZoom);
+    QVERIFY2(ui.probe().Edit5->text().contains(zoom) &&
+                 !ui.probe().Edit5->text().startsWith(QStringLiteral("Zoom")),
+             qPrintable(ui.probe().Edit5->text()));
     QString openFilter;
     AnswerNext<QFileDialog>([&openFilter](QFileDialog *dialog) {
         openFilter = dialog->selectedNameFilter();
@@ -282,7 +285,24 @@ void WindowWalkTest::chineseFileErrorsAndFiltersAndViewTexts() {
     ui.form().TBItem5Click();
     QVERIFY2(openFilter.startsWith(QStringLiteral("图片 (")), qPrintable(openFilter));
     SwitchLanguage(ui, 1);
-    QVERIFY(ui.form().Edit5->text().startsWith(QStringLiteral("Zoom")));
+    QVERIFY(ui.probe().Edit5->text().startsWith(QStringLiteral("Zoom")));
+}
+
+void WindowWalkTest::aHeadingTargetSetsTheHeading() {
+    UiFixture ui;
+    TOption2 &options = *ui.probe().Option2;
+    options.Fill(ui.probe().Options, QSize(8, 8));
+    QCOMPARE(options.ArrayNameEdit->text(), QStringLiteral("unsigned char code Bmp001"));
+    QCOMPARE(options.HeadingTargetBox->currentIndex(), 0); // 8051, the default
+    options.ArrayNameEdit->setText(QStringLiteral("unsigned char code Font042"));
+    options.HeadingTargetBox->setCurrentIndex(2);
+    emit options.HeadingTargetBox->activated(2); // AVR
+    QCOMPARE(options.ArrayNameEdit->text(), QStringLiteral("const PROGMEM unsigned char Font042"));
+    options.ArrayNameEdit->setText(QStringLiteral("static const uint8_t Font042"));
+    QCOMPARE(options.HeadingTargetBox->currentIndex(), -1); // the user's own words
+    options.ArrayNameEdit->setText(QStringLiteral("const unsigned char Font042"));
+    QCOMPARE(options.HeadingTargetBox->currentIndex(), 1);
+    QCOMPARE(options.HeadingTargetBox->count(), 4);
 }
 
 void WindowWalkTest::theWindowFitsItsScreen() {
