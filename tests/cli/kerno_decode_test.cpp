@@ -95,8 +95,8 @@ TEST_F(KernoDecode, MalformedInputFailsSayingWhereAndWritesNothing) {
          "kerno: decode: the data gives 0 x 0 pixels: a side of 0 pixels holds no glyph\n"},
     };
     for (const auto &c : cases) {
-        ASSERT_TRUE(WriteFileBytes(bad.fileName(), c.text));
-        run = Run({"decode", bad.fileName(), "-o", out});
+        ASSERT_TRUE(WriteFileBytes(bad, c.text));
+        run = Run({"decode", bad, "-o", out});
         EXPECT_EQ(run.exitCode, 1) << c.message;
         EXPECT_EQ(run.err, c.message);
         EXPECT_FALSE(QFile::exists(out));
