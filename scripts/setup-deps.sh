@@ -3,7 +3,7 @@
 # Runs apt-get update only when something is missing.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config clang-format git
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-translations-l10n
   libgl-dev
   googletest libgtest-dev libbenchmark-dev

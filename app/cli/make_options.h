@@ -38,10 +38,10 @@ std::vector<OptionUsage> MakeOptionsUsage();
 /// --lang en|zh, --save. Makes the language active in `texts` (English unless --lang),
 /// reads the settings file (never writes it) and applies the overrides in order.
 /// Throws UsageError for a bad value (--cell with a side of 0, --settings naming a folder
-/// or a path in a folder that does not exist; a missing file gives the defaults), CoreError for a malformed SOURCE_DATE_EPOCH, a
-/// settings file that cannot be read, or an array name from it that cannot be used
-/// (naming the file and the key). With --save, takes the settings file's SettingsLock
-/// before reading it and keeps it in the result.
+/// or a path in a folder that does not exist; a missing file gives the defaults), CoreError for a
+/// malformed SOURCE_DATE_EPOCH, a settings file that cannot be read, or an array name from it that
+/// cannot be used (naming the file and the key). With --save, takes the settings file's
+/// SettingsLock before reading it and keeps it in the result.
 MakeOptions ParseMakeOptions(const QStringList &args, LanguageAll &texts);
 
 /// When the font system draws with another family than --font (or the settings) named,

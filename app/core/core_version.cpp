@@ -1,3 +1,5 @@
 #include "core_version.h"
 
-const char *RuneplotVersion() { return RUNEPLOT_VERSION; }
+const char *RuneplotVersion() {
+    return RUNEPLOT_VERSION;
+}

@@ -31,4 +31,3 @@ void ElidedLabel::paintEvent(QPaintEvent *) {
     style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(), shown,
                           foregroundRole());
 }
-

@@ -72,8 +72,7 @@ QPixmap Enlarged(const QImage &image) {
 
 } // namespace
 
-TAutoFontSetup::TAutoFontSetup(FontLibHost &host, QWidget *parent)
-    : QDialog(parent), m_host(host) {
+TAutoFontSetup::TAutoFontSetup(FontLibHost &host, QWidget *parent) : QDialog(parent), m_host(host) {
     setObjectName(QStringLiteral("AutoFontSetup"));
     setModal(true);
     BuildControls();
@@ -307,8 +306,8 @@ void TAutoFontSetup::AutoShowFont() {
     }
     const ConversionContext context{m_host.LibSettings(), m_host.LibOutput(), *DM()->LanguageAll,
                                     DocumentTime()};
-    LibDialogView view = ::AutoShowFont(list, CellSettings(), AutoHeightCheck->isChecked(), context,
-                                        *picture);
+    LibDialogView view =
+        ::AutoShowFont(list, CellSettings(), AutoHeightCheck->isChecked(), context, *picture);
     SetCellSize(view.cellWidth, view.cellHeight);
     FitNote->ShowFor(view.cellWidth, view.cellHeight);
     FitNote->Measure(list, CellSettings());
@@ -375,8 +374,7 @@ void TAutoFontSetup::RadioFontFileClick() {
         Label3->setText(LibTargetLine(LibFormat::Txt, path, QString(), texts));
         return;
     }
-    Label3->setText(
-        LibTargetLine(Format(), exportFile, m_host.LibBinFile(), texts));
+    Label3->setText(LibTargetLine(Format(), exportFile, m_host.LibBinFile(), texts));
 }
 
 void TAutoFontSetup::EstimateSizes() {

@@ -40,8 +40,7 @@ void TForm1::DecodeClick() {
     m_sourceFromInput = false;
     PBoxPaint();
     RecordPictureChange(before);
-    QString status = m_texts.decodedStatus
-                         .arg(decoded.image.width())
+    QString status = m_texts.decodedStatus.arg(decoded.image.width())
                          .arg(decoded.image.height())
                          .arg(FormatName(decoded.format))
                          .arg(decoded.byteCount);

@@ -62,7 +62,8 @@ QWidget *TForm1::BuildMiddleBand() {
     column->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->setWidgetResizable(true);
     column->setWidget(BuildToolColumn());
-    column->setFixedWidth(column->widget()->width() + column->verticalScrollBar()->sizeHint().width());
+    column->setFixedWidth(column->widget()->width() +
+                          column->verticalScrollBar()->sizeHint().width());
     column->setMinimumHeight(120);
     layout->addWidget(column);
 

@@ -72,8 +72,8 @@ void TForm1::DoToFile() {
     if (Options.FontFileName.isEmpty())
         return;
     SetExportHint();
-    const QString written = ::DoToFile(Options.FontFileName, Output.SourceName, m_documentLines,
-                                       Options.TxtFormat);
+    const QString written =
+        ::DoToFile(Options.FontFileName, Output.SourceName, m_documentLines, Options.TxtFormat);
     SetStatusText(0, m_texts.exportedTo.arg(written));
 }
 

@@ -66,11 +66,10 @@ void TForm1::ConnectHandlers() {
     ScrollBox1->viewport()->installEventFilter(this);
     connect(FitZoomItem, &QAction::triggered, this, &TForm1::FitZoomClick);
     // Copy and paste of the picture while the canvas has the focus.
-    for (const auto &[key, handler] :
-         {std::pair{QKeySequence::Copy, &TForm1::TBItem11Click},
-          std::pair{QKeySequence::Paste, &TForm1::TBItem12Click}}) {
-        auto *shortcut = new QShortcut(key, ScrollBox1, nullptr, nullptr,
-                                       Qt::WidgetWithChildrenShortcut);
+    for (const auto &[key, handler] : {std::pair{QKeySequence::Copy, &TForm1::TBItem11Click},
+                                       std::pair{QKeySequence::Paste, &TForm1::TBItem12Click}}) {
+        auto *shortcut =
+            new QShortcut(key, ScrollBox1, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, handler);
     }
     connect(PDemo, &PaintBox::mousePressed, this, &TForm1::PDemoMouseDown);

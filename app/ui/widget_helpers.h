@@ -14,8 +14,7 @@ template <typename Object> Object *Named(Object *object, const char *name) {
 }
 
 // A titled box with one radio button per item, stacked, ids 0, 1, ... in `buttons`.
-inline QGroupBox *RadioGroup(QWidget *parent, const char *name, int count,
-                             QButtonGroup *&buttons) {
+inline QGroupBox *RadioGroup(QWidget *parent, const char *name, int count, QButtonGroup *&buttons) {
     auto *group = Named(new QGroupBox(parent), name);
     auto *layout = new QVBoxLayout(group);
     buttons = new QButtonGroup(group);

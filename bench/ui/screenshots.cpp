@@ -77,7 +77,7 @@ int main(int argc, char **argv) {
     form.FitZoomClick();
     Settle();
     if (QScreen *screen = QGuiApplication::primaryScreen())
-        saved = screen->grabWindow(0).save(docs.filePath(QStringLiteral("desktop-720p.png"))) &&
-                saved;
+        saved =
+            screen->grabWindow(0).save(docs.filePath(QStringLiteral("desktop-720p.png"))) && saved;
     return saved ? 0 : 1;
 }

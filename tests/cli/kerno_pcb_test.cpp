@@ -12,8 +12,8 @@ TEST_F(KernoPcb, TracksOfAPicture) {
     const KernoRun run = Run({"pcb", bmp, "-o", out});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(FileBytes(out), "PCB FILE 6 VERSION 2.70\r\n0 1 0 0 0 0 0 0 0 0\r\n"
-                         "FT\r\n0 0 0 0 0 0 1 1 0 0\r\n 0 0 1\r\n"
-                         "FT\r\n0 0 3 5 10 5 1 1 0 0\r\n 0 0 1\r\n\r\nENDPCB\r\n");
+                              "FT\r\n0 0 0 0 0 0 1 1 0 0\r\n 0 0 1\r\n"
+                              "FT\r\n0 0 3 5 10 5 1 1 0 0\r\n 0 0 1\r\n\r\nENDPCB\r\n");
 }
 
 TEST_F(KernoPcb, APngTracesAsItsBmpDoes) {

@@ -374,8 +374,9 @@ void FontLibTest::nesFormatRefusesABinLibrary() {
         dialog.FormatButtons->button(int(LibFormat::Bin))->click();
         AnswerNextMessageBox(&warning);
     });
-    QCOMPARE(warning, QStringLiteral("A BIN library needs a monochrome format.\nFor the NES and GBA "
-                                     "formats, make a TXT library."));
+    QCOMPARE(warning,
+             QStringLiteral("A BIN library needs a monochrome format.\nFor the NES and GBA "
+                            "formats, make a TXT library."));
     QVERIFY(!QFile::exists(ui.binPath));
     QVERIFY(ui.probe().Button5->isEnabled());
 }
@@ -543,7 +544,8 @@ void FontLibTest::sizeEstimateMatchesTheRunAndFollowsTheLanguage() {
              qPrintable(estimate));
     QVERIFY2(closing.endsWith(QStringLiteral("; ") + estimate.mid(prefix.size())),
              qPrintable(closing + QStringLiteral(" | ") + estimate));
-    QVERIFY2(chinese.startsWith(QStringLiteral("估计 4 条记录：未压缩 96 字节")), qPrintable(chinese));
+    QVERIFY2(chinese.startsWith(QStringLiteral("估计 4 条记录：未压缩 96 字节")),
+             qPrintable(chinese));
     QCOMPARE(sizeLine, QStringLiteral("Font LIB Size : 96 Bytes"));
 }
 

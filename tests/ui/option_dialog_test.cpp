@@ -130,8 +130,8 @@ void OptionDialogTest::cancelKeepsOptionsButNotImmediateSizes() {
         dialog.FormatList->setCurrentIndex(1);
         dialog.WidthEdit->setValue(30);
         QCOMPARE(resizes.count(), 0);
-        ClickBox(dialog.ImmediateCheck);                          // applies 30 x 8 at once
-        dialog.HeightEdit->setValue(9);                           // and 30 x 9
+        ClickBox(dialog.ImmediateCheck); // applies 30 x 8 at once
+        dialog.HeightEdit->setValue(9);  // and 30 x 9
         QTest::mouseClick(dialog.CancelButton, Qt::LeftButton);
     });
     QVERIFY(!dialog.Execute(settings, QSize(8, 8), QPoint()));

@@ -78,7 +78,7 @@ struct LibRun {
     LibHeaderValues header;         ///< TXT: what the header block quotes (the dialog's lines)
     QDateTime now = DocumentTime(); ///< quoted by Full notes
     int threads = 0;                ///< worker threads making cells ahead; 0: one per core
-    bool records = true;            ///< each entry's BIN record made and counted (not for font files)
+    bool records = true; ///< each entry's BIN record made and counted (not for font files)
 };
 
 /// How the caller follows and steers a run.

@@ -35,8 +35,8 @@ struct InkGlyph {
 
 /// What a font file says about the font as a whole.
 struct InkFontInfo {
-    QString family; ///< "WenQuanYi Zen Hei"
-    QString style;  ///< "Regular", "Bold", "Italic", "Bold Italic"
+    QString family;    ///< "WenQuanYi Zen Hei"
+    QString style;     ///< "Regular", "Bold", "Italic", "Bold Italic"
     QString styleName; ///< the face's own style name ("Book", "Medium"; may be empty)
     bool bold = false; ///< the face is DemiBold or heavier (a Medium Regular is not bold)
     bool italic = false;

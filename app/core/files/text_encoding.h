@@ -45,9 +45,9 @@ constexpr int kMaxReportedOffsets = 8;
 ///  5. When the bytes are not mostly UTF-8, UTF-16 without a mark or NULs, as CJK text:
 ///     an even byte count, at least two invalid UTF-8 sequences or one control character,
 ///     a control character or a byte sequence that no double-byte legacy encoding
-///     (Shift-JIS, Big5, GBK) has (a trail byte below 0x40), and, in one byte order only, every code unit a CJK character (U+3000-U+30FF,
-///     U+4E00-U+9FFF, Hangul syllables, full-width forms) or ASCII, at least half of
-///     them CJK.
+///     (Shift-JIS, Big5, GBK) has (a trail byte below 0x40), and, in one byte order only, every
+///     code unit a CJK character (U+3000-U+30FF, U+4E00-U+9FFF, Hangul syllables, full-width forms)
+///     or ASCII, at least half of them CJK.
 ///  6. Otherwise UTF-8, with the offsets of whatever is not valid UTF-8 and of NULs.
 /// Short texts can be ambiguous (two CJK characters in UTF-16 may be four valid ASCII
 /// bytes); the rules take UTF-8 then.

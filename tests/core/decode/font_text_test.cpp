@@ -48,8 +48,12 @@ TEST(FontText, MalformedInputNamesTheLine) {
         {"0x3C 0x42 hello", "line 1: 'hello' is not a hex value"},
         // Control characters are shown escaped (a NUL would end the message), a long
         // token is cut.
-        {"3\x01" "C", "line 1: '3\\x01C' is not a hex value"},
-        {"0x3C 3\x1B" "C", "line 1: '3\\x1bC' is not a hex value"},
+        {"3\x01"
+         "C",
+         "line 1: '3\\x01C' is not a hex value"},
+        {"0x3C 3\x1B"
+         "C",
+         "line 1: '3\\x1bC' is not a hex value"},
         {"ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ",
          "line 1: 'ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ...' is not a hex value"},
     };

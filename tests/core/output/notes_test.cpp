@@ -53,8 +53,7 @@ TEST_F(NotesFixture, ShortNotesInAssemblerHaveALabelAndTwoNotes) {
     settings.TxtFormat = 1;
     settings.Comment = 0;
     state.SourceName = "/tmp/glyph.bmp";
-    const QStringList expected = {"Bmp001:", kAsmBanner,
-                                  "; Source file / text :/tmp/glyph.bmpA",
+    const QStringList expected = {"Bmp001:", kAsmBanner, "; Source file / text :/tmp/glyph.bmpA",
                                   "; Width x Height (pixels) :16X16", kAsmBanner};
     EXPECT_EQ(Build().state.NotesLines, expected);
 }
