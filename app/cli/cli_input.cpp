@@ -1,8 +1,8 @@
 #include "cli_input.h"
 
+#include "base/core_error.h"
 #include "batch/char_list.h"
 #include "cli_errors.h"
-#include "core_error.h"
 
 #include <QFile>
 

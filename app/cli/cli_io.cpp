@@ -1,7 +1,7 @@
 #include "cli_io.h"
 
+#include "base/core_error.h"
 #include "cli_errors.h"
-#include "core_error.h"
 #include "files/write_file.h"
 
 #include <cerrno>

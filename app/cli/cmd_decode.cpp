@@ -1,9 +1,9 @@
 #include "cmd_decode.h"
 
+#include "base/core_error.h"
 #include "cli_errors.h"
 #include "cli_input.h"
 #include "cli_io.h"
-#include "core_error.h"
 #include "decode/font_decode.h"
 #include "files/write_file.h"
 #include "make_options.h"

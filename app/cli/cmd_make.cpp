@@ -1,10 +1,10 @@
 #include "cmd_make.h"
 
-#include "batch/source_date.h"
+#include "base/core_error.h"
+#include "base/source_date.h"
 #include "cli_errors.h"
 #include "cli_io.h"
 #include "cli_verify.h"
-#include "core_error.h"
 #include "decode/font_verify.h"
 #include "make_options.h"
 #include "output/conversion.h"

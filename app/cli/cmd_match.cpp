@@ -1,5 +1,6 @@
 #include "cmd_match.h"
 
+#include "base/formats.h"
 #include "cli_errors.h"
 #include "cli_input.h"
 #include "cli_io.h"
@@ -7,7 +8,6 @@
 #include "decode/font_text.h"
 #include "make_options.h"
 #include "make_picture.h"
-#include "output/formats.h"
 #include "picture/work_picture.h"
 #include "subcommand.h"
 #include "texts/language_all.h"

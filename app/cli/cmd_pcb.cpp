@@ -1,8 +1,8 @@
 #include "cmd_pcb.h"
 
+#include "base/core_error.h"
 #include "cli_errors.h"
 #include "cli_io.h"
-#include "core_error.h"
 #include "files/write_file.h"
 #include "picture/picture_file.h"
 #include "picture/work_picture.h"

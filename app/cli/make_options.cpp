@@ -1,9 +1,9 @@
 #include "make_options.h"
 
-#include "batch/source_date.h"
+#include "base/core_error.h"
+#include "base/formats.h"
+#include "base/source_date.h"
 #include "cli_errors.h"
-#include "core_error.h"
-#include "output/formats.h"
 #include "raster/font_info.h"
 #include "settings/settings_lock.h"
 #include "texts/language_all.h"

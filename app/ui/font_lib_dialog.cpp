@@ -1,7 +1,8 @@
 #include "font_lib_dialog.h"
 
+#include "base/formats.h"
+#include "base/source_date.h"
 #include "batch/char_list.h"
-#include "batch/source_date.h"
 #include "data_module.h"
 #include "elided_label.h"
 #include "font_chooser.h"
@@ -9,7 +10,6 @@
 #include "font_lib_host.h"
 #include "font_lib_size_note.h"
 #include "option_dialog.h"
-#include "output/formats.h"
 #include "picture/work_picture.h"
 #include "text_applier.h"
 #include "up_down.h"

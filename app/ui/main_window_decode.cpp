@@ -3,7 +3,7 @@
 
 #include "main_window.h"
 
-#include "core_error.h"
+#include "base/core_error.h"
 #include "decode/font_decode.h"
 #include "decode/font_verify.h"
 #include "picture/work_picture.h"

@@ -3,11 +3,11 @@
 // program.
 #include "main_window.h"
 
-#include "core_error.h"
+#include "base/core_error.h"
+#include "base/formats.h"
 #include "data_module.h"
 #include "file_watch.h"
 #include "option_dialog.h"
-#include "output/formats.h"
 #include "output/source_text.h"
 #include "picture/picture_file.h"
 #include "picture/work_picture.h"

@@ -2,12 +2,12 @@
 // switch and the Help menu.
 #include "main_window.h"
 
+#include "base/pixel_units.h"
 #include "data_module.h"
 #include "file_watch.h"
 #include "font_lib_state.h"
 #include "kerno_application.h"
 #include "picture/work_picture.h"
-#include "pixel_units.h"
 #include "texts/web_address.h"
 
 #include <QComboBox>

@@ -1,13 +1,13 @@
 // The "One font data output" page: making the document, copying and
 // exporting it; the tab set that switches the notebook's pages.
-#include "batch/source_date.h"
+#include "base/source_date.h"
 #include "main_window.h"
 
+#include "base/formats.h"
 #include "data_module.h"
 #include "option_dialog.h"
 #include "output/conversion.h"
 #include "output/export_file.h"
-#include "output/formats.h"
 #include "output/source_text.h"
 #include "picture/work_picture.h"
 

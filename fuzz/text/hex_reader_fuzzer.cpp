@@ -5,7 +5,7 @@
 //  - reading twice gives the same values, and FlattenBytes gives one byte per byte value
 //    and two per word;
 //  - the blocks of a library name lines within the text.
-#include "core_error.h"
+#include "base/core_error.h"
 #include "decode/font_text.h"
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 //    character was made up; one taken as GB18030 holds no U+FFFD or private-use character;
 //  - every line break is CR LF, and reading twice gives the same list and encoding;
 //  - an encoding other than UTF-8 always comes with its evidence, for the note.
+#include "base/core_error.h"
 #include "batch/char_list.h"
-#include "core_error.h"
 #include "files/text_encoding.h"
 
 #include <QStringDecoder>

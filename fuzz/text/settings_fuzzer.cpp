@@ -4,7 +4,7 @@
 //    saved and the file keeps the encoding it was read in, or is refused with a reason
 //    naming the file and leaves every byte as it was;
 //  - saving what was loaded loads back the same, and a second such save changes no byte.
-#include "core_error.h"
+#include "base/core_error.h"
 #include "files/text_encoding.h"
 #include "settings/settings.h"
 

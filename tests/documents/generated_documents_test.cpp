@@ -6,9 +6,9 @@
 
 #include "source_checks.h"
 
+#include "base/formats.h"
 #include "output/conversion.h"
 #include "output/export_file.h"
-#include "output/formats.h"
 #include "picture/work_picture.h"
 #include "texts/language_all.h"
 

@@ -3,8 +3,8 @@
 
 #include "source_checks.h"
 
+#include "base/formats.h"
 #include "output/conversion.h"
-#include "output/formats.h"
 #include "output/heading_presets.h"
 #include "picture/work_picture.h"
 #include "texts/language_all.h"

@@ -2,7 +2,7 @@
 // through the main window's real commands.
 #include "ui_fixture.h"
 
-#include "core_error.h"
+#include "base/core_error.h"
 #include "file_watch.h"
 #include "kerno_application.h"
 #include "option_dialog.h"

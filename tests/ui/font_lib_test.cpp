@@ -2,10 +2,10 @@
 // through the main window's real buttons.
 #include "ui_fixture.h"
 
+#include "base/core_error.h"
 #include "batch/font_lib_run.h"
 #include "batch/lib_cell.h"
 #include "batch/lib_fit.h"
-#include "core_error.h"
 #include "font_lib_dialog.h"
 #include "font_lib_fit_note.h"
 #include "font_lib_size_note.h"

@@ -1,6 +1,6 @@
 #include "batch/char_list.h"
 
-#include "core_error.h"
+#include "base/core_error.h"
 #include "files/read_file.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,6 @@
 #include "batch/font_lib_run.h"
 
+#include "base/formats.h"
 #include "batch/char_list.h"
 #include "batch/glyph_cell.h"
 #include "batch/glyph_run_render.h"
@@ -7,7 +8,6 @@
 #include "batch/lib_sinks.h"
 #include "files/write_file.h"
 #include "output/conversion.h"
-#include "output/formats.h"
 #include "picture/work_picture.h"
 
 #include <atomic>

@@ -34,10 +34,10 @@
 // both front ends, makes it for every output of that kind. MakeFontLib is RunLibSinks
 // with the sink of the run's TXT or BIN format.
 
+#include "base/source_date.h"
 #include "batch/lib_cell.h"
 #include "batch/lib_entry.h"
 #include "batch/lib_lines.h"
-#include "batch/source_date.h"
 #include "output/conversion.h"
 #include "output/output_state.h"
 #include "settings/settings.h"

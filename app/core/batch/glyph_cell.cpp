@@ -1,6 +1,6 @@
 #include "batch/glyph_cell.h"
 
-#include "pixel_units.h"
+#include "base/pixel_units.h"
 
 #include <algorithm>
 #include <cstring>

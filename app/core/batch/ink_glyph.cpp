@@ -1,8 +1,8 @@
 #include "batch/ink_glyph.h"
 
+#include "base/core_error.h"
+#include "base/pixel_units.h"
 #include "batch/glyph_cell.h"
-#include "core_error.h"
-#include "pixel_units.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

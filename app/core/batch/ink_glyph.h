@@ -2,10 +2,10 @@
 // Glyphs for the font formats that place each glyph by its ink box and the baseline
 // (GFXfont headers, BDF files), drawn by the core's rasteriser.
 
+#include "base/pixel_units.h"
 #include "batch/glyph_run_render.h"
 #include "batch/lib_cell.h"
 #include "picture/work_picture.h"
-#include "pixel_units.h"
 #include "raster/render_text.h"
 
 #include <QFont>

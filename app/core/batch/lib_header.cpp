@@ -1,14 +1,14 @@
 #include "batch/lib_header.h"
 
+#include "base/crc32.h"
+#include "base/formats.h"
+#include "base/pixel_units.h"
 #include "batch/char_list.h"
 #include "batch/face_glyphs.h"
 #include "batch/ink_glyph.h"
 #include "batch/lib_options.h"
-#include "decode/crc32.h"
 #include "files/write_file.h"
-#include "output/formats.h"
 #include "picture/work_picture.h"
-#include "pixel_units.h"
 
 #include <QCryptographicHash>
 #include <QFile>

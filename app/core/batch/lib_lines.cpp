@@ -1,6 +1,6 @@
 #include "batch/lib_lines.h"
 
-#include "output/formats.h"
+#include "base/formats.h"
 #include "output/source_text.h"
 #include "texts/language_all.h"
 

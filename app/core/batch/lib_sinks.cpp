@@ -1,7 +1,7 @@
 #include "batch/lib_sinks.h"
 
+#include "base/core_error.h"
 #include "batch/txt_library.h"
-#include "core_error.h"
 #include "files/write_file.h"
 #include "output/export_file.h"
 

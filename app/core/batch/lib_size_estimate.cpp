@@ -1,8 +1,8 @@
 #include "batch/lib_size_estimate.h"
 
+#include "base/formats.h"
 #include "batch/char_list.h"
 #include "batch/font_lib_run.h"
-#include "output/formats.h"
 #include "picture/work_picture.h"
 
 LibSizeEstimate EstimateLibSizes(const QString &list, const LibCellSettings &cell,

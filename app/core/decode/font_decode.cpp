@@ -1,10 +1,10 @@
 #include "decode/font_decode.h"
 
-#include "core_error.h"
-#include "output/formats.h"
+#include "base/core_error.h"
+#include "base/formats.h"
+#include "base/pixel_units.h"
 #include "picture/halftone_palette.h"
 #include "picture/work_picture.h"
-#include "pixel_units.h"
 
 #include <bitweave/Matrix.h>
 #include <runeplot_font.h>

@@ -1,8 +1,8 @@
 #include "decode/font_match.h"
 
+#include "base/formats.h"
 #include "decode/font_decode.h"
 #include "output/conversion.h"
-#include "output/formats.h"
 #include "picture/work_picture.h"
 
 #include <bitweave/Matrix.h>

@@ -1,11 +1,11 @@
 #include "decode/font_verify.h"
 
+#include "base/core_error.h"
+#include "base/crc32.h"
+#include "base/formats.h"
 #include "batch/font_lib_run.h"
 #include "batch/lib_cell.h"
-#include "core_error.h"
-#include "decode/crc32.h"
 #include "decode/font_text.h"
-#include "output/formats.h"
 #include "output/gba_bitmap.h"
 #include "picture/work_picture.h"
 

@@ -1,6 +1,6 @@
 #include "files/read_file.h"
 
-#include "core_error.h"
+#include "base/core_error.h"
 
 #include <QFile>
 #include <QFileInfo>

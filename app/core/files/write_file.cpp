@@ -1,6 +1,6 @@
 #include "files/write_file.h"
 
-#include "core_error.h"
+#include "base/core_error.h"
 
 #include <QDir>
 #include <QFile>

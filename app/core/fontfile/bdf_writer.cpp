@@ -1,8 +1,8 @@
 #include "fontfile/bdf_writer.h"
 
-#include "core_error.h"
+#include "base/core_error.h"
+#include "base/pixel_units.h"
 #include "core_version.h"
-#include "pixel_units.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "fontfile/font_file_sink.h"
 
+#include "base/core_error.h"
 #include "batch/char_list.h"
-#include "core_error.h"
 #include "files/write_file.h"
 #include "fontfile/bdf_writer.h"
 #include "fontfile/gfxfont_writer.h"

@@ -1,10 +1,10 @@
 #include "fontfile/gfxfont_writer.h"
 
-#include "core_error.h"
+#include "base/core_error.h"
+#include "base/formats.h"
+#include "base/pixel_units.h"
 #include "core_version.h"
-#include "output/formats.h"
 #include "output/source_text.h"
-#include "pixel_units.h"
 
 #include <QStringList>
 

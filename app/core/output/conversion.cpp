@@ -1,7 +1,7 @@
 #include "output/conversion.h"
 
-#include "core_error.h"
-#include "output/formats.h"
+#include "base/core_error.h"
+#include "base/formats.h"
 #include "output/gba_bitmap.h"
 #include "output/hex_lines.h"
 #include "output/notes.h"

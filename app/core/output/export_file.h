@@ -1,7 +1,7 @@
 #pragma once
 // Export: each font data document appended to the export file.
 
-#include "output/formats.h"
+#include "base/formats.h"
 
 #include <QString>
 #include <QStringList>

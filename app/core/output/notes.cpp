@@ -1,7 +1,7 @@
 #include "output/notes.h"
 
-#include "batch/source_date.h"
-#include "output/formats.h"
+#include "base/formats.h"
+#include "base/source_date.h"
 #include "output/source_text.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "output/source_text.h"
 
-#include "output/formats.h"
+#include "base/formats.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 #include "picture/bmp_file.h"
 
-#include "core_error.h"
+#include "base/core_error.h"
+#include "base/formats.h"
 #include "files/read_file.h"
 #include "files/write_file.h"
-#include "output/formats.h"
 #include "picture/bmp_decode.h"
 #include "picture/work_picture.h"
 

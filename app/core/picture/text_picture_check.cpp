@@ -1,7 +1,7 @@
 // The checks of the text picture formats: XBM (C source of a bitmap) and XPM (C strings of
 // a pixmap).
+#include "base/pixel_units.h"
 #include "picture/picture_checks.h"
-#include "pixel_units.h"
 
 #include <QByteArrayView>
 

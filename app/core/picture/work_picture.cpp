@@ -1,6 +1,6 @@
 #include "picture/work_picture.h"
 
-#include "core_error.h"
+#include "base/core_error.h"
 #include "picture/bit_rows.h"
 #include "picture/halftone_palette.h"
 

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QVector>
 
-#include "pixel_units.h"
+#include "base/pixel_units.h"
 
 #include <cstddef>
 #include <cstdint>

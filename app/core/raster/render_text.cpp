@@ -1,7 +1,7 @@
 #include "raster/render_text.h"
 
+#include "base/pixel_units.h"
 #include "picture/work_picture.h"
-#include "pixel_units.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "settings/settings_fields.h"
 
-#include "core_error.h"
+#include "base/core_error.h"
 #include "files/read_file.h"
 #include "files/text_encoding.h"
 #include "files/write_file.h"

@@ -1,7 +1,7 @@
 #include "settings/settings.h"
 
-#include "core_error.h"
-#include "output/formats.h"
+#include "base/core_error.h"
+#include "base/formats.h"
 #include "settings/ini_file.h"
 #include "settings/settings_fields.h"
 #include "settings/settings_lock.h"

@@ -1,6 +1,6 @@
 #include "artwork/artwork.h"
 
-#include "output/formats.h"
+#include "base/formats.h"
 
 #include <QFile>
 #include <QImageReader>

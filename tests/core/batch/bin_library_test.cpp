@@ -1,6 +1,6 @@
 // The BIN library file: records in order, put in place only when the run ends.
+#include "base/core_error.h"
 #include "batch/bin_library.h"
-#include "core_error.h"
 #include "support/file_bytes.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The character set list: entries, the list file loading rule and the GB2312 list.
+#include "base/core_error.h"
 #include "batch/char_list.h"
-#include "core_error.h"
 #include "support/file_bytes.h"
 
 #include <QStringEncoder>

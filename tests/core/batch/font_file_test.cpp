@@ -3,10 +3,10 @@
 // that does not fit is refused or split, never wrapped.
 #include "batch_fixture.h"
 
+#include "base/core_error.h"
 #include "batch/char_list.h"
 #include "batch/ink_glyph.h"
 #include "batch/lib_header.h"
-#include "core_error.h"
 #include "fontfile/bdf_writer.h"
 #include "fontfile/font_file_sink.h"
 #include "fontfile/gfxfont_writer.h"

@@ -1,10 +1,10 @@
 // The library run: TXT and BIN files, stopping, refusals, a list that changes.
 #include "batch_fixture.h"
 
+#include "base/core_error.h"
 #include "batch/char_list.h"
 #include "batch/lib_fit.h"
 #include "batch/lib_header.h"
-#include "core_error.h"
 #include "picture/work_picture.h"
 #include "texts/language_all.h"
 

@@ -1,8 +1,8 @@
 #include "decode/font_decode.h"
 
-#include "core_error.h"
+#include "base/core_error.h"
+#include "base/formats.h"
 #include "decode/font_verify.h"
-#include "output/formats.h"
 #include "output_fixtures.h"
 
 #include <gtest/gtest.h>

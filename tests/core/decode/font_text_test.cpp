@@ -1,6 +1,6 @@
 #include "decode/font_text.h"
 
-#include "core_error.h"
+#include "base/core_error.h"
 #include "output_fixtures.h"
 
 #include <gtest/gtest.h>

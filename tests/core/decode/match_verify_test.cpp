@@ -1,4 +1,4 @@
-#include "decode/crc32.h"
+#include "base/crc32.h"
 #include "decode/font_match.h"
 #include "decode/font_verify.h"
 

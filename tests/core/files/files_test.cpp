@@ -3,7 +3,7 @@
 #include "files/read_file.h"
 #include "files/write_file.h"
 
-#include "core_error.h"
+#include "base/core_error.h"
 #include "support/file_bytes.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "output/conversion.h"
 
-#include "core_error.h"
+#include "base/core_error.h"
 #include "output/hex_lines.h"
 #include "output_fixtures.h"
 

@@ -1,6 +1,6 @@
 #include "output/export_file.h"
 
-#include "core_error.h"
+#include "base/core_error.h"
 #include "support/file_bytes.h"
 
 #include <gtest/gtest.h>

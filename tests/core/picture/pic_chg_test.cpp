@@ -1,7 +1,7 @@
 #include "picture/pic_chg.h"
 #include "picture_art.h"
 
-#include "core_error.h"
+#include "base/core_error.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "picture/work_picture.h"
 #include "picture_art.h"
 
-#include "core_error.h"
+#include "base/core_error.h"
 #include "support/file_bytes.h"
 
 #include <QBuffer>

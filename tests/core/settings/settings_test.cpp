@@ -1,6 +1,6 @@
 #include "settings/settings.h"
 
-#include "core_error.h"
+#include "base/core_error.h"
 #include "files/text_encoding.h"
 #include "support/file_bytes.h"
 

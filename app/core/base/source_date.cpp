@@ -1,6 +1,6 @@
-#include "batch/source_date.h"
+#include "base/source_date.h"
 
-#include "core_error.h"
+#include "base/core_error.h"
 
 #include <QByteArray>
 
