@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -39,4 +40,31 @@ inline void AnswerNextMessageBox(QString *text) {
             *text = box->text();
         box->accept();
     });
+}
+
+// The picture as art: '#' ink, '.' paper, one string per row.
+inline QStringList Art(const WorkPicture &picture) {
+    QStringList rows;
+    for (int y = 0; y < picture.Height(); ++y) {
+        QString row;
+        for (int x = 0; x < picture.Width(); ++x)
+            row += picture.GetPixel(x, y) == 0 ? u'#' : u'.';
+        rows << row;
+    }
+    return rows;
+}
+
+inline QString WritePng(const QString &path, const QImage &image) {
+    if (!image.save(path, "PNG"))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// A 6 x 4 picture with transparency: clear paper and an opaque dark bar on row 1.
+inline QImage BarWithAlpha() {
+    QImage image(6, 4, QImage::Format_ARGB32);
+    image.fill(qRgba(0, 0, 0, 0));
+    for (int x = 1; x < 5; ++x)
+        image.setPixel(x, 1, qRgba(20, 20, 90, 255));
+    return image;
 }

@@ -37,18 +37,6 @@
 
 namespace {
 
-// The picture as art: '#' ink, '.' paper, one string per row.
-QStringList Art(const WorkPicture &picture) {
-    QStringList rows;
-    for (int y = 0; y < picture.Height(); ++y) {
-        QString row;
-        for (int x = 0; x < picture.Width(); ++x)
-            row += picture.GetPixel(x, y) == 0 ? u'#' : u'.';
-        rows << row;
-    }
-    return rows;
-}
-
 // A 3 x 3 block of ink in a 6 x 4 picture.
 const std::initializer_list<QPoint> kBlock = {{1, 0}, {2, 0}, {3, 0}, {1, 1}, {2, 1},
                                               {3, 1}, {1, 2}, {2, 2}, {3, 2}};
@@ -65,21 +53,6 @@ void RejectNextDialog() {
         if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
             dialog->reject();
     });
-}
-
-QString WritePng(const QString &path, const QImage &image) {
-    if (!image.save(path, "PNG"))
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
-// A 6 x 4 picture with transparency: clear paper and an opaque dark bar on row 1.
-QImage BarWithAlpha() {
-    QImage image(6, 4, QImage::Format_ARGB32);
-    image.fill(qRgba(0, 0, 0, 0));
-    for (int x = 1; x < 5; ++x)
-        image.setPixel(x, 1, qRgba(20, 20, 90, 255));
-    return image;
 }
 
 } // namespace

@@ -28,18 +28,6 @@ namespace {
 
 const QString kSourceNote = QStringLiteral("; Source file / text :");
 
-// The picture as art: '#' ink, '.' paper, one string per row.
-QStringList Art(const WorkPicture &picture) {
-    QStringList rows;
-    for (int y = 0; y < picture.Height(); ++y) {
-        QString row;
-        for (int x = 0; x < picture.Width(); ++x)
-            row += picture.GetPixel(x, y) == 0 ? u'#' : u'.';
-        rows << row;
-    }
-    return rows;
-}
-
 // The source line of the document "Make font data" makes now.
 QString SourceLine(UiFixture &ui) {
     ui.probe().MakeFontItem->trigger();
