@@ -252,8 +252,6 @@ void RefuseOutputsOverOtherFiles(const LibRequest &request) {
     const std::optional<LibFileClash> clash = FindLibFileClash(request);
     if (!clash)
         return;
-    static const QString kReadOptions[] = {QStringLiteral("--list"), QStringLiteral("--settings"),
-                                           QStringLiteral("--fixes")};
     const LibOutput &output = request.outputs[size_t(clash->output)];
     const QString option = OptionOf(output.kind);
     if (clash->read >= 0)
