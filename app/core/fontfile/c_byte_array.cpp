@@ -1,6 +1,9 @@
 #include "fontfile/c_byte_array.h"
 
 #include "base/core_error.h"
+#include "base/formats.h"
+#include "core_version.h"
+#include "output/source_text.h"
 
 #include <cctype>
 #include <string>
@@ -86,4 +89,24 @@ QByteArray CArrayBytes(const QByteArray &source) {
         else if (at < source.size() && source[at] != '}')
             Malformed("item " + std::to_string(bytes.size()) + " is not followed by ',' or '}'");
     }
+}
+
+QString CFontFileOpening(CComment comment, const InkFontInfo &info, size_t glyphCount,
+                         const QString &holding, const QString &depth, const QString &madeFor) {
+    const auto quoted = [comment](const QString &name) {
+        QString safe = CommentSafe(name, kTextC);
+        if (comment == CComment::Line)
+            safe.replace(u'\\', u'/');
+        return safe;
+    };
+    // Joined, not QString::arg: a name holding "%1" must stay as it is.
+    const QString what = quoted(info.family) + u' ' + quoted(info.style) + QStringLiteral(", ") +
+                         QString::number(info.pixelSize) + QStringLiteral(" px") + depth +
+                         QStringLiteral(": ") + QString::number(qulonglong(glyphCount)) +
+                         QStringLiteral(" glyphs ") + holding;
+    const QString made =
+        QStringLiteral("Made by Runeplot ") + QLatin1String(RuneplotVersion()) + madeFor + u'.';
+    if (comment == CComment::Line)
+        return QStringLiteral("// ") + what + QStringLiteral(". ") + made;
+    return QStringLiteral("/*\n * ") + what + QStringLiteral(".\n * ") + made;
 }

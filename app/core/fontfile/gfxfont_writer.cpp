@@ -3,7 +3,7 @@
 #include "base/core_error.h"
 #include "base/formats.h"
 #include "base/pixel_units.h"
-#include "core_version.h"
+#include "fontfile/c_byte_array.h"
 #include "output/source_text.h"
 
 #include <QStringList>
@@ -108,15 +108,14 @@ QString SizeText(const InkFontInfo &info) {
 
 void AppendPreamble(QStringList &out, const InkFontInfo &info, size_t glyphCount,
                     size_t structCount) {
-    // Font names come from font files: quoted so that none can end the comment line.
-    const QString family = Identifier(info.family).isEmpty() ? QStringLiteral("Font") : info.family;
-    out << QStringLiteral("// %1 %2, %3 px: %4 glyphs in %5 GFXfont struct%6. Made by Runeplot %7.")
-               .arg(LineCommentSafe(family), LineCommentSafe(info.style))
-               .arg(info.pixelSize)
-               .arg(qulonglong(glyphCount))
-               .arg(qulonglong(structCount))
-               .arg(structCount == 1 ? QString() : QStringLiteral("s"))
-               .arg(QLatin1String(RuneplotVersion()));
+    // A family of no letter or digit is "Font", as in the C name.
+    InkFontInfo named = info;
+    if (Identifier(info.family).isEmpty())
+        named.family = QStringLiteral("Font");
+    out << CFontFileOpening(CComment::Line, named, glyphCount,
+                            QStringLiteral("in %1 GFXfont struct%2")
+                                .arg(qulonglong(structCount))
+                                .arg(structCount == 1 ? QString() : QStringLiteral("s")));
     if (!info.sources.isEmpty())
         out << QStringLiteral("// Glyphs from, each character from the first that has it: ") +
                    LineCommentSafe(info.sources.join(QStringLiteral(", ")));

@@ -1,9 +1,7 @@
 #include "fontfile/lvgl_writer.h"
 
 #include "base/core_error.h"
-#include "base/formats.h"
-#include "core_version.h"
-#include "output/source_text.h"
+#include "fontfile/c_byte_array.h"
 
 #include <cstdio>
 
@@ -70,15 +68,16 @@ const char *BitmapFormat(LvglCompression compression) {
 QByteArray Preamble(const std::vector<InkGlyph> &glyphs, size_t cmaps, const LvglFontFacts &facts,
                     const LvglOptions &options, LvglDescriptor descriptor) {
     const QByteArray name = facts.name.toLatin1();
-    const QString font = QStringLiteral("%1 %2").arg(facts.info.family, facts.info.style);
-    QByteArray out = "/*\n * " + CommentSafe(font, kTextC).toUtf8() + ", " +
-                     QByteArray::number(facts.info.pixelSize) + " px, " +
-                     QByteArray::number(options.bpp) + (options.bpp == 1 ? " bit" : " bits") +
-                     " a pixel: " + QByteArray::number(qulonglong(glyphs.size())) + " glyphs in " +
-                     QByteArray::number(qulonglong(cmaps)) + " character map" +
-                     (cmaps == 1 ? "" : "s") + ".\n * Made by Runeplot " + RuneplotVersion() +
-                     " for LVGL 8 and 9 (lv_font_fmt_txt).\n *\n" +
-                     " * Use it where it is needed with\n *     LV_FONT_DECLARE(" + name +
+    const QString depth = QStringLiteral(", %1 bit%2 a pixel")
+                              .arg(options.bpp)
+                              .arg(options.bpp == 1 ? QString() : QStringLiteral("s"));
+    const QString holding = QStringLiteral("in %1 character map%2")
+                                .arg(qulonglong(cmaps))
+                                .arg(cmaps == 1 ? QString() : QStringLiteral("s"));
+    QByteArray out = CFontFileOpening(CComment::Block, facts.info, glyphs.size(), holding, depth,
+                                      QStringLiteral(" for LVGL 8 and 9 (lv_font_fmt_txt)"))
+                         .toUtf8() +
+                     "\n *\n * Use it where it is needed with\n *     LV_FONT_DECLARE(" + name +
                      ")\n * and give &" + name + " as a text font.\n";
     if (options.compression != LvglCompression::None)
         out += " * The glyphs are compressed: lv_conf.h needs LV_USE_FONT_COMPRESSED 1.\n";

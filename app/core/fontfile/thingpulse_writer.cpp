@@ -1,12 +1,9 @@
 #include "fontfile/thingpulse_writer.h"
 
 #include "base/core_error.h"
-#include "base/formats.h"
-#include "core_version.h"
 #include "fontfile/c_byte_array.h"
 #include "fontfile/font_field_check.h"
 #include "fontfile/gfxfont_writer.h"
-#include "output/source_text.h"
 
 #include <algorithm>
 
@@ -112,18 +109,11 @@ QByteArray ThingPulseFontSource(const std::vector<InkGlyph> &glyphs, const InkFo
     const QByteArray font = ThingPulseFontBytes(glyphs, info);
     const ThingPulsePlacement place = ThingPulsePlace(glyphs, info);
     const QString name = ThingPulseFontName(info);
-    const auto safe = [](const QString &text) {
-        return CommentSafe(text, kTextC).replace(u'\\', u'/');
-    };
     const int count = uint8_t(font[3]);
-    QString text;
-    text += QStringLiteral("// %1 %2, %3 px: %4 glyphs as a ThingPulse OLED font, %5 bytes. "
-                           "Made by Runeplot %6.\n")
-                .arg(safe(info.family), safe(info.style))
-                .arg(info.pixelSize)
-                .arg(qulonglong(glyphs.size()))
-                .arg(font.size())
-                .arg(QLatin1String(RuneplotVersion()));
+    QString text =
+        CFontFileOpening(CComment::Line, info, glyphs.size(),
+                         QStringLiteral("as a ThingPulse OLED font, %1 bytes").arg(font.size())) +
+        u'\n';
     text += QStringLiteral("// The baseline is %1 rows below the top of the line.\n")
                 .arg(-place.lineTop);
     if (place.leftMargin > 0)

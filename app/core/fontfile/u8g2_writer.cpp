@@ -1,12 +1,9 @@
 #include "fontfile/u8g2_writer.h"
 
 #include "base/core_error.h"
-#include "base/formats.h"
-#include "core_version.h"
 #include "fontfile/c_byte_array.h"
 #include "fontfile/font_field_check.h"
 #include "fontfile/gfxfont_writer.h"
-#include "output/source_text.h"
 
 #include <algorithm>
 #include <optional>
@@ -419,17 +416,9 @@ QString U8g2FontName(const InkFontInfo &info) {
 
 QByteArray U8g2FontSource(const QByteArray &font, const InkFontInfo &info, size_t glyphCount) {
     const QString name = U8g2FontName(info);
-    const auto safe = [](const QString &text) {
-        return CommentSafe(text, kTextC).replace(u'\\', u'/');
-    };
-    QString text;
-    text += QStringLiteral("// %1 %2, %3 px: %4 glyphs as a u8g2 font, %5 bytes. Made by "
-                           "Runeplot %6.\n")
-                .arg(safe(info.family), safe(info.style))
-                .arg(info.pixelSize)
-                .arg(qulonglong(glyphCount))
-                .arg(font.size())
-                .arg(QLatin1String(RuneplotVersion()));
+    QString text = CFontFileOpening(CComment::Line, info, glyphCount,
+                                    QStringLiteral("as a u8g2 font, %1 bytes").arg(font.size())) +
+                   u'\n';
     if (glyphCount > 255)
         text += QStringLiteral("// The header's glyph count is a byte: it says 255.\n");
     text += QStringLiteral("// Use: extern const uint8_t %1[];\n"

@@ -1,11 +1,8 @@
 #include "fontfile/vlw_writer.h"
 
 #include "base/core_error.h"
-#include "base/formats.h"
-#include "core_version.h"
 #include "fontfile/c_byte_array.h"
 #include "fontfile/gfxfont_writer.h"
-#include "output/source_text.h"
 
 namespace {
 
@@ -70,17 +67,10 @@ QString VlwFontName(const InkFontInfo &info) {
 
 QByteArray VlwFontSource(const QByteArray &font, const InkFontInfo &info, size_t glyphCount) {
     const QString name = VlwFontName(info);
-    const auto safe = [](const QString &text) {
-        return CommentSafe(text, kTextC).replace(u'\\', u'/');
-    };
-    QString text;
-    text += QStringLiteral("// %1 %2, %3 px: %4 glyphs as a smooth font (.vlw), %5 bytes. Made "
-                           "by Runeplot %6.\n")
-                .arg(safe(info.family), safe(info.style))
-                .arg(info.pixelSize)
-                .arg(qulonglong(glyphCount))
-                .arg(font.size())
-                .arg(QLatin1String(RuneplotVersion()));
+    QString text =
+        CFontFileOpening(CComment::Line, info, glyphCount,
+                         QStringLiteral("as a smooth font (.vlw), %1 bytes").arg(font.size())) +
+        u'\n';
     text += QStringLiteral("// Use: tft.loadFont(%1); tft.drawString(\"text\", x, y);\n").arg(name);
     const QString guard = name.toUpper() + QStringLiteral("_VLW_H");
     text += QStringLiteral("\n#ifndef %1\n#define %1\n\n#include <stdint.h>\n\n"

@@ -7,9 +7,14 @@
 #include "batch/char_list.h"
 #include "batch/ink_glyph.h"
 #include "batch/lib_header.h"
+#include "core_version.h"
 #include "fontfile/bdf_writer.h"
 #include "fontfile/font_file_sink.h"
 #include "fontfile/gfxfont_writer.h"
+#include "fontfile/lvgl_writer.h"
+#include "fontfile/thingpulse_writer.h"
+#include "fontfile/u8g2_writer.h"
+#include "fontfile/vlw_writer.h"
 #include "picture/work_picture.h"
 
 #include <QFontDatabase>
@@ -577,6 +582,32 @@ TEST(FontFileNames, AFamilyNameCannotWriteCodeIntoAnyOutput) {
         for (const QByteArray &line : output.split('\n'))
             EXPECT_FALSE(line.trimmed().startsWith("int QQ") || line.startsWith("#define X"))
                 << line.toStdString();
+}
+
+// Every C form opens with a comment naming the font: a "%1" in a name is text there, not a
+// place for the size, the glyph count or the version.
+TEST(FontFileNames, PercentSignsInANameStayAsTheyAreInEveryOpeningComment) {
+    InkFontInfo info = Info();
+    info.family = "100%1 Sans %3";
+    info.style = "%2";
+    const std::vector<InkGlyph> glyphs = {Box(U'A', 3, 3, 0, -3, 4)};
+    LvglFontFacts facts;
+    facts.info = info;
+    facts.name = "test_font";
+    const QByteArray sources[] = {
+        U8g2FontSource(U8g2FontBytes(glyphs, info), info, glyphs.size()),
+        VlwFontSource(VlwFontBytes(glyphs, info), info, glyphs.size()),
+        ThingPulseFontSource(glyphs, info),
+        LvglFontSource(glyphs, facts, {}),
+        GfxFontHeader(glyphs, info),
+    };
+    for (const QByteArray &source : sources) {
+        const QByteArray opening = source.left(source.indexOf('\n', source.indexOf("Made by")));
+        EXPECT_TRUE(opening.contains("100%1 Sans %3 %2, 16 px")) << opening.toStdString();
+        EXPECT_TRUE(opening.contains(": 1 glyphs ")) << opening.toStdString();
+        EXPECT_TRUE(opening.contains(QByteArray("Made by Runeplot ") + RuneplotVersion()))
+            << opening.toStdString();
+    }
 }
 
 // Glyphs wider than two em (a long dash at a large size) are drawn whole: BDF takes any
