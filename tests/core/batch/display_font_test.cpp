@@ -3,7 +3,7 @@
 // its place, across the formats' internal boundaries (u8g2's 0x100 lookup table and its
 // blocks); the C forms compile with gcc, clang and g++; a field that does not fit is
 // refused naming the glyph, the field and the value.
-#include "batch_fixture.h"
+#include "glyph_fixture.h"
 
 #include "../../documents/source_checks.h"
 #include "base/core_error.h"
@@ -41,20 +41,6 @@ QString CjkSet(int count) {
         if (code >= 0x4E00 && set.size() < count)
             set += QChar(char16_t(code));
     return set;
-}
-
-RenderSettings Settings(const char *family, int pixels) {
-    RenderSettings settings;
-    settings.font = PixelFont(family, pixels);
-    return settings;
-}
-
-std::vector<InkGlyph> DrawGlyphs(const QString &text, const RenderSettings &settings) {
-    InkGlyphRenderer renderer(settings);
-    std::vector<InkGlyph> glyphs;
-    for (const char32_t code : ListCodePoints(text))
-        glyphs.push_back(renderer.Render(code));
-    return glyphs;
 }
 
 using Pixels = std::set<std::pair<int, int>>;
@@ -139,7 +125,7 @@ void ExpectCompiles(const QByteArray &source, const QString &name, const QByteAr
 }
 
 TEST(U8g2Font, ReadBackEveryGlyphIsTheRasterisersPictureAcrossTheLookupTable) {
-    const RenderSettings settings = Settings("WenQuanYi Zen Hei", 16);
+    const RenderSettings settings = PixelSettings("WenQuanYi Zen Hei", 16);
     const QString text = kLatin + CjkSet(230);
     const std::vector<InkGlyph> glyphs = DrawGlyphs(text, settings);
     const InkFontInfo info = InkFontInfoOf(settings.font);
@@ -173,7 +159,7 @@ TEST(U8g2Font, ReadBackEveryGlyphIsTheRasterisersPictureAcrossTheLookupTable) {
 }
 
 TEST(U8g2Font, RunLengthWidthsAreTheSmallestAndTheHeaderSaysThem) {
-    const RenderSettings settings = Settings("DejaVu Sans", 15);
+    const RenderSettings settings = PixelSettings("DejaVu Sans", 15);
     const std::vector<InkGlyph> glyphs = DrawGlyphs(LatinAndGreek(), settings);
     const InkFontInfo info = InkFontInfoOf(settings.font);
     const QByteArray font = U8g2FontBytes(glyphs, info);
@@ -200,7 +186,7 @@ TEST(U8g2Font, RunLengthWidthsAreTheSmallestAndTheHeaderSaysThem) {
 }
 
 TEST(U8g2Font, TheCFileHoldsTheBytesAndCompiles) {
-    const RenderSettings settings = Settings("WenQuanYi Zen Hei", 12);
+    const RenderSettings settings = PixelSettings("WenQuanYi Zen Hei", 12);
     const std::vector<InkGlyph> glyphs = DrawGlyphs(QStringLiteral("Ag中文"), settings);
     const InkFontInfo info = InkFontInfoOf(settings.font);
     const QByteArray font = U8g2FontBytes(glyphs, info);
@@ -213,7 +199,7 @@ TEST(U8g2Font, TheCFileHoldsTheBytesAndCompiles) {
 }
 
 TEST(VlwFont, ReadBackEveryGlyphIsTheRasterisersPictureAndItsCoverage) {
-    const RenderSettings settings = Settings("WenQuanYi Zen Hei", 16);
+    const RenderSettings settings = PixelSettings("WenQuanYi Zen Hei", 16);
     std::vector<InkGlyph> glyphs = DrawGlyphs(QStringLiteral(" ") + kLatin + CjkSet(40), settings);
     const InkFontInfo info = InkFontInfoOf(settings.font);
     // A grey glyph and one above U+FFFF: 8-bit coverage and 32-bit codes pass unchanged.
@@ -251,7 +237,7 @@ TEST(VlwFont, ReadBackEveryGlyphIsTheRasterisersPictureAndItsCoverage) {
 
 TEST(ThingPulseFont, ReadBackEveryGlyphSitsInItsPlaceOnTheLine) {
     for (const RenderSettings &settings :
-         {Settings("DejaVu Sans", 16), Settings("WenQuanYi Zen Hei", 12)}) {
+         {PixelSettings("DejaVu Sans", 16), PixelSettings("WenQuanYi Zen Hei", 12)}) {
         SCOPED_TRACE(settings.font.family().toStdString());
         // Gaps inside the range (no glyph), a space (no ink, an advance), and "j", whose
         // ink may reach left of the pen.
@@ -281,20 +267,6 @@ TEST(ThingPulseFont, ReadBackEveryGlyphSitsInItsPlaceOnTheLine) {
     }
 }
 
-// A synthetic glyph: a full box of ink.
-InkGlyph Box(char32_t code, int width, int height, int xOffset = 0, int yOffset = 0,
-             int xAdvance = 0) {
-    InkGlyph glyph;
-    glyph.code = code;
-    glyph.width = width;
-    glyph.height = height;
-    glyph.xOffset = xOffset;
-    glyph.yOffset = yOffset;
-    glyph.xAdvance = xAdvance;
-    glyph.rows.assign(size_t((width + 7) / 8) * size_t(height), 0xFF);
-    return glyph;
-}
-
 // A glyph of noise: runs of every length, which no run-length code shortens much.
 InkGlyph Noise(char32_t code, int side) {
     InkGlyph glyph = Box(code, side, side, 0, -side, side);
@@ -308,29 +280,18 @@ InkGlyph Noise(char32_t code, int side) {
     return glyph;
 }
 
-InkFontInfo Info() {
-    InkFontInfo info;
-    info.family = "Test";
-    info.style = "Regular";
-    info.pixelSize = 16;
-    info.ascent = 14;
-    info.descent = 4;
-    info.lineSpacing = 20;
-    return info;
-}
-
 enum class Format { U8g2, ThingPulse, Vlw };
 
 QByteArray Write(Format format, const std::vector<InkGlyph> &glyphs) {
     switch (format) {
     case Format::U8g2:
-        return U8g2FontBytes(glyphs, Info());
+        return U8g2FontBytes(glyphs, TestFontInfo());
     case Format::ThingPulse:
-        return ThingPulseFontBytes(glyphs, Info());
+        return ThingPulseFontBytes(glyphs, TestFontInfo());
     case Format::Vlw:
         break;
     }
-    return VlwFontBytes(glyphs, Info());
+    return VlwFontBytes(glyphs, TestFontInfo());
 }
 
 TEST(DisplayFontFields, AValueThatDoesNotFitIsRefusedNamingGlyphFieldAndValue) {
@@ -385,7 +346,7 @@ TEST(DisplayFontFields, AValueThatDoesNotFitIsRefusedNamingGlyphFieldAndValue) {
 TEST(MakeFontFile, DisplayLibraryFormatsFromTheLibraryRun) {
     QTemporaryDir dir;
     FontFileRun run;
-    run.cell.render = Settings("WenQuanYi Zen Hei", 12);
+    run.cell.render = PixelSettings("WenQuanYi Zen Hei", 12);
     const QString text = QStringLiteral("Ag中文");
     const std::vector<InkGlyph> glyphs = DrawGlyphs(text, run.cell.render);
     const InkFontInfo info = InkFontInfoOf(run.cell.render.font);
@@ -434,7 +395,7 @@ Pixels Normalised(const Pixels &ink) {
 // The sheet and the preview are drawn from the written file: a C form is parsed back,
 // and the preview's line is the glyphs at their pens, advance after advance.
 TEST(FontSheet, DrawnFromTheWrittenBytesWithTheFormatsMetrics) {
-    const RenderSettings settings = Settings("WenQuanYi Zen Hei", 12);
+    const RenderSettings settings = PixelSettings("WenQuanYi Zen Hei", 12);
     const std::vector<InkGlyph> glyphs = DrawGlyphs(QStringLiteral("Hy, j中文"), settings);
     const InkFontInfo info = InkFontInfoOf(settings.font);
     const QByteArray vlw = VlwFontBytes(glyphs, info);
@@ -480,8 +441,9 @@ TEST(FontSheet, DrawnFromTheWrittenBytesWithTheFormatsMetrics) {
 
 TEST(FontReaders, MalformedBytesAreRefusedNeverReadPastTheEnd) {
     const std::vector<InkGlyph> glyphs = {Box(U'A', 3, 3, 0, -3, 4), Box(U'中', 5, 5, 0, -5, 6)};
-    const QByteArray fonts[] = {U8g2FontBytes(glyphs, Info()), VlwFontBytes(glyphs, Info()),
-                                ThingPulseFontBytes({glyphs[0]}, Info())};
+    const QByteArray fonts[] = {U8g2FontBytes(glyphs, TestFontInfo()),
+                                VlwFontBytes(glyphs, TestFontInfo()),
+                                ThingPulseFontBytes({glyphs[0]}, TestFontInfo())};
     const auto readers = {&ReadU8g2Font, &ReadVlwFont, &ReadThingPulseFont};
     size_t f = 0;
     for (const auto reader : readers) {

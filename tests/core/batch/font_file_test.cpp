@@ -1,7 +1,7 @@
 // GFXfont headers and BDF files: drawn back by a renderer of our own (compiled with the
 // header) and by FreeType, they must give the rasteriser's own pictures; every field
 // that does not fit is refused or split, never wrapped.
-#include "batch_fixture.h"
+#include "glyph_fixture.h"
 
 #include "base/core_error.h"
 #include "batch/char_list.h"
@@ -38,20 +38,6 @@ constexpr int kMargin = 20;
 
 const QString kLatin = QStringLiteral("Hy, Wörld! fij");
 const QString kCjk = QStringLiteral("中文字体显示测试，汉字库");
-
-RenderSettings CjkSettings() {
-    RenderSettings settings;
-    settings.font = PixelFont("WenQuanYi Zen Hei", 16);
-    return settings;
-}
-
-std::vector<InkGlyph> DrawGlyphs(const QString &text, const RenderSettings &settings) {
-    InkGlyphRenderer renderer(settings);
-    std::vector<InkGlyph> glyphs;
-    for (const char32_t code : ListCodePoints(text))
-        glyphs.push_back(renderer.Render(code));
-    return glyphs;
-}
 
 // The ink pixels of one character as RenderText draws it with the pen at
 // (kMargin, kMargin + ascent) on a canvas of `size`.
@@ -257,8 +243,7 @@ struct FreeTypeFace {
 
 TEST(BdfFontFile, FreeTypeReadsEveryGlyphAsTheRasteriserDrewIt) {
     const QString text = QStringLiteral(" ") + kLatin + kCjk;
-    for (const RenderSettings &settings :
-         {CjkSettings(), RenderSettings{PixelFont("DejaVu Sans", 15)}}) {
+    for (const RenderSettings &settings : {CjkSettings(), PixelSettings("DejaVu Sans", 15)}) {
         SCOPED_TRACE(settings.font.family().toStdString());
         QTemporaryDir dir;
         FontFileRun run;
@@ -338,31 +323,6 @@ TEST(BdfFontFile, FixedCellsAreTheLibraryCells) {
     }
 }
 
-// A synthetic glyph: a full box of ink.
-InkGlyph Box(char32_t code, int width, int height, int xOffset = 0, int yOffset = 0,
-             int xAdvance = 0) {
-    InkGlyph glyph;
-    glyph.code = code;
-    glyph.width = width;
-    glyph.height = height;
-    glyph.xOffset = xOffset;
-    glyph.yOffset = yOffset;
-    glyph.xAdvance = xAdvance;
-    glyph.rows.assign(size_t((width + 7) / 8) * size_t(height), 0xFF);
-    return glyph;
-}
-
-InkFontInfo Info(int lineSpacing = 20) {
-    InkFontInfo info;
-    info.family = "Test";
-    info.style = "Regular";
-    info.pixelSize = 16;
-    info.ascent = 14;
-    info.descent = 4;
-    info.lineSpacing = lineSpacing;
-    return info;
-}
-
 TEST(GfxFontFields, AValueThatDoesNotFitIsRefusedNamingGlyphFieldAndValue) {
     const struct {
         InkGlyph glyph;
@@ -385,7 +345,7 @@ TEST(GfxFontFields, AValueThatDoesNotFitIsRefusedNamingGlyphFieldAndValue) {
         SCOPED_TRACE(c.message);
         const std::string expected = c.message;
         try {
-            const QByteArray header = GfxFontHeader({c.glyph}, Info(c.lineSpacing));
+            const QByteArray header = GfxFontHeader({c.glyph}, TestFontInfo(c.lineSpacing));
             EXPECT_TRUE(expected.empty()) << "written: " << header.left(200).toStdString();
         } catch (const CoreError &error) {
             EXPECT_FALSE(expected.empty()) << error.what();
@@ -393,7 +353,7 @@ TEST(GfxFontFields, AValueThatDoesNotFitIsRefusedNamingGlyphFieldAndValue) {
         }
     }
     // BDF has no such limits: the same glyphs are written as they are.
-    const QByteArray bdf = BdfFontFile({Box(0x1F600, 300, 2, -200, 150, 400)}, Info());
+    const QByteArray bdf = BdfFontFile({Box(0x1F600, 300, 2, -200, 150, 400)}, TestFontInfo());
     EXPECT_TRUE(bdf.contains("ENCODING 128512\n"));
     EXPECT_TRUE(bdf.contains("BBX 300 2 -200 -152\n"));
     EXPECT_TRUE(bdf.contains("DWIDTH 400 0\n"));
@@ -549,7 +509,7 @@ TEST(FontFileNames, TheFaceThatDrawsNamesTheStyleInEveryOutput) {
 // compiles with warnings as errors.
 TEST(FontFileNames, AFamilyNameCannotWriteCodeIntoAnyOutput) {
     const QString evil = QStringLiteral("Evil\n int QQ; */ /* ?\?/\\\r\n#define X");
-    InkFontInfo info = Info();
+    InkFontInfo info = TestFontInfo();
     info.family = evil;
     const std::vector<InkGlyph> glyphs = {Box(U'A', 3, 3, 0, -3, 4)};
     QTemporaryDir dir;
@@ -587,7 +547,7 @@ TEST(FontFileNames, AFamilyNameCannotWriteCodeIntoAnyOutput) {
 // Every C form opens with a comment naming the font: a "%1" in a name is text there, not a
 // place for the size, the glyph count or the version.
 TEST(FontFileNames, PercentSignsInANameStayAsTheyAreInEveryOpeningComment) {
-    InkFontInfo info = Info();
+    InkFontInfo info = TestFontInfo();
     info.family = "100%1 Sans %3";
     info.style = "%2";
     const std::vector<InkGlyph> glyphs = {Box(U'A', 3, 3, 0, -3, 4)};

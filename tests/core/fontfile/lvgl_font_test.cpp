@@ -3,7 +3,7 @@
 // core's glyph level for level; the source builds with gcc, clang and g++ against LVGL 8
 // and 9; every field beyond its limit is refused, or written for the larger descriptor
 // with the file saying so.
-#include "../batch/batch_fixture.h"
+#include "../batch/glyph_fixture.h"
 
 #include "base/core_error.h"
 #include "base/grey_levels.h"
@@ -43,20 +43,6 @@ QString HiraganaAndCjk() {
 const QString kCjk = HiraganaAndCjk();
 const QString kStandIn = QStringLiteral(RUNEPLOT_SOURCE_DIR "/tests/core/fontfile/lvgl_stand_in");
 const QString kReader = QStringLiteral(RUNEPLOT_SOURCE_DIR "/tests/core/fontfile/lvgl_read.c");
-
-RenderSettings CjkSettings() {
-    RenderSettings settings;
-    settings.font = PixelFont("WenQuanYi Zen Hei", 16);
-    return settings;
-}
-
-std::vector<InkGlyph> DrawGlyphs(const QString &text, const RenderSettings &settings) {
-    InkGlyphRenderer renderer(settings);
-    std::vector<InkGlyph> glyphs;
-    for (const char32_t code : ListCodePoints(text))
-        glyphs.push_back(renderer.Render(code));
-    return glyphs;
-}
 
 LvglFontFacts Facts(const InkFontInfo &info, const QString &name = QStringLiteral("test_font")) {
     return {info, name, -2, 1};
@@ -428,29 +414,9 @@ TEST(LvglFont, TheSourceBuildsWithGccClangAndGxxAgainstLvgl8And9) {
     }
 }
 
-// A full box of ink.
-InkGlyph Box(char32_t code, int width, int height, int xOffset = 0, int yOffset = 0,
-             int xAdvance = 0) {
-    InkGlyph glyph;
-    glyph.code = code;
-    glyph.width = width;
-    glyph.height = height;
-    glyph.xOffset = xOffset;
-    glyph.yOffset = yOffset;
-    glyph.xAdvance = xAdvance;
-    glyph.rows.assign(size_t(RowBytes(width)) * size_t(height), 0xFF);
-    return glyph;
-}
-
+// The synthetic glyphs' font, its lines 18 px apart.
 InkFontInfo SmallInfo() {
-    InkFontInfo info;
-    info.family = "Test";
-    info.style = "Regular";
-    info.pixelSize = 16;
-    info.ascent = 14;
-    info.descent = 4;
-    info.lineSpacing = 18;
-    return info;
+    return TestFontInfo(18);
 }
 
 // Each field at the default descriptor's edge, one beyond it (the larger descriptor,
