@@ -49,26 +49,22 @@ char32_t CodeFromText(const QString &text) {
 FixArgs ParseRequest(const QStringList &rest) {
     FixArgs request;
     QStringList positionals;
-    bool optionsEnded = false;
-    for (int i = 0; i < rest.size(); ++i) {
-        const QString &arg = rest[i];
-        const bool isOption = !optionsEnded && arg.size() > 1 && arg.startsWith(u'-');
-        if (isOption && arg == QLatin1String("--"))
-            optionsEnded = true;
-        else if (isOption && (arg == QLatin1String("--help") || arg == QLatin1String("-h")))
-            request.help = true;
-        else if (isOption && arg == QLatin1String("--from"))
-            request.picturePath = TakeValue(rest, i);
-        else if (isOption && arg == QLatin1String("--depth")) {
-            const QString value = TakeValue(rest, i);
-            request.depth = value.toInt();
-            if (!IsRecordDepth(request.depth) || value != QString::number(request.depth))
-                throw UsageError(arg, QStringLiteral("'%1' is not 1, 2, 4 or 8").arg(value));
-        } else if (isOption)
-            throw UsageError(kWhat, QStringLiteral("unknown option '%1'").arg(arg));
-        else
-            positionals << arg;
-    }
+    WalkArguments(
+        kWhat, rest, request.help,
+        [&rest, &request](const QString &arg, int &i) {
+            if (arg == QLatin1String("--from")) {
+                request.picturePath = TakeValue(rest, i);
+            } else if (arg == QLatin1String("--depth")) {
+                const QString value = TakeValue(rest, i);
+                request.depth = value.toInt();
+                if (!IsRecordDepth(request.depth) || value != QString::number(request.depth))
+                    throw UsageError(arg, QStringLiteral("'%1' is not 1, 2, 4 or 8").arg(value));
+            } else {
+                return false;
+            }
+            return true;
+        },
+        [&positionals](const QString &arg) { positionals << arg; });
     if (request.help)
         return request;
     static const struct {

@@ -47,11 +47,11 @@ struct Positional {
 /// Walks a subcommand's own arguments. After "--" every argument is positional, "-"
 /// included; "--help" and "-h" set `help`; any other option goes to `option(arg, i)`,
 /// which takes its value with TakeValue(rest, i) and returns false for an option it does
-/// not know (a usage error). The argument that is no option fills `positional`; a second
-/// one is a usage error naming `name`.
-template <typename Option>
-void WalkArguments(const QString &what, const QStringList &rest, const QString &name, bool &help,
-                   Positional &positional, Option option) {
+/// not know (a usage error). Each argument that is no option goes to `take(arg)`, in
+/// order.
+template <typename Option, typename Take>
+void WalkArguments(const QString &what, const QStringList &rest, bool &help, Option option,
+                   Take take) {
     bool optionsEnded = false;
     for (int i = 0; i < rest.size(); ++i) {
         const QString &arg = rest[i];
@@ -62,11 +62,19 @@ void WalkArguments(const QString &what, const QStringList &rest, const QString &
             help = true;
         else if (isOption && !option(arg, i))
             throw UsageError(what, QStringLiteral("unknown option '%1'").arg(arg));
-        else if (isOption)
-            continue;
-        else if (positional.given)
-            throw UsageError(what, QStringLiteral("more than one %1 ('%2')").arg(name, arg));
-        else
-            positional = {arg, true};
+        else if (!isOption)
+            take(arg);
     }
+}
+
+/// As above for a subcommand that takes one argument besides the options: it fills
+/// `positional`; a second one is a usage error naming `name`.
+template <typename Option>
+void WalkArguments(const QString &what, const QStringList &rest, const QString &name, bool &help,
+                   Positional &positional, Option option) {
+    WalkArguments(what, rest, help, option, [&](const QString &arg) {
+        if (positional.given)
+            throw UsageError(what, QStringLiteral("more than one %1 ('%2')").arg(name, arg));
+        positional = {arg, true};
+    });
 }

@@ -258,6 +258,7 @@ TEST_F(KernoFixTest, UsageErrors) {
         {{"fix", "rm", "f.txt", "U+D800"}, "is not one character"},
         {{"fix", "list", "f.txt", "A"}, "list takes FILE"},
         {{"fix", "add", "f.txt", "A", "--from", "p.png", "--depth", "3"}, "not 1, 2, 4 or 8"},
+        {{"fix", "list", "f.txt", "--bogus"}, "unknown option '--bogus'"},
         {{"make", "--picture", "p.png", "--fixes", "f.txt"}, "--picture is taken as it is"},
     };
     for (const auto &c : cases) {
