@@ -1,7 +1,5 @@
 #include "fontfile/lvgl_bin_writer.h"
 
-#include "base/core_error.h"
-
 #include <algorithm>
 
 namespace {
@@ -55,11 +53,6 @@ int16_t CheckedField(const char *field, long long value, long long min, long lon
 QByteArray LvglBinFont(const std::vector<InkGlyph> &glyphs, const LvglFontFacts &facts,
                        const LvglOptions &requested) {
     const LvglOptions options = SettleLvglOptions(requested);
-    if (glyphs.empty())
-        throw CoreError("An LVGL font needs at least one glyph");
-    for (size_t i = 1; i < glyphs.size(); ++i)
-        if (glyphs[i].code <= glyphs[i - 1].code)
-            throw CoreError("LVGL glyphs must come in ascending code order, each code once");
     const std::vector<LvglCmap> cmaps = PlanLvglCmaps(glyphs);
 
     // The bit widths of the glyph fields.

@@ -136,6 +136,11 @@ LvglOptions SettleLvglOptions(LvglOptions options) {
 }
 
 std::vector<LvglCmap> PlanLvglCmaps(const std::vector<InkGlyph> &glyphs) {
+    if (glyphs.empty())
+        throw CoreError("An LVGL font needs at least one glyph");
+    for (size_t i = 1; i < glyphs.size(); ++i)
+        if (glyphs[i].code <= glyphs[i - 1].code)
+            throw CoreError("LVGL glyphs must come in ascending code order, each code once");
     if (glyphs.size() > 65535)
         throw CoreError(QStringLiteral("Cannot write %1 glyphs as an LVGL font: glyph ids are "
                                        "16-bit, 65,535 glyphs at most")

@@ -56,7 +56,8 @@ inline constexpr int kMaxLvglCmaps = 511;
 /// runs of consecutive codes are split into the maps that take the fewest bytes, each
 /// the smallest of its kinds: tiny format 0 for a single run, else a sparse list of
 /// codes, or a format 0 list of ids when every id fits its byte. A map never covers
-/// more than 65,535 codes. Throws CoreError beyond 65,535 glyphs or 511 maps.
+/// more than 65,535 codes. Throws CoreError for no glyphs, codes out of order or twice,
+/// beyond 65,535 glyphs or 511 maps.
 std::vector<LvglCmap> PlanLvglCmaps(const std::vector<InkGlyph> &glyphs);
 
 /// Bits appended most significant first.

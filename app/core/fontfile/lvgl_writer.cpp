@@ -1,6 +1,5 @@
 #include "fontfile/lvgl_writer.h"
 
-#include "base/core_error.h"
 #include "fontfile/c_byte_array.h"
 
 #include <cstdio>
@@ -148,11 +147,6 @@ void AppendCmaps(QByteArray &out, const QByteArray &name, const std::vector<Lvgl
 QByteArray LvglFontSource(const std::vector<InkGlyph> &glyphs, const LvglFontFacts &facts,
                           const LvglOptions &requested) {
     const LvglOptions options = SettleLvglOptions(requested);
-    if (glyphs.empty())
-        throw CoreError("An LVGL font needs at least one glyph");
-    for (size_t i = 1; i < glyphs.size(); ++i)
-        if (glyphs[i].code <= glyphs[i - 1].code)
-            throw CoreError("LVGL glyphs must come in ascending code order, each code once");
     const std::vector<LvglCmap> cmaps = PlanLvglCmaps(glyphs);
     const QByteArray name = facts.name.toLatin1();
 

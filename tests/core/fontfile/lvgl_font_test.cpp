@@ -471,24 +471,34 @@ TEST(LvglFontFields, EveryLimitIsCheckedNeverWrapped) {
                      c.glyphs, c.bpp);
     }
 
-    // Depths and compression LVGL cannot read, and more glyphs than its 16-bit ids.
+    // Depths and compression LVGL cannot read, no glyphs, codes out of order or twice, in
+    // either form; and more glyphs than its 16-bit ids.
     const std::vector<InkGlyph> one = {Box(U'A', 2, 2)};
     const struct {
+        std::vector<InkGlyph> glyphs;
         LvglOptions options;
         const char *message;
     } refusals[] = {
-        {{5, LvglCompression::None}, "bpp 5 is outside 1..8"},
-        {{1, LvglCompression::RlePrefilter}, "at 2, 3 and 4 bits a pixel only, not at 1"},
-        {{8, LvglCompression::Rle}, "at 2, 3 and 4 bits a pixel only, not at 8"},
+        {one, {5, LvglCompression::None}, "bpp 5 is outside 1..8"},
+        {one, {1, LvglCompression::RlePrefilter}, "at 2, 3 and 4 bits a pixel only, not at 1"},
+        {one, {8, LvglCompression::Rle}, "at 2, 3 and 4 bits a pixel only, not at 8"},
+        {{}, {}, "needs at least one glyph"},
+        {{Box(U'B', 2, 2), Box(U'A', 2, 2)}, {}, "ascending code order, each code once"},
+        {{Box(U'A', 2, 2), Box(U'A', 2, 2)}, {}, "ascending code order, each code once"},
     };
-    for (const auto &r : refusals) {
-        try {
-            LvglBinFont(one, Facts(SmallInfo()), r.options);
-            ADD_FAILURE() << r.message;
-        } catch (const CoreError &error) {
-            EXPECT_NE(std::string(error.what()).find(r.message), std::string::npos) << error.what();
+    for (const auto &r : refusals)
+        for (const bool binary : {false, true}) {
+            try {
+                if (binary)
+                    LvglBinFont(r.glyphs, Facts(SmallInfo()), r.options);
+                else
+                    LvglFontSource(r.glyphs, Facts(SmallInfo()), r.options);
+                ADD_FAILURE() << r.message;
+            } catch (const CoreError &error) {
+                EXPECT_NE(std::string(error.what()).find(r.message), std::string::npos)
+                    << error.what();
+            }
         }
-    }
     std::vector<InkGlyph> many(65536);
     for (size_t i = 0; i < many.size(); ++i)
         many[i].code = char32_t(0x10000 + i);
