@@ -84,6 +84,16 @@ void CheckCount(size_t count, size_t expected, const QString &what, int lastLine
              .arg(where));
 }
 
+// A record's bytes as they were before compression: the runs decoded to `expected` bytes,
+// or the data itself, which must be `expected` bytes of `what`.
+std::vector<uint8_t> PlainRecord(const std::vector<uint8_t> &data, bool compressed, size_t expected,
+                                 const QString &what, int lastLine) {
+    if (compressed)
+        return DecodeRuns(data, expected);
+    CheckCount(data.size(), expected, what, lastLine);
+    return data;
+}
+
 // ---- monochrome ----
 
 QImage MonoImage(const std::vector<uint8_t> &packed, int width, int height) {
@@ -130,19 +140,15 @@ DecodedFont DecodeMono(const std::vector<uint8_t> &data, int width, int height, 
                        bool compressed, int lastLine) {
     CheckPictureSize(width, height);
     const FormatInfo &f = EntryOf(format);
-    const size_t expected = MonoSize(width, height, f.scan);
-    const QString what =
-        QStringLiteral("%1 x %2 pixels in %3").arg(width).arg(height).arg(ScanText(f.scan));
-    std::vector<uint8_t> plain;
-    if (compressed)
-        plain = DecodeRuns(data, expected);
-    else
-        CheckCount(data.size(), expected, what, lastLine);
+    const std::vector<uint8_t> plain = PlainRecord(
+        data, compressed, MonoSize(width, height, f.scan),
+        QStringLiteral("%1 x %2 pixels in %3").arg(width).arg(height).arg(ScanText(f.scan)),
+        lastLine);
     DecodedFont out;
     out.format = format;
     out.compressed = compressed;
     out.byteCount = static_cast<int>(data.size());
-    out.packed = UnscanMono(compressed ? plain : data, width, height, f.scan, f.order);
+    out.packed = UnscanMono(plain, width, height, f.scan, f.order);
     out.image = MonoImage(out.packed, width, height);
     return out;
 }
@@ -159,21 +165,16 @@ DecodedFont DecodeGrey(const std::vector<uint8_t> &data, int width, int height, 
                        int bits, bool compressed, int lastLine) {
     CheckPictureSize(width, height);
     const FormatInfo &f = EntryOf(format);
-    const size_t expected = LevelRecordBytes(width, height, bits);
-    const QString what =
-        QStringLiteral("%1 x %2 pixels at %3 bits a pixel").arg(width).arg(height).arg(bits);
-    std::vector<uint8_t> plain;
-    if (compressed)
-        plain = DecodeRuns(data, expected);
-    else
-        CheckCount(data.size(), expected, what, lastLine);
+    const std::vector<uint8_t> plain = PlainRecord(
+        data, compressed, LevelRecordBytes(width, height, bits),
+        QStringLiteral("%1 x %2 pixels at %3 bits a pixel").arg(width).arg(height).arg(bits),
+        lastLine);
     DecodedFont out;
     out.format = format;
     out.compressed = compressed;
     out.byteCount = static_cast<int>(data.size());
     out.bpp = bits;
-    out.levels =
-        UnpackLevelRows((compressed ? plain : data).data(), width, height, bits, f.order != 0);
+    out.levels = UnpackLevelRows(plain.data(), width, height, bits, f.order != 0);
     out.image = QImage(width, height, QImage::Format_Indexed8);
     out.image.setColorTable(GreyPalette(bits));
     for (int y = 0; y < height; ++y)
