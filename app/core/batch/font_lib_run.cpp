@@ -1,6 +1,7 @@
 #include "batch/font_lib_run.h"
 
 #include "base/formats.h"
+#include "base/thread_object.h"
 #include "batch/char_list.h"
 #include "batch/glyph_cell.h"
 #include "batch/glyph_run_render.h"
@@ -81,28 +82,13 @@ uint64_t NextRunId() {
 // DrawingCuts of a worker thread: fonts must not cross threads, so each worker measures
 // with its own, freed when the worker ends.
 bool WorkerDrawingCuts(uint64_t runId, const LibCellSettings &cell, const QString &character) {
-    thread_local struct {
-        uint64_t run = 0;
-        std::unique_ptr<DrawingCuts> cuts;
-    } local;
-    if (local.run != runId || !local.cuts) {
-        local.cuts = std::make_unique<DrawingCuts>(cell);
-        local.run = runId;
-    }
-    return local.cuts->Cuts(character);
+    return ThreadObject(runId, [&cell] { return std::make_unique<DrawingCuts>(cell); })
+        .Cuts(character);
 }
 
 // The grey cell maker of this thread for the run: fonts must not cross threads.
 GreyCellMaker &ThreadGreyCells(uint64_t runId, const LibCellSettings &cell) {
-    thread_local struct {
-        uint64_t run = 0;
-        std::unique_ptr<GreyCellMaker> maker;
-    } local;
-    if (local.run != runId || !local.maker) {
-        local.maker = std::make_unique<GreyCellMaker>(cell);
-        local.run = runId;
-    }
-    return *local.maker;
+    return ThreadObject(runId, [&cell] { return std::make_unique<GreyCellMaker>(cell); });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "fontfile/font_file_sink.h"
 
 #include "base/core_error.h"
+#include "base/thread_object.h"
 #include "batch/char_list.h"
 #include "files/write_file.h"
 #include "fixes/fixed_glyphs.h"
@@ -158,15 +159,7 @@ InkGlyphRenderer &FontFileSink::RendererOfThisThread() const {
         return *ownRenderer_;
     }
     // A worker's renderer is freed when the worker ends, on its own thread.
-    thread_local struct {
-        uint64_t sink = 0;
-        std::unique_ptr<InkGlyphRenderer> renderer;
-    } local;
-    if (local.sink != id_ || !local.renderer) {
-        local.renderer = GlyphRenderer(run_.cell);
-        local.sink = id_;
-    }
-    return *local.renderer;
+    return ThreadObject(id_, [this] { return GlyphRenderer(run_.cell); });
 }
 
 FontFileSink::ThreadFonts &FontFileSink::FontsOfThisThread() const {
@@ -175,15 +168,7 @@ FontFileSink::ThreadFonts &FontFileSink::FontsOfThisThread() const {
             ownFonts_ = std::make_unique<ThreadFonts>(run_);
         return *ownFonts_;
     }
-    thread_local struct {
-        uint64_t sink = 0;
-        std::unique_ptr<ThreadFonts> fonts;
-    } local;
-    if (local.sink != id_ || !local.fonts) {
-        local.fonts = std::make_unique<ThreadFonts>(run_);
-        local.sink = id_;
-    }
-    return *local.fonts;
+    return ThreadObject(id_, [this] { return std::make_unique<ThreadFonts>(run_); });
 }
 
 bool FontFileSink::SourceHas(size_t source, char32_t code) const {
