@@ -1,3 +1,4 @@
+#include "all_transformations.h"
 #include "picture/bmp_file.h"
 #include "picture/outline_effect.h"
 #include "picture/transformation_pass.h"
@@ -11,24 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const Transformation kAllTransformations[] = {
-    Transformation::MoveTop,
-    Transformation::MoveLeft,
-    Transformation::MoveRight,
-    Transformation::MoveBottom,
-    Transformation::FlipTopToBottom,
-    Transformation::FlipLeftToRight,
-    Transformation::RotateCounterClockwise,
-    Transformation::RotateClockwise,
-    Transformation::AlignTopLeft,
-    Transformation::AlignTopRight,
-    Transformation::AlignBottomLeft,
-    Transformation::AlignBottomRight,
-    Transformation::AlignCenter,
-    Transformation::InvertColours,
-    Transformation::CompressSize,
-};
 
 WorkPicture EmptyPicture(int width, int height) {
     WorkPicture picture;

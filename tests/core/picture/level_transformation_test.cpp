@@ -1,5 +1,6 @@
 // The tool panel on a levels picture: every pixel lands where the 1-bit pass puts the
 // same ink, and keeps its level.
+#include "all_transformations.h"
 #include "base/grey_levels.h"
 #include "picture/grey_picture.h"
 #include "picture/level_transformation.h"
@@ -13,24 +14,6 @@
 #include <random>
 
 namespace {
-
-constexpr Transformation kAll[] = {
-    Transformation::MoveTop,
-    Transformation::MoveLeft,
-    Transformation::MoveRight,
-    Transformation::MoveBottom,
-    Transformation::FlipTopToBottom,
-    Transformation::FlipLeftToRight,
-    Transformation::RotateCounterClockwise,
-    Transformation::RotateClockwise,
-    Transformation::AlignTopLeft,
-    Transformation::AlignTopRight,
-    Transformation::AlignBottomLeft,
-    Transformation::AlignBottomRight,
-    Transformation::AlignCenter,
-    Transformation::InvertColours,
-    Transformation::CompressSize,
-};
 
 // A levels picture of `bits` from rows of digits (level per pixel, '0' paper).
 WorkPicture LevelsPicture(const std::vector<std::string> &rows, int bits) {
@@ -81,7 +64,7 @@ TEST(LevelTransformation, PlacesInkAsTheOneBitPassDoes) {
                 for (char &c : row)
                     if (int(random() % 100) < fill)
                         c = char('1' + random() % 3); // levels 1..3 of 2 bits
-            for (Transformation transformation : kAll)
+            for (Transformation transformation : kAllTransformations)
                 for (bool push : {false, true}) {
                     WorkPicture mono = PictureFromArt(InkOf(rows));
                     WorkPicture levels = LevelsPicture(rows, 2);
