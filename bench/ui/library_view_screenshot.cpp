@@ -6,11 +6,13 @@
 #include "font_lib_state.h"
 #include "kerno_application.h"
 #include "library_view.h"
+#include "picture/work_picture.h"
 #include "support/main_window_probe.h"
 #include "support/shown_windows.h"
 #include "up_down.h"
 
 #include <QAbstractItemModel>
+#include <QDir>
 #include <QListView>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -39,7 +41,9 @@ int main(int argc, char **argv) {
     probe.TBItem20->trigger();
     probe.Button4->click(); // the GB2312 list
     probe.RichEdit1->setPlainText(probe.RichEdit1->toPlainText().mid(kFirstHanzi));
-    form.FontLib().FixesFile = shown.folder.filePath(QStringLiteral("fixes.txt"));
+    // Named from the settings folder, so the view shows a short path.
+    QDir::setCurrent(shown.folder.path());
+    form.FontLib().FixesFile = QStringLiteral("fixes.txt");
     TAutoFontSetup &dialog = *form.FontLib().Dialog;
     dialog.UpDown1->SetPosition(16);
     dialog.UpDown2->SetPosition(16);
