@@ -183,11 +183,20 @@ void hello(void) {
     u8g2_SendBuffer(&u8g2);
 }
 EOF
-for source in lvgl_label.c hello_font.c u8g2_hello.c hello.c; do
+cat >level_at.c <<'EOF'
+#include "hello4.h"
+
+/* The level of pixel x, y of a record: 0 paper .. 15 full ink. */
+unsigned level_at(const uint8_t *record, unsigned x, unsigned y) {
+    const uint8_t pair = record[y * HELLO4_ROW_BYTES + x / 2];
+    return x % 2 ? pair & 0x0Fu : pair >> 4;
+}
+EOF
+for source in lvgl_label.c hello_font.c u8g2_hello.c hello.c level_at.c; do
     gcc -std=c99 -Wall -Wextra -Werror -DLV_LVGL_H_INCLUDE_SIMPLE -Istandin -c "$source" \
         -o /dev/null
 done
-echo "(the firmware lines compile: lvgl_label.c, u8g2_hello.c as $font_array)"
+echo "(the firmware lines compile: lvgl_label.c, u8g2_hello.c as $font_array, level_at.c)"
 
 echo "== a fix and the library view" >&2
 kerno make a --font "DejaVu Sans" --px 12 --notes none -o a.txt
@@ -206,5 +215,7 @@ cat fixes.txt
 show lib --chars "abc" --bin abc.dat --cell 8x14 --fixes fixes.txt --font "DejaVu Sans" --px 12 \
     --verify
 show fix list fixes.txt --font "DejaVu Sans" --px 13
+cp fixes.txt fixes-copy.txt
+kerno fix rm fixes-copy.txt U+0061
 "$build/bench/ui/library_view_screenshot" "$docs"
 echo "pictures written to $docs" >&2
