@@ -71,6 +71,10 @@ class LibraryGlyphModel : public QAbstractListModel {
 
     QSize CellSize() const { return QSize(cell_.cellWidth, cell_.cellHeight) * Zoom(); }
 
+    // Every item's size, label included: the view's delegate would otherwise size the
+    // label to the cell and cut the wider code labels short.
+    void SetItemSize(QSize size) { itemSize_ = size; }
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override {
         return parent.isValid() ? 0 : GetCharCount(list_);
     }
@@ -95,6 +99,8 @@ class LibraryGlyphModel : public QAbstractListModel {
                 tip += u'\n' + cell.note;
             return tip;
         }
+        case Qt::SizeHintRole:
+            return itemSize_;
         case Qt::UserRole:
             return CellAt(index.row()).fixed;
         case LibraryView::kFixNoteRole:
@@ -151,6 +157,7 @@ class LibraryGlyphModel : public QAbstractListModel {
     std::unique_ptr<GlyphRunRenderer> renderer_;
     std::unique_ptr<GreyCellMaker> greyCells_; // above 1 bit
     std::map<char32_t, QString> notes_;        // stale and unapplied fixes
+    QSize itemSize_;
     mutable QCache<int, Cell> cells_{kCachedCells};
 };
 
@@ -214,8 +221,9 @@ void LibraryView::ShowList(const QString &list, const LibCellSettings &cell,
     // Wide enough for the longest code label, "U+10FFFF", whole.
     const QFontMetrics metrics(grid_->font());
     const int label = metrics.horizontalAdvance(QStringLiteral("U+10FFFF")) + 8;
-    grid_->setGridSize(
-        QSize(std::max(shown.width() + 4, label), shown.height() + metrics.height() + 8));
+    const QSize item(std::max(shown.width(), label), shown.height() + metrics.height() + 4);
+    model_->SetItemSize(item);
+    grid_->setGridSize(item + QSize(4, 4));
     fixesFile_ = fixesFile;
     opened_ = 0;
     keep_->setEnabled(false);
