@@ -2,7 +2,9 @@
 
 #include "batch/char_list.h"
 #include "batch/glyph_run_render.h"
+#include "batch/grey_cell.h"
 #include "fixes/fixed_glyphs.h"
+#include "picture/grey_picture.h"
 #include "picture/work_picture.h"
 
 #include <QAbstractListModel>
@@ -17,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -39,13 +42,27 @@ class LibraryGlyphModel : public QAbstractListModel {
     struct Cell {
         QPixmap pixmap;
         bool fixed = false;
+        QString note; // why its fix is stale or not applied
     };
 
-    void Reset(const QString &list, const LibCellSettings &cell) {
+    void Reset(const QString &list, const LibCellSettings &cell,
+               const std::optional<FixReport> &report) {
         beginResetModel();
         list_ = list;
         cell_ = cell;
         renderer_ = std::make_unique<GlyphRunRenderer>(cell.render);
+        greyCells_.reset();
+        if (cell.bpp > 1)
+            greyCells_ = std::make_unique<GreyCellMaker>(cell);
+        notes_.clear();
+        if (report)
+            for (const FixCheck &check : report->checks) {
+                QStringList why = check.stale;
+                if (!check.unfit.isEmpty())
+                    why << QStringLiteral("not applied: ") + check.unfit;
+                if (check.inList && !why.isEmpty())
+                    notes_[check.code] = QStringLiteral("stale fix: ") + why.join(QStringLiteral("; "));
+            }
         cells_.clear();
         endResetModel();
     }
@@ -53,6 +70,10 @@ class LibraryGlyphModel : public QAbstractListModel {
     int Zoom() const { return std::clamp(kShownCellHeight / std::max(1, cell_.cellHeight), 1, 8); }
 
     QSize CellSize() const { return QSize(cell_.cellWidth, cell_.cellHeight) * Zoom(); }
+
+    // Every item's size, label included: the view's delegate would otherwise size the
+    // label to the cell and cut the wider code labels short.
+    void SetItemSize(QSize size) { itemSize_ = size; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override {
         return parent.isValid() ? 0 : GetCharCount(list_);
@@ -67,13 +88,23 @@ class LibraryGlyphModel : public QAbstractListModel {
             return CellAt(index.row()).pixmap;
         case Qt::DisplayRole:
             return CodeLabel(character);
-        case Qt::ToolTipRole:
-            return QStringLiteral("%1  %2 %3%4")
-                .arg(index.row() + 1)
-                .arg(CodeLabel(character), character.at(0).isPrint() ? character : QString(),
-                     CellAt(index.row()).fixed ? QStringLiteral("  (fixed)") : QString());
+        case Qt::ToolTipRole: {
+            const Cell &cell = CellAt(index.row());
+            QString tip = QStringLiteral("%1  %2 %3%4")
+                              .arg(index.row() + 1)
+                              .arg(CodeLabel(character),
+                                   character.at(0).isPrint() ? character : QString(),
+                                   cell.fixed ? QStringLiteral("  (fixed)") : QString());
+            if (!cell.note.isEmpty())
+                tip += u'\n' + cell.note;
+            return tip;
+        }
+        case Qt::SizeHintRole:
+            return itemSize_;
         case Qt::UserRole:
             return CellAt(index.row()).fixed;
+        case LibraryView::kFixNoteRole:
+            return CellAt(index.row()).note;
         default:
             return {};
         }
@@ -88,19 +119,33 @@ class LibraryGlyphModel : public QAbstractListModel {
         WorkPicture picture;
         picture.Resize(cell_.cellWidth, cell_.cellHeight);
         picture.ToMonochrome();
-        MakeLibCell(*renderer_, character, cell_, picture); // a fixed glyph's fixed cell
-        cell->fixed =
-            cell_.fixes && !character.isEmpty() && cell_.fixes->InkOf(character.at(0).unicode());
-        cell->pixmap = Enlarged(picture, cell->fixed);
+        CellShift shift;
+        MakeLibCell(*renderer_, character, cell_, picture, &shift); // a fixed glyph's fixed cell
+        if (greyCells_) {
+            // The run's grey cell: the coverage moved as the 1-bit cell moved the glyph,
+            // or the fix's levels.
+            const std::vector<uint8_t> *fixed =
+                cell_.fixes ? cell_.fixes->CellLevels(character, cell_) : nullptr;
+            ImportLevels(picture, cell_.cellWidth, cell_.cellHeight, cell_.bpp,
+                         fixed ? *fixed : greyCells_->Levels(character, shift));
+        }
+        const char32_t code = character.isEmpty() ? 0 : character.at(0).unicode();
+        cell->fixed = cell_.fixes && code && cell_.fixes->InkOf(code);
+        if (const auto note = notes_.find(code); code && note != notes_.end())
+            cell->note = note->second;
+        cell->pixmap = Enlarged(picture, cell->fixed, !cell->note.isEmpty());
         const Cell &kept = *cell;
         cells_.insert(row, cell.release());
         return kept;
     }
 
-    // The cell enlarged with square pixels; a fixed cell framed in red.
-    QPixmap Enlarged(const WorkPicture &picture, bool fixed) const {
+    // The cell enlarged with square pixels; a fixed cell framed in red, a stale or
+    // unapplied fix in orange.
+    QPixmap Enlarged(const WorkPicture &picture, bool fixed, bool noted) const {
         QPixmap pixmap(CellSize() + QSize(2, 2));
-        pixmap.fill(fixed ? QColor(200, 30, 30) : QColor(210, 210, 210));
+        pixmap.fill(noted   ? QColor(240, 140, 0)
+                    : fixed ? QColor(200, 30, 30)
+                            : QColor(210, 210, 210));
         QPainter painter(&pixmap);
         if (!picture.IsEmpty())
             painter.drawImage(QRect(QPoint(1, 1), CellSize()), picture.Image());
@@ -110,6 +155,9 @@ class LibraryGlyphModel : public QAbstractListModel {
     QString list_;
     LibCellSettings cell_;
     std::unique_ptr<GlyphRunRenderer> renderer_;
+    std::unique_ptr<GreyCellMaker> greyCells_; // above 1 bit
+    std::map<char32_t, QString> notes_;        // stale and unapplied fixes
+    QSize itemSize_;
     mutable QCache<int, Cell> cells_{kCachedCells};
 };
 
@@ -149,8 +197,14 @@ LibraryView::LibraryView(QWidget *parent)
     buttons->addWidget(file_, 1);
     buttons->addWidget(keep_);
     buttons->addWidget(drop_);
+    report_ = new QLabel(this);
+    report_->setObjectName(QStringLiteral("FixesReport"));
+    report_->setWordWrap(true);
+    report_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    report_->hide();
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(grid_, 1);
+    layout->addWidget(report_);
     layout->addLayout(buttons);
     resize(560, 480);
 }
@@ -158,15 +212,18 @@ LibraryView::LibraryView(QWidget *parent)
 LibraryView::~LibraryView() = default;
 
 void LibraryView::ShowList(const QString &list, const LibCellSettings &cell,
-                           const QString &fixesFile) {
-    model_->Reset(list, cell);
+                           const QString &fixesFile, const std::optional<FixReport> &report) {
+    model_->Reset(list, cell, report);
+    report_->setText(report ? report->Line() : QString());
+    report_->setVisible(report.has_value());
     const QSize shown = model_->CellSize() + QSize(2, 2);
     grid_->setIconSize(shown);
     // Wide enough for the longest code label, "U+10FFFF", whole.
     const QFontMetrics metrics(grid_->font());
     const int label = metrics.horizontalAdvance(QStringLiteral("U+10FFFF")) + 8;
-    grid_->setGridSize(
-        QSize(std::max(shown.width() + 4, label), shown.height() + metrics.height() + 8));
+    const QSize item(std::max(shown.width(), label), shown.height() + metrics.height() + 4);
+    model_->SetItemSize(item);
+    grid_->setGridSize(item + QSize(4, 4));
     fixesFile_ = fixesFile;
     opened_ = 0;
     keep_->setEnabled(false);

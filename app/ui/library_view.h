@@ -1,15 +1,19 @@
 #pragma once
 // The library view: every entry of the character set list as the library run will
 // make its cell, in a grid that draws only the cells on screen (GB2312's 8,178 scroll
-// as smoothly as ten), with the fixed glyphs marked and shown as fixed. A click opens
-// an entry on the canvas; "Keep as fix" and "Drop fix" act on the entry opened last.
+// as smoothly as ten), with the fixed glyphs marked and shown as fixed, and the fixes
+// that no longer match the font marked apart. Above 1 bit the cells show their levels.
+// A click opens an entry on the canvas; "Keep as fix" and "Drop fix" act on the entry
+// opened last.
 
 #include "batch/lib_cell.h"
+#include "fixes/fixed_glyphs.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class LibraryGlyphModel;
 class QLabel;
@@ -24,9 +28,13 @@ class LibraryView : public QDialog {
     explicit LibraryView(QWidget *parent);
     ~LibraryView() override;
 
-    /// Shows `list` as cells of `cell` (its planned fixes in place and marked), the fixes
-    /// file's path beside the buttons.
-    void ShowList(const QString &list, const LibCellSettings &cell, const QString &fixesFile);
+    /// Shows `list` as cells of `cell` (its planned fixes in place and marked; levels at
+    /// cell.bpp above 1), the fixes file's path beside the buttons. `report`, the plan's:
+    /// stale and unapplied fixes marked, its line under the grid.
+    void ShowList(const QString &list, const LibCellSettings &cell, const QString &fixesFile,
+                  const std::optional<FixReport> &report = std::nullopt);
+    /// The role of a cell's note: why its fix is stale or not applied (empty: none).
+    static constexpr int kFixNoteRole = Qt::UserRole + 1;
     /// The entry opened last (counted from 1), 0 before the first click.
     int OpenedEntry() const { return opened_; }
     /// The texts of the active language.
@@ -52,6 +60,7 @@ class LibraryView : public QDialog {
     std::unique_ptr<LibraryGlyphModel> model_;
     QListView *grid_ = nullptr;
     QLabel *file_ = nullptr;
+    QLabel *report_ = nullptr;
     QPushButton *keep_ = nullptr;
     QPushButton *drop_ = nullptr;
     QPushButton *choose_ = nullptr;

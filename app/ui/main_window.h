@@ -395,6 +395,12 @@ class TForm1 : public QMainWindow, private FontLibHost {
     void OpenLibraryEntry(int entry);
     void KeepLibraryFix(int entry);
     void DropLibraryFix(int entry);
+    // The depth and hinting of the window's library run: the picture's depth for the
+    // record libraries (BIN, TXT), 1 bit for the font files.
+    int LibraryDepth() const;
+    Hinting LibraryHinting() const;
+    // A record library's request drawn at LibraryDepth() with LibraryHinting().
+    void SetLibraryDepth(LibRequest &request) const;
 
     QString m_settingsPath;
     MainWindowTexts m_texts;
@@ -460,6 +466,14 @@ class TForm1 : public QMainWindow, private FontLibHost {
     QLabel *LevelLabel = nullptr;
     QSpinBox *LevelBox = nullptr;
     QLabel *LevelSwatch = nullptr;
+    // The hinting of the window's glyphs: light above 1 bit (grey coverage), the
+    // monochrome rendering at 1 bit.
+    Hinting GlyphHinting() const;
+    // The text drawn into the working picture at PictureDepth(): coverage quantised to
+    // levels above 1 bit, the rasteriser's 1-bit drawing at 1 bit.
+    RenderedSize DrawTypedText(const QString &text, const RenderSettings &settings);
+    // The working picture is still the glyph the input box drew last.
+    bool ShowsDrawnGlyph() const;
     // The button of the stroke in progress.
     Qt::MouseButton m_strokeButton = Qt::NoButton;
 };

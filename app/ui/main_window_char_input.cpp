@@ -49,8 +49,7 @@ void TForm1::TBItem14Click() {
         return;
     const WorkPicture before = *WorkBmp;
     const RenderSettings settings = ReadRenderSettings();
-    const RenderedSize size = RenderText(text, settings, *WorkBmp);
-    KeepPictureDepth();
+    const RenderedSize size = DrawTypedText(text, settings);
     m_sourceFromInput = true;
     m_drawnGlyph = std::make_unique<WorkPicture>(*WorkBmp);
     if (settings.autoSize) {
@@ -140,13 +139,9 @@ void TForm1::ApplyCellSize(bool width, bool typed) {
     if (!WorkBmp)
         return;
     const WorkPicture before = *WorkBmp;
-    const bool drawnGlyph = m_sourceFromInput && m_drawnGlyph &&
-                            m_drawnGlyph->Form() == WorkBmp->Form() &&
-                            m_drawnGlyph->Image() == WorkBmp->Image();
-    if (drawnGlyph && !AutoFontsize->isChecked() && !ComboBox1->currentText().isEmpty()) {
+    if (ShowsDrawnGlyph() && !AutoFontsize->isChecked() && !ComboBox1->currentText().isEmpty()) {
         // Drawn again: what the old cell cut off shows in a larger one.
-        RenderText(ComboBox1->currentText(), ReadRenderSettings(), *WorkBmp);
-        KeepPictureDepth();
+        DrawTypedText(ComboBox1->currentText(), ReadRenderSettings());
         m_drawnGlyph = std::make_unique<WorkPicture>(*WorkBmp);
     } else if (width) {
         WorkBmp->Resize(AutoFontWidth->Position(), WorkBmp->Height());

@@ -10,9 +10,12 @@
 
 #include "base/core_error.h"
 #include "batch/char_list.h"
+#include "batch/lib_request.h"
 #include "fixes/fixed_glyphs.h"
 #include "fixes/fixes_file.h"
+#include "picture/grey_picture.h"
 #include "picture/work_picture.h"
+#include "raster/grey_text.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -36,7 +39,32 @@ char32_t EntryCode(const QString &character) {
     return character.size() == 1 && !character.at(0).isSurrogate() ? character.at(0).unicode() : 0;
 }
 
+// How the window's run lays out and draws the glyphs its fixes replace. The view always
+// shows cells, so a fix is planned into the cell even for a font file of ink boxes.
+FixTarget LibraryFixTarget(bool fontFile, int depth, Hinting hinting) {
+    FixTarget target;
+    target.codeUnits = !fontFile;
+    target.depth = depth;
+    target.hinting = hinting;
+    return target;
+}
+
 } // namespace
+
+int TForm1::LibraryDepth() const {
+    return IsFontFileFormat(m_fontLib->Dialog->Format()) ? 1 : PictureDepth();
+}
+
+Hinting TForm1::LibraryHinting() const {
+    return LibraryDepth() > 1 ? GlyphHinting() : Hinting::Mono;
+}
+
+void TForm1::SetLibraryDepth(LibRequest &request) const {
+    if (IsFontFileFormat(m_fontLib->Dialog->Format()))
+        return;
+    request.bpp = LibraryDepth();
+    request.hinting = LibraryHinting();
+}
 
 void TForm1::ShowLibraryView() {
     if (!m_libraryView) {
@@ -58,15 +86,22 @@ void TForm1::ShowLibraryView() {
                               Text("IDS_304"));
     TAutoFontSetup &dialog = *m_fontLib->Dialog;
     m_libraryCell = {ReadRenderSettings(), dialog.Align(), dialog.CellWidth(), dialog.CellHeight()};
+    m_libraryCell.bpp = LibraryDepth();
+    m_libraryCell.hinting = LibraryHinting();
+    std::optional<FixReport> report;
     try {
         const FixesFile fixes = ReadFixes(m_fontLib->FixesFile);
-        if (!fixes.fixes.empty())
-            m_libraryCell.fixes =
-                PlanFixes(fixes, m_fontLib->ListText(), m_libraryCell, FixTarget{}).glyphs;
+        if (!fixes.fixes.empty()) {
+            FixPlan plan = PlanFixes(fixes, m_fontLib->ListText(), m_libraryCell,
+                                     LibraryFixTarget(IsFontFileFormat(dialog.Format()),
+                                                      m_libraryCell.bpp, m_libraryCell.hinting));
+            m_libraryCell.fixes = plan.glyphs;
+            report = std::move(plan.report);
+        }
     } catch (const CoreError &e) {
         QMessageBox::warning(this, m_texts.reportError, QString::fromStdString(e.what()));
     }
-    m_libraryView->ShowList(m_fontLib->ListText(), m_libraryCell, m_fontLib->FixesFile);
+    m_libraryView->ShowList(m_fontLib->ListText(), m_libraryCell, m_fontLib->FixesFile, report);
     m_libraryView->show();
     m_libraryView->raise();
 }
@@ -81,9 +116,16 @@ void TForm1::OpenLibraryEntry(int entry) {
     LibCellSettings cell = m_libraryCell;
     cell.align = LibAlign::NoChange;
     cell.fixes = nullptr;
-    RenderUnalignedCell(character, cell, *WorkBmp);
+    if (cell.bpp > 1) {
+        RenderGreyText(character, cell.render, cell.hinting, cell.bpp, *WorkBmp);
+        CutToLibCell(cell, *WorkBmp);
+    } else {
+        RenderUnalignedCell(character, cell, *WorkBmp);
+    }
     try {
-        ApplyFixToRendering(ReadFixes(m_fontLib->FixesFile), character, cell.render, FixTarget{},
+        ApplyFixToRendering(ReadFixes(m_fontLib->FixesFile), character, cell.render,
+                            LibraryFixTarget(IsFontFileFormat(m_fontLib->Dialog->Format()),
+                                             cell.bpp, cell.hinting),
                             *WorkBmp);
     } catch (const CoreError &e) {
         QMessageBox::warning(this, m_texts.reportError, QString::fromStdString(e.what()));
@@ -101,7 +143,7 @@ void TForm1::KeepLibraryFix(int entry) {
         return;
     try {
         FixesFile fixes = ReadFixes(m_fontLib->FixesFile);
-        fixes.Put(FixFromPicture(code, *WorkBmp, m_libraryCell.render, Hinting::Mono));
+        fixes.Put(FixFromPicture(code, *WorkBmp, m_libraryCell.render, m_libraryCell.hinting));
         WriteFixesFile(m_fontLib->FixesFile, fixes);
     } catch (const CoreError &e) {
         QMessageBox::warning(this, m_texts.reportError, QString::fromStdString(e.what()));

@@ -3,14 +3,18 @@
 #include "ui_fixture.h"
 
 #include "base/grey_levels.h"
+#include "batch/grey_cell.h"
 #include "option_dialog.h"
 #include "paint_box.h"
 #include "picture/grey_picture.h"
+#include "raster/coverage_glyph.h"
+#include "up_down.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QToolButton>
@@ -74,6 +78,9 @@ class GreyLevelsTest : public QObject {
     void backToOneBitReducesAsALoadedPicture();
     void makingFontDataLeavesTheLevelsInTheWindow();
     void loadedGreyPictureBecomesLevels();
+    void typedGlyphIsCoverageAtItsDepth_data();
+    void typedGlyphIsCoverageAtItsDepth();
+    void typedGlyphAtOneBitIsTheRasterisersOwn();
 };
 
 void GreyLevelsTest::depthIsOfferedForTheHorizontalFormatsOnly_data() {
@@ -239,6 +246,86 @@ void GreyLevelsTest::loadedGreyPictureBecomesLevels() {
     ui.form().LoadPictureFile(WritePng(ui.folder.filePath(QStringLiteral("g.png")), grey));
     QVERIFY(HoldsLevels(ui.picture(), 4));
     QCOMPARE(Levels(ui, 4), QStringList({"07f"}));
+}
+
+// The window's picture of `text` as levels, and what core's coverage glyph of the same
+// character, font and size gives quantised: a cell of `settings`' size with the glyph's
+// pen where the rasteriser puts it.
+std::vector<uint8_t> CoverageLevels(char32_t code, const RenderSettings &settings, QSize cell,
+                                    int bits) {
+    CoverageGlyphRenderer renderer(settings.font, Hinting::Light);
+    std::vector<uint8_t> levels =
+        PlaceCoverage(renderer.Render(code), RenderPen(settings), cell.width(), cell.height());
+    for (uint8_t &level : levels)
+        level = uint8_t(QuantiseLevel(level, bits));
+    return levels;
+}
+
+void GreyLevelsTest::typedGlyphIsCoverageAtItsDepth_data() {
+    QTest::addColumn<int>("bits");
+    for (const int bits : {2, 4, 8})
+        QTest::addRow("%d bits", bits) << bits;
+}
+
+// Typed text, a depth chosen after it, and a cell typed for it all give the coverage
+// glyph's levels, grey edges included, not the 1-bit glyph in levels.
+void GreyLevelsTest::typedGlyphIsCoverageAtItsDepth() {
+    QFETCH(int, bits);
+    UiFixture ui;
+    TForm1Probe probe = ui.probe();
+    QFont font(QStringLiteral("WenQuanYi Zen Hei"));
+    font.setPixelSize(16);
+    probe.RenderFont = font;
+    ChooseDepth(ui, bits);
+    probe.ComboBox1->setEditText(QStringLiteral("中"));
+    RenderSettings settings;
+    settings.font = font;
+    const QSize size(ui.picture().Width(), ui.picture().Height());
+    QCOMPARE(size, QSize(TextCellSize(QStringLiteral("中"), settings).width,
+                         TextCellSize(QStringLiteral("中"), settings).height));
+    QVERIFY(HoldsLevels(ui.picture(), bits));
+    const std::vector<uint8_t> want = CoverageLevels(U'中', settings, size, bits);
+    QCOMPARE(ExportLevels(ui.picture(), bits), want);
+    QVERIFY(std::any_of(want.begin(), want.end(),
+                        [bits](uint8_t l) { return l > 0 && l < MaxLevel(bits); }));
+
+    // Drawn at 1 bit first, then the depth chosen: drawn again, not converted.
+    ChooseDepth(ui, 1);
+    probe.ComboBox1->setEditText(QStringLiteral("中 "));
+    probe.ComboBox1->setEditText(QStringLiteral("中"));
+    QCOMPARE(ui.picture().Form(), PictureForm::Monochrome);
+    ChooseDepth(ui, bits);
+    QCOMPARE(ExportLevels(ui.picture(), bits), want);
+
+    // A typed cell draws the glyph again in it.
+    QTest::mouseClick(probe.AutoFontsize, Qt::LeftButton);
+    probe.Edit6->setFocus();
+    probe.Edit6->selectAll();
+    QTest::keyClicks(probe.Edit6, QStringLiteral("24"));
+    QTest::keyClick(probe.Edit6, Qt::Key_Return);
+    QCOMPARE(ui.picture().Width(), 24);
+    QCOMPARE(ExportLevels(ui.picture(), bits),
+             CoverageLevels(U'中', settings, QSize(24, size.height()), bits));
+}
+
+// At 1 bit the window draws exactly what the rasteriser does, as it always has; back
+// from levels too.
+void GreyLevelsTest::typedGlyphAtOneBitIsTheRasterisersOwn() {
+    UiFixture ui;
+    TForm1Probe probe = ui.probe();
+    RenderSettings settings;
+    settings.font = probe.RenderFont;
+    WorkPicture want;
+    want.ToMonochrome();
+    RenderText(QStringLiteral("中A"), settings, want);
+    probe.ComboBox1->setEditText(QStringLiteral("中A"));
+    QCOMPARE(ui.picture().Form(), PictureForm::Monochrome);
+    QCOMPARE(ui.picture().Image(), want.Image());
+    ChooseDepth(ui, 4);
+    QVERIFY(HoldsLevels(ui.picture(), 4));
+    ChooseDepth(ui, 1);
+    QCOMPARE(ui.picture().Form(), PictureForm::Monochrome);
+    QCOMPARE(ui.picture().Image(), want.Image());
 }
 
 QTEST_MAIN(GreyLevelsTest)

@@ -9,6 +9,7 @@
 #include "batch/lib_entry_pipeline.h"
 #include "batch/lib_sinks.h"
 #include "files/write_file.h"
+#include "fixes/fixed_glyphs.h"
 #include "output/conversion.h"
 #include "output/grey_rows.h"
 #include "picture/work_picture.h"
@@ -157,7 +158,11 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
                                      : WorkerDrawingCuts(runId, run.cell, entry.character);
         MonoFontForms forms;
         if (grey && run.records) {
-            entry.levels = ThreadGreyCells(runId, run.cell).Levels(entry.character, entry.shift);
+            const std::vector<uint8_t> *fixed =
+                run.cell.fixes ? run.cell.fixes->CellLevels(entry.character, run.cell) : nullptr;
+            entry.levels =
+                fixed ? *fixed
+                      : ThreadGreyCells(runId, run.cell).Levels(entry.character, entry.shift);
             forms.raw = PackLevelRows(entry.levels, run.cell.cellWidth, run.cell.cellHeight,
                                       run.cell.bpp, FindFormat(run.settings.KernoFormat)->order);
             forms.compressed = CompressRuns(forms.raw);

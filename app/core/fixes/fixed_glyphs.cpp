@@ -7,8 +7,10 @@
 
 #include <QCryptographicHash>
 #include <QFontMetrics>
+#include <QPoint>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace {
@@ -131,6 +133,30 @@ std::vector<uint8_t> PlacedRows(const GlyphFix &fix, const InkBounds &ink, int l
     return Complement(std::move(packed));
 }
 
+// The w x h levels at `depth` of a cell holding the fix's box with its top-left pixel at
+// (left, top); what falls outside is cut. The fix's levels fit the depth (LevelAtDepth).
+std::vector<uint8_t> PlacedLevels(const GlyphFix &fix, int depth, int left, int top, int w, int h) {
+    std::vector<uint8_t> levels(size_t(w) * size_t(h), 0);
+    for (int y = std::max(0, -top); y < fix.height && top + y < h; ++y)
+        for (int x = std::max(0, -left); x < fix.width && left + x < w; ++x)
+            levels[size_t(top + y) * size_t(w) + size_t(left + x)] =
+                uint8_t(LevelAtDepth(fix.Level(x, y), fix.depth, depth).value_or(0));
+    return levels;
+}
+
+// The top-left ink pixel of raw rows (set bit paper), or nothing.
+std::optional<QPoint> FirstInk(const std::vector<uint8_t> &raw, int w, int h) {
+    std::optional<QPoint> corner;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (!((raw[size_t(y) * size_t(RowBytes(w)) + size_t(x / 8)] >> (7 - x % 8)) & 1)) {
+                if (!corner)
+                    corner = QPoint(x, y);
+                corner->setX(std::min(corner->x(), x));
+            }
+    return corner;
+}
+
 } // namespace
 
 // Plans the fixes of one run; a friend of FixedGlyphs.
@@ -155,6 +181,8 @@ struct FixPlanner {
                 return cut;
             fixed.fit = ink.Empty() ? CellFit{} : CellFit{left + ink.right, top + ink.bottom};
             fixed.cellRows = PlacedRows(fix, ink, left, top, w, h);
+            if (target.depth > 1)
+                fixed.cellLevels = PlacedLevels(fix, target.depth, left, top, w, h);
             return QString();
         }
         fixed.fit = CellFit{ink.right - ink.left, ink.bottom - ink.top};
@@ -167,6 +195,13 @@ struct FixPlanner {
         CutToLibCell(cell, picture);
         AlignLibCell(cell.align, picture);
         fixed.cellRows = picture.ExportRaw();
+        if (target.depth > 1) {
+            // The levels move with the 1-bit ink, as a rendering's coverage does.
+            const QPoint corner =
+                FirstInk(fixed.cellRows, w, h).value_or(QPoint(ink.left, ink.top));
+            fixed.cellLevels =
+                PlacedLevels(fix, target.depth, corner.x() - ink.left, corner.y() - ink.top, w, h);
+        }
         return QString();
     }
 
@@ -256,6 +291,7 @@ GlyphFix FixFromPicture(char32_t code, const WorkPicture &picture, const RenderS
                 fix.levels.push_back(levels[size_t(y) * size_t(w) + size_t(x)]);
     }
     InkGlyphRenderer renderer(render);
+    renderer.SetHinting(hinting);
     const InkGlyph rendered = renderer.Render(code);
     fix.advance = rendered.xAdvance;
     fix.against = FixBasisOf(render.font, hinting);
@@ -326,6 +362,19 @@ std::optional<CellFit> FixedGlyphs::DrawCell(const QString &character, const Lib
     return found->second.fit;
 }
 
+const std::vector<uint8_t> *FixedGlyphs::CellLevels(const QString &character,
+                                                    const LibCellSettings &cell) const {
+    if (cell.cellWidth != cellWidth_ || cell.cellHeight != cellHeight_ || cell.align != align_ ||
+        cell.bpp != depth_)
+        return nullptr;
+    const QList<uint> codes = character.toUcs4();
+    if (codes.size() != 1)
+        return nullptr;
+    const auto found = glyphs_.find(char32_t(codes.front()));
+    return found == glyphs_.end() || found->second.cellLevels.empty() ? nullptr
+                                                                      : &found->second.cellLevels;
+}
+
 const InkGlyph *FixedGlyphs::InkOf(char32_t code) const {
     const auto found = glyphs_.find(code);
     return found == glyphs_.end() ? nullptr : &found->second.ink;
@@ -337,6 +386,7 @@ FixPlan FixPlanner::Plan(const FixesFile &file, const QString &list, const LibCe
     glyphs->cellWidth_ = target.cells ? cell.cellWidth : 0;
     glyphs->cellHeight_ = target.cells ? cell.cellHeight : 0;
     glyphs->align_ = cell.align;
+    glyphs->depth_ = target.depth;
     FixPlan plan;
     const std::set<char32_t> inList = ListCharacters(list, target.codeUnits);
     std::optional<FixBasis> now;
@@ -350,6 +400,7 @@ FixPlan FixPlanner::Plan(const FixesFile &file, const QString &list, const LibCe
             if (!now) {
                 now = FixBasisOf(cell.render.font, target.hinting);
                 renderer = std::make_unique<InkGlyphRenderer>(cell.render);
+                renderer->SetHinting(target.hinting);
             }
             check.stale = FixStaleness(fix, *now, *renderer);
             FixedGlyphs::Fixed fixed;
@@ -391,6 +442,7 @@ FixReport ApplyFixToRendering(const FixesFile &file, const QString &text,
         FixCheck check;
         check.code = fix.code;
         InkGlyphRenderer renderer(render);
+        renderer.SetHinting(target.hinting);
         check.stale = FixStaleness(fix, FixBasisOf(render.font, target.hinting), renderer);
         const int w = picture.Width(), h = picture.Height();
         const int left = kOffsetRange.Clamp(render.offsetX) + fix.xOffset;
@@ -408,7 +460,10 @@ FixReport ApplyFixToRendering(const FixesFile &file, const QString &text,
             (left + ink.left < 0 || top + ink.top < 0 || left + ink.right > w ||
              top + ink.bottom > h))
             check.unfit = QStringLiteral("cut by the %1 x %2 picture").arg(w).arg(h);
-        if (check.unfit.isEmpty()) {
+        if (check.unfit.isEmpty() && target.depth > 1 && HoldsLevels(picture, target.depth)) {
+            ImportLevels(picture, w, h, target.depth,
+                         PlacedLevels(fix, target.depth, left, top, w, h));
+        } else if (check.unfit.isEmpty()) {
             const std::vector<uint8_t> raw = PlacedRows(fix, ink, left, top, w, h);
             picture.ImportRaw(w, h, RowBytes(w), raw.data(), raw.size());
         }

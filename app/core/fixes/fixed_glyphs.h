@@ -37,7 +37,7 @@ int FixDepthOfPicture(const WorkPicture &picture);
 /// (the pen at offsetX, the baseline at offsetY + the font's ascent; a picture saved from
 /// `kerno make CHAR` or the window, then edited): its ink cropped to a box, at `depth`
 /// (FixDepthOfPicture). What it is made against is the font now (FixBasisOf) and the
-/// glyph rendered now, whose advance it keeps.
+/// glyph rendered now with `hinting`, whose advance it keeps.
 GlyphFix FixFromPicture(char32_t code, const WorkPicture &picture, const RenderSettings &render,
                         Hinting hinting);
 
@@ -68,6 +68,11 @@ class FixedGlyphs {
     /// it needs. Else nothing happens.
     std::optional<CellFit> DrawCell(const QString &character, const LibCellSettings &cell,
                                     WorkPicture &picture) const;
+    /// Runs above 1 bit: the W x H levels (at the run's depth, cell.bpp) of the fixed cell
+    /// of `character` when it has a fix planned for `cell`, its levels moved with its 1-bit
+    /// ink; else null.
+    const std::vector<uint8_t> *CellLevels(const QString &character,
+                                           const LibCellSettings &cell) const;
     /// The fixed glyph as an ink box, or null.
     const InkGlyph *InkOf(char32_t code) const;
     bool Empty() const { return glyphs_.empty(); }
@@ -78,8 +83,10 @@ class FixedGlyphs {
         InkGlyph ink;
         std::vector<uint8_t> cellRows; ///< raw rows (set bit paper), W x H
         CellFit fit;
+        std::vector<uint8_t> cellLevels; ///< W x H levels at depth_; runs above 1 bit
     };
     int cellWidth_ = 0;
+    int depth_ = 1;
     int cellHeight_ = 0;
     LibAlign align_ = LibAlign::NoChange;
     std::map<char32_t, Fixed> glyphs_;
@@ -114,8 +121,9 @@ std::optional<int> LevelAtDepth(int level, int fromDepth, int toDepth);
 QStringList FixStaleness(const GlyphFix &fix, const FixBasis &now, InkGlyphRenderer &renderer);
 
 /// A one-character rendering (`kerno make`): when `text` is one character with a fix, the
-/// fix in place of its rendering in `picture`, which RenderText drew with `render`; the
-/// picture keeps its size, and a fix that it would cut is not applied. The report holds
+/// fix in place of its rendering in `picture`, which RenderText drew with `render` (a
+/// levels picture of target.depth above 1 bit gets the fix's levels); the picture keeps
+/// its size, and a fix that it would cut is not applied. The report holds
 /// the fixes of the characters of `text` (none when it has none).
 FixReport ApplyFixToRendering(const FixesFile &file, const QString &text,
                               const RenderSettings &render, const FixTarget &target,

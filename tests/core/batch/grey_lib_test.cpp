@@ -7,8 +7,12 @@
 #include "base/grey_levels.h"
 #include "batch/ink_glyph.h"
 #include "batch/lib_request.h"
+#include "fixes/fixed_glyphs.h"
+#include "fixes/fixes_file.h"
+#include "picture/grey_picture.h"
 #include "picture/work_picture.h"
 #include "raster/coverage_glyph.h"
+#include "raster/grey_text.h"
 #include "texts/language_all.h"
 
 #include <QRegularExpression>
@@ -27,6 +31,7 @@ struct GreyRun {
     int format = 0; // hmono, or 1 hmono-lsb
     bool compress = false;
     int cell = 24;
+    QString fixes = {};
 };
 
 LibOutcome RunGrey(const GreyRun &grey, const std::vector<LibOutput> &outputs) {
@@ -44,6 +49,7 @@ LibOutcome RunGrey(const GreyRun &grey, const std::vector<LibOutput> &outputs) {
     request.settings.KernoCompress = grey.compress;
     request.bpp = grey.bpp;
     request.hinting = grey.bpp > 1 ? Hinting::Light : Hinting::Mono;
+    request.fixes = grey.fixes;
     LanguageAll texts;
     WorkPicture picture;
     picture.ToMonochrome();
@@ -217,6 +223,56 @@ TEST(GreyLibrary, VerticalFormatsStayOneBitWhateverTheDepth) {
     grey.bpp = 4;
     ASSERT_FALSE(RunGrey(grey, {{LibOutputKind::Bin, dir.filePath("four.dat")}}).Refused());
     EXPECT_EQ(FileBytes(dir.filePath("four.dat")), FileBytes(dir.filePath("one.dat")));
+}
+
+// A 4-bit fix replaces exactly its record with its levels, where the alignment puts the
+// glyph: one faint pixel added beside the ink is the one difference, in every alignment.
+TEST(GreyLibrary, AFixAtTheRunsDepthChangesExactlyItsRecord) {
+    const QFont font = PixelFont("DejaVu Sans", 15);
+    RenderSettings render;
+    render.font = font;
+    WorkPicture drawn;
+    RenderGreyText(QStringLiteral("A"), render, Hinting::Light, 4, drawn);
+    std::vector<uint8_t> levels = ExportLevels(drawn, 4);
+    const int w = drawn.Width();
+    size_t changed = 0;
+    while (changed + 1 < levels.size() && !(levels[changed] == 0 && levels[changed + 1] >= 8))
+        ++changed;
+    ASSERT_LT(changed + 1, levels.size());
+    levels[changed] = 5; // below half: the 1-bit ink, and so the alignment, stay as they are
+    ImportLevels(drawn, w, drawn.Height(), 4, levels);
+    QTemporaryDir dir;
+    FixesFile file;
+    file.Put(FixFromPicture(U'A', drawn, render, Hinting::Light));
+    WriteFixesFile(dir.filePath("fixes.txt"), file);
+
+    for (LibAlign align : {LibAlign::NoChange, LibAlign::Center, LibAlign::BottomRight}) {
+        SCOPED_TRACE(int(align));
+        GreyRun grey{font, QStringLiteral("BAC"), align, 4};
+        ASSERT_FALSE(RunGrey(grey, {{LibOutputKind::Bin, dir.filePath("plain.dat")}}).Refused());
+        grey.fixes = dir.filePath("fixes.txt");
+        const LibOutcome fixed = RunGrey(grey, {{LibOutputKind::Bin, dir.filePath("fixed.dat")}});
+        ASSERT_FALSE(fixed.Refused());
+        ASSERT_TRUE(fixed.fixes);
+        EXPECT_EQ(fixed.fixes->Line(), "1 fix applied, 0 stale");
+        const QByteArray plain = FileBytes(dir.filePath("plain.dat"));
+        const QByteArray records = FileBytes(dir.filePath("fixed.dat"));
+        const int size = LevelRowBytes(grey.cell, 4) * grey.cell;
+        ASSERT_EQ(records.size(), plain.size());
+        EXPECT_EQ(records.left(size), plain.left(size));
+        EXPECT_EQ(records.mid(2 * size), plain.mid(2 * size));
+        int differ = 0;
+        for (int y = 0; y < grey.cell; ++y)
+            for (int x = 0; x < grey.cell; ++x) {
+                const int was = LevelAt(plain.mid(size, size), grey.cell, 4, false, x, y);
+                const int now = LevelAt(records.mid(size, size), grey.cell, 4, false, x, y);
+                if (was != now) {
+                    ++differ;
+                    EXPECT_EQ(std::make_pair(was, now), std::make_pair(0, 5)) << x << "," << y;
+                }
+            }
+        EXPECT_EQ(differ, 1);
+    }
 }
 
 } // namespace
