@@ -347,8 +347,8 @@ void CheckPictureArgs(const LibArgs &args, const LibRequest &request) {
     const QString option = sheet ? QStringLiteral("--sheet") : QStringLiteral("--preview");
     const LibOutputKind kind = request.outputs.front().kind;
     if (!IsFontFileOutput(kind) || !HasFontFileReader(FontFileKindOf(kind)))
-        throw UsageError(option, QStringLiteral("pictures are drawn of --u8g2, --vlw and "
-                                                "--thingpulse outputs"));
+        throw UsageError(option, QStringLiteral("pictures are drawn of --u8g2, --vlw, "
+                                                "--thingpulse, --lvgl and --lvgl-bin outputs"));
     std::vector<std::pair<QString, QString>> files = {
         {OptionOf(kind), request.outputs.front().path}};
     for (const LibReadFile &read : request.reads)
