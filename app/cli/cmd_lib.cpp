@@ -15,6 +15,7 @@
 #include "batch/lib_request.h"
 #include "batch/lib_sampling.h"
 #include "cli_verify.h"
+#include "decode/font_file_verify.h"
 #include "decode/font_verify.h"
 #include "fontfile/font_sheet.h"
 #include "fontsource/char_set.h"
@@ -315,9 +316,12 @@ void CheckFontFileArgs(const LibArgs &args, const MakeOptions &options, LibOutpu
     if (args.drawSize && !cellGiven)
         throw UsageError(option, QStringLiteral("--draw-size applies to cells: give --cell or "
                                                 "--auto with --bdf, or use --txt or --bin"));
-    if (args.verify)
-        throw UsageError(option, QStringLiteral("--verify reads back --txt and --bin libraries "
-                                                "only"));
+    if (args.verify && !CanVerifyFontFile(FontFileKindOf(kind)))
+        throw UsageError(option, QStringLiteral("--verify reads back every output but --gfxfont, "
+                                                "for which core has no reader"));
+    for (const OutputOption &output : kOutputOptions)
+        if (args.verify && output.kind == kind)
+            RefuseVerifyOfSpecialFile(option, args.*output.path);
     const int depth = FontFileDepth(options, kind);
     if (options.bppGiven && options.givenBpp != depth)
         throw UsageError(option, kind == LibOutputKind::Vlw
@@ -572,6 +576,8 @@ int ReportFontFile(const LibRequest &request, const LibOutcome &outcome) {
                                .arg(GetCharCount(request.list))
                                .arg(outcome.glyphs),
                            InterruptStops::ExitStatus());
+    if (outcome.verified)
+        return ReportVerification(kWhat, *outcome.verified);
     return 0;
 }
 
