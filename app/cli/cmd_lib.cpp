@@ -654,12 +654,13 @@ const CommandUsage &LibCommandUsage() {
                  "glyphs as columns from the top of the line; FILE\n"
                  "replaced at the end"},
                 {"--sheet", "FILE.png",
-                 "with --u8g2, --vlw or --thingpulse: every glyph of the\n"
-                 "written file, read back from its bytes, at true size and\n"
-                 "enlarged with its code point"},
+                 "with --u8g2, --vlw, --thingpulse, --lvgl or --lvgl-bin:\n"
+                 "every glyph of the written file, read back from its bytes,\n"
+                 "at true size and enlarged with its code point"},
                 {"--preview", "TEXT FILE.png",
-                 "with --u8g2, --vlw or --thingpulse: TEXT drawn with the\n"
-                 "written file's own advances, offsets and line height"},
+                 "with --u8g2, --vlw, --thingpulse, --lvgl or --lvgl-bin:\n"
+                 "TEXT drawn with the written file's own advances, offsets\n"
+                 "and line height"},
                 {"--lvgl", "FILE.c",
                  "LVGL font as C source for LVGL 8 and 9: each glyph cropped\n"
                  "to its ink, named for LV_FONT_DECLARE after FILE; FILE\n"
@@ -689,8 +690,9 @@ const CommandUsage &LibCommandUsage() {
                  "the picture is sized to the glyph, \"Auto Set\")"},
                 {"--threads", "N", "worker threads making cells (default: one per core)"},
                 {"--verify", "",
-                 "read the library back, compare every entry with its glyph\n"
-                 "and print the CRC-32 (exit 1 naming a mismatch)"},
+                 "read the library or font file back, compare every entry\n"
+                 "or glyph with what was drawn and print the CRC-32 (exit 1\n"
+                 "naming a mismatch); not for --gfxfont"},
                 {"--fixes", "FILE",
                  "put the glyphs fixed by hand in FILE (kerno fix) in place\n"
                  "of the rendered ones in every output; the run ends with\n"

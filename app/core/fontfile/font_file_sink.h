@@ -38,7 +38,7 @@ struct FontFileRun {
     /// BDF only: every glyph the library cell (as the BIN records) instead of its ink box.
     bool cells = false;
     int threads = 0; ///< worker threads; 0: one per core
-    /// Pictures of the written file drawn from its bytes (u8g2, vlw, ThingPulse): every
+    /// Pictures of the written file drawn from its bytes (HasFontFileReader): every
     /// glyph (FontSheet), and `previewText` as the library lays it out (DrawFontPreview).
     QString sheetPath;
     QString previewPath;
