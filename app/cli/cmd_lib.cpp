@@ -15,6 +15,7 @@
 #include "batch/lib_request.h"
 #include "batch/lib_sampling.h"
 #include "cli_verify.h"
+#include "decode/font_file_verify.h"
 #include "decode/font_verify.h"
 #include "fontfile/font_sheet.h"
 #include "fontsource/char_set.h"
@@ -313,9 +314,12 @@ void CheckFontFileArgs(const LibArgs &args, const MakeOptions &options, LibOutpu
     if (args.drawSize && !cellGiven)
         throw UsageError(option, QStringLiteral("--draw-size applies to cells: give --cell or "
                                                 "--auto with --bdf, or use --txt or --bin"));
-    if (args.verify)
-        throw UsageError(option, QStringLiteral("--verify reads back --txt and --bin libraries "
-                                                "only"));
+    if (args.verify && !CanVerifyFontFile(FontFileKindOf(kind)))
+        throw UsageError(option, QStringLiteral("--verify reads back every output but --gfxfont, "
+                                                "for which core has no reader"));
+    for (const OutputOption &output : kOutputOptions)
+        if (args.verify && output.kind == kind)
+            RefuseVerifyOfSpecialFile(option, args.*output.path);
     const int depth = FontFileDepth(options, kind);
     if (options.bppGiven && options.givenBpp != depth)
         throw UsageError(option, kind == LibOutputKind::Vlw
@@ -345,8 +349,8 @@ void CheckPictureArgs(const LibArgs &args, const LibRequest &request) {
     const QString option = sheet ? QStringLiteral("--sheet") : QStringLiteral("--preview");
     const LibOutputKind kind = request.outputs.front().kind;
     if (!IsFontFileOutput(kind) || !HasFontFileReader(FontFileKindOf(kind)))
-        throw UsageError(option, QStringLiteral("pictures are drawn of --u8g2, --vlw and "
-                                                "--thingpulse outputs"));
+        throw UsageError(option, QStringLiteral("pictures are drawn of --u8g2, --vlw, "
+                                                "--thingpulse, --lvgl and --lvgl-bin outputs"));
     std::vector<std::pair<QString, QString>> files = {
         {OptionOf(kind), request.outputs.front().path}};
     for (const LibReadFile &read : request.reads)
@@ -570,6 +574,8 @@ int ReportFontFile(const LibRequest &request, const LibOutcome &outcome) {
                                .arg(GetCharCount(request.list))
                                .arg(outcome.glyphs),
                            InterruptStops::ExitStatus());
+    if (outcome.verified)
+        return ReportVerification(kWhat, *outcome.verified);
     return 0;
 }
 
@@ -646,12 +652,13 @@ const CommandUsage &LibCommandUsage() {
                  "glyphs as columns from the top of the line; FILE\n"
                  "replaced at the end"},
                 {"--sheet", "FILE.png",
-                 "with --u8g2, --vlw or --thingpulse: every glyph of the\n"
-                 "written file, read back from its bytes, at true size and\n"
-                 "enlarged with its code point"},
+                 "with --u8g2, --vlw, --thingpulse, --lvgl or --lvgl-bin:\n"
+                 "every glyph of the written file, read back from its bytes,\n"
+                 "at true size and enlarged with its code point"},
                 {"--preview", "TEXT FILE.png",
-                 "with --u8g2, --vlw or --thingpulse: TEXT drawn with the\n"
-                 "written file's own advances, offsets and line height"},
+                 "with --u8g2, --vlw, --thingpulse, --lvgl or --lvgl-bin:\n"
+                 "TEXT drawn with the written file's own advances, offsets\n"
+                 "and line height"},
                 {"--lvgl", "FILE.c",
                  "LVGL font as C source for LVGL 8 and 9: each glyph cropped\n"
                  "to its ink, named for LV_FONT_DECLARE after FILE; FILE\n"
@@ -681,8 +688,9 @@ const CommandUsage &LibCommandUsage() {
                  "the picture is sized to the glyph, \"Auto Set\")"},
                 {"--threads", "N", "worker threads making cells (default: one per core)"},
                 {"--verify", "",
-                 "read the library back, compare every entry with its glyph\n"
-                 "and print the CRC-32 (exit 1 naming a mismatch)"},
+                 "read the library or font file back, compare every entry\n"
+                 "or glyph with what was drawn and print the CRC-32 (exit 1\n"
+                 "naming a mismatch); not for --gfxfont"},
                 {"--fixes", "FILE",
                  "put the glyphs fixed by hand in FILE (kerno fix) in place\n"
                  "of the rendered ones in every output; the run ends with\n"

@@ -237,3 +237,97 @@ TEST_F(KernoDecode, MatchFindsTheDepthOfGreyBytes) {
 }
 
 } // namespace
+
+namespace {
+
+using KernoFontFiles = KernoTest;
+
+struct FontFileOutput {
+    const char *option;
+    const char *file;
+    const char *kind; // for --as
+    const char *summary;
+};
+const FontFileOutput kFontFileOutputs[] = {
+    {"--lvgl", "f.c", "lvgl", "LVGL C font: 4 glyphs, 4 bits a pixel"},
+    {"--lvgl-bin", "f.font", "lvgl-bin", "LVGL binary font: 4 glyphs, 4 bits a pixel"},
+    {"--u8g2", "u.c", "u8g2", "u8g2 font: 4 glyphs, 1 bit a pixel"},
+    {"--vlw", "v.vlw", "vlw", "vlw font: 4 glyphs, 8 bits a pixel"},
+    {"--thingpulse", "t.h", "thingpulse", "ThingPulse font: 4 glyphs, 1 bit a pixel"},
+};
+
+// Each display library's font file from kerno lib (read back by --verify, which every lib
+// run of these tests adds) through kerno decode: found by its content, drawn glyph by
+// glyph or as a sheet; --char picks one glyph.
+TEST_F(KernoFontFiles, DecodeReadsEveryFormatTheLibraryRunWrote) {
+    for (const FontFileOutput &output : kFontFileOutputs) {
+        SCOPED_TRACE(output.option);
+        QStringList lib{"lib",    "--chars",     "Agj ",
+                        "--font", "DejaVu Sans", "--px",
+                        "12",     output.option, dir.filePath(output.file)};
+        if (QByteArray(output.option).startsWith("--lvgl"))
+            lib << "--bpp"
+                << "4";
+        const KernoRun made = Run(lib);
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        EXPECT_FALSE(made.err.contains("verify")) << made.err.toStdString();
+
+        KernoRun run = Run({"decode", dir.filePath(output.file)});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.lines().value(0).startsWith(output.summary)) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains("\nU+0041 'A': ")) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains("\nU+0020 ' ': no pixels, advance ")) << run.out.toStdString();
+
+        run =
+            Run({"decode", dir.filePath(output.file), "--char", "j", "-o", dir.filePath("s.png")});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.lines().value(1), "sheet of 1 glyph: " + dir.filePath("s.png"));
+        EXPECT_FALSE(QImage(dir.filePath("s.png")).isNull());
+        run = Run({"decode", "--as", output.kind, dir.filePath(output.file), "--char", "z"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains("the font has no glyph for U+007A 'z'"))
+            << run.err.toStdString();
+    }
+}
+
+// Shortened files of every format are errors naming the file, never a crash; options that
+// pick records are usage errors with a font file.
+TEST_F(KernoFontFiles, MalformedFontFilesAreErrorsNamingTheFile) {
+    for (const FontFileOutput &output : kFontFileOutputs) {
+        QStringList lib{"lib",    "--chars",     "Agj ",
+                        "--font", "DejaVu Sans", "--px",
+                        "12",     output.option, dir.filePath(output.file)};
+        ASSERT_EQ(Run(lib).exitCode, 0) << output.option;
+        const QByteArray bytes = FileBytes(dir.filePath(output.file));
+        const QString cut = dir.filePath("cut");
+        for (const double part : {0.0, 0.2, 0.5, 0.8}) { // a smooth font's name trails its glyphs
+            const int size = int(bytes.size() * part);
+            SCOPED_TRACE(std::string(output.option) + " " + std::to_string(size));
+            ASSERT_TRUE(WriteFileBytes(cut, bytes.left(size)));
+            const KernoRun run = Run({"decode", "--as", output.kind, cut});
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(run.err.startsWith("kerno: decode: " + cut + ": Cannot read"))
+                << run.err.toStdString();
+            EXPECT_FALSE(run.err.contains("Sanitizer")) << run.err.toStdString();
+        }
+    }
+    const QString font = dir.filePath(kFontFileOutputs[0].file);
+    const struct {
+        QStringList args;
+        const char *message;
+    } usage[] = {
+        {{"decode", "--as", "bdf", font}, "kerno: --as: 'bdf' is no font file kind"},
+        {{"decode", font, "--entry", "2"}, "--entry do not apply"},
+        {{"decode", font, "-o", dir.filePath("s.pbm")}, "written to .png or .bmp"},
+        {{"decode", font, "--char", "ab"}, "kerno: --char: 'ab' is not one character"},
+        {{"lib", "--chars", "A", "--gfxfont", dir.filePath("g.h"), "--verify"},
+         "kerno: --gfxfont: --verify reads back every output but --gfxfont"},
+    };
+    for (const auto &u : usage) {
+        const KernoRun run = Run(u.args);
+        EXPECT_EQ(run.exitCode, 2) << u.message;
+        EXPECT_TRUE(run.err.contains(u.message)) << run.err.toStdString();
+    }
+}
+
+} // namespace

@@ -198,6 +198,12 @@ TEST(KernoLib, FontFilesSayWhatTheyHold) {
         {{"--vlw", dir.filePath("f.vlw"), "--preview", "gA?", dir.filePath("p.png")},
          "p.png (no glyph for U+003F)",
          "DejaVuSans_"},
+        {{"--lvgl", dir.filePath("l.c"), "--bpp", "4", "--sheet", dir.filePath("ls.png")},
+         "sheet of every glyph: ",
+         "LV_FONT_DECLARE(l)"},
+        {{"--lvgl-bin", dir.filePath("l.bin"), "--preview", "gA?", dir.filePath("lp.png")},
+         "lp.png (no glyph for U+003F)",
+         "glyf"},
     };
     for (const auto &c : cases) {
         const Outcome out = Kerno(Common(dir) + QStringList{"--chars", "Ag\n中"} + c.args);

@@ -5,6 +5,7 @@
 #include "batch/lib_header.h"
 #include "batch/lib_sampling.h"
 #include "batch/lib_sinks.h"
+#include "decode/font_file_verify.h"
 #include "fixes/fixes_file.h"
 #include "fontfile/font_file_sink.h"
 #include "picture/work_picture.h"
@@ -238,6 +239,14 @@ QString LibFileClashLine(const LibRequest &request, const LibFileClash &clash) {
              QLatin1String(InfoOf(request.outputs[size_t(clash.otherOutput)].kind).name));
 }
 
+// Bits a pixel of the levels a font file holds: LVGL's as asked, the smooth font's 8,
+// and 1 for the others.
+static int WrittenDepth(const FontFileRun &run) {
+    if (run.kind == FontFileKind::LvglC || run.kind == FontFileKind::LvglBin)
+        return run.lvgl.bpp;
+    return run.kind == FontFileKind::Vlw ? 8 : 1;
+}
+
 LibOutcome RunLibRequest(const LibRequest &request, const LibRequestHooks &hooks,
                          WorkPicture &picture, const LanguageAll &texts) {
     LibOutcome outcome;
@@ -268,6 +277,7 @@ LibOutcome RunLibRequest(const LibRequest &request, const LibRequestHooks &hooks
         fontFileRun.previewText = request.previewText;
         fontFileRun.sources = request.sources;
         fontFileRun.remap = request.remap;
+        fontFileRun.keepWritten = request.verify;
         SettleFontFileCell(request, fontFileRun, start, picture);
         run = FontFileLibRun(fontFileRun);
     } else {
@@ -327,6 +337,9 @@ LibOutcome RunLibRequest(const LibRequest &request, const LibRequestHooks &hooks
         outcome.missing = sink.Missing();
         if (!fontFileRun.cells)
             outcome.result.clipped = 0;
+        if (request.verify && sink.GlyphCount() > 0)
+            outcome.verified = VerifyFontFile(fontFileRun.kind, fontFileRun.path,
+                                              sink.WrittenGlyphs(), WrittenDepth(fontFileRun));
     } else if (request.verify) {
         outcome.verified = VerifyFontLib(run, request.list, outcome.result.entriesDone,
                                          outcome.result.txtStart, request.bpp);

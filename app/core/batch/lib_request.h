@@ -70,7 +70,7 @@ struct LibRequest {
     std::optional<LibHeaderValues> txtHeader; ///< TXT: what the dialog shows; else sampled
     QDateTime now = DocumentTime();           ///< quoted by Full notes
     int threads = 0;                          ///< worker threads; 0: one per core
-    bool verify = false;                      ///< read a TXT or BIN library back after the run
+    bool verify = false; ///< read the library or font file (but GFXfont) back after the run
     /// A fixes file (fixes/fixes_file.h): each fix put in place of its rendered glyph in
     /// every output. Empty: none. Read before anything is written; the front end lists
     /// it among `reads`.

@@ -23,7 +23,8 @@ struct DisplayGlyph {
 
 /// A whole font file read back.
 struct DisplayFont {
-    QString format;                   ///< "u8g2", "vlw", "ThingPulse"
+    QString format;                   ///< "u8g2", "vlw", "ThingPulse", "LVGL C", "LVGL binary"
+    int bpp = 1;                      ///< bits a pixel the file holds (coverage is spread)
     int ascent = 0;                   ///< line top to the origin line the offsets start from
     int lineHeight = 0;               ///< one line of text to the next, as the library steps
     std::vector<DisplayGlyph> glyphs; ///< in the file's order

@@ -324,6 +324,8 @@ void FontFileSink::Finish(LibRunResult &result) {
         structs_ = int(PlanGfxRuns(glyphs, GfxSplit{}).size());
     glyphCount_ = int(glyphs.size());
     glyphs_.clear();
+    if (run_.keepWritten)
+        written_ = std::move(glyphs);
 }
 
 QByteArray FontFileBytes(const std::vector<InkGlyph> &glyphs, const FontFileRun &run) {

@@ -38,7 +38,7 @@ struct FontFileRun {
     /// BDF only: every glyph the library cell (as the BIN records) instead of its ink box.
     bool cells = false;
     int threads = 0; ///< worker threads; 0: one per core
-    /// Pictures of the written file drawn from its bytes (u8g2, vlw, ThingPulse): every
+    /// Pictures of the written file drawn from its bytes (HasFontFileReader): every
     /// glyph (FontSheet), and `previewText` as the library lays it out (DrawFontPreview).
     QString sheetPath;
     QString previewPath;
@@ -50,6 +50,7 @@ struct FontFileRun {
     std::vector<GlyphSource> sources;
     /// A code of the list to the code whose glyph it shows (remapped codes).
     std::map<char32_t, char32_t> remap;
+    bool keepWritten = false; ///< keep the glyphs written (WrittenGlyphs), to read back
 };
 
 /// How a font file run ended.
@@ -85,6 +86,8 @@ class FontFileSink : public LibSink {
     /// With sources: the glyphs each source gave, and the characters none has.
     const std::vector<int> &GlyphsPerSource() const { return perSource_; }
     const std::vector<char32_t> &Missing() const { return missing_; }
+    /// With `keepWritten`: the glyphs the file was written from, ascending codes.
+    const std::vector<InkGlyph> &WrittenGlyphs() const { return written_; }
 
   private:
     struct SourceGlyph; // a glyph and the source that gave it
@@ -114,6 +117,7 @@ class FontFileSink : public LibSink {
     mutable std::mutex sourceFontsMutex_;
     std::vector<int> perSource_;
     std::vector<char32_t> missing_;
+    std::vector<InkGlyph> written_;
 };
 
 /// The font facts a font file states for a run: its one font's, or with several

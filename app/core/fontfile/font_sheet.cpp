@@ -2,6 +2,7 @@
 
 #include "base/core_error.h"
 #include "fontfile/c_byte_array.h"
+#include "fontfile/lvgl_reader.h"
 #include "fontfile/thingpulse_reader.h"
 #include "fontfile/u8g2_reader.h"
 #include "fontfile/vlw_reader.h"
@@ -89,7 +90,8 @@ QFont LabelFont() {
 
 bool HasFontFileReader(FontFileKind kind) {
     return kind == FontFileKind::U8g2 || kind == FontFileKind::Vlw ||
-           kind == FontFileKind::ThingPulse;
+           kind == FontFileKind::ThingPulse || kind == FontFileKind::LvglC ||
+           kind == FontFileKind::LvglBin;
 }
 
 DisplayFont DecodeFontFile(FontFileKind kind, const QString &path, const QByteArray &bytes) {
@@ -101,13 +103,16 @@ DisplayFont DecodeFontFile(FontFileKind kind, const QString &path, const QByteAr
     case FontFileKind::Vlw:
         return ReadVlwFont(
             path.endsWith(QLatin1String(".h"), Qt::CaseInsensitive) ? CArrayBytes(bytes) : bytes);
+    case FontFileKind::LvglC:
+        return ReadLvglSourceFont(bytes);
+    case FontFileKind::LvglBin:
+        return ReadLvglBinFont(bytes);
     case FontFileKind::GfxFont:
     case FontFileKind::Bdf:
-    case FontFileKind::LvglC:
-    case FontFileKind::LvglBin:
         break;
     }
-    throw CoreError("Cannot draw the font file: core reads u8g2, vlw and ThingPulse fonts only");
+    throw CoreError(
+        "Cannot draw the font file: core reads u8g2, vlw, ThingPulse and LVGL fonts only");
 }
 
 QImage FontSheet(const DisplayFont &font) {

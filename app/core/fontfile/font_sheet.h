@@ -12,7 +12,7 @@
 
 #include <vector>
 
-/// Whether core reads the kind back (u8g2, vlw, ThingPulse).
+/// Whether core reads the kind back (u8g2, vlw, ThingPulse, LVGL C and binary).
 bool HasFontFileReader(FontFileKind kind);
 
 /// The font file `bytes` (written to `path`, whose ".h" names a vlw's C form) as its

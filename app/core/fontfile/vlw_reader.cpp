@@ -11,6 +11,7 @@ DisplayFont ReadVlwFont(const QByteArray &bytes) {
         in.Fail(std::to_string(count) + " glyphs do not fit the file");
     DisplayFont font;
     font.format = QStringLiteral("vlw");
+    font.bpp = 8;
     font.ascent = int(in.Long(16));
     font.lineHeight = int(in.Long(16) + in.Long(20));
     long long pixelsAt = 24 + count * 28;

@@ -11,6 +11,7 @@
 #include "batch/ink_glyph.h"
 #include "fontfile/font_file_sink.h"
 #include "fontfile/lvgl_bin_writer.h"
+#include "fontfile/lvgl_reader.h"
 #include "fontfile/lvgl_writer.h"
 #include "picture/work_picture.h"
 
@@ -551,6 +552,213 @@ TEST(MakeFontFile, LvglFontsFromARunAreTheWritersBytes) {
     bad.path = dir.filePath("bad.c");
     EXPECT_THROW(FontFileSink sink(bad), CoreError);
     EXPECT_FALSE(QFile::exists(bad.path));
+}
+
+// ---- The core's readers (lvgl_reader.h) ----
+
+// What the core's reader gives of a glyph, in the terms of lvgl_read.c; every coverage
+// must be the spread of its level.
+ReadGlyph AsRead(const DisplayGlyph &glyph, int bpp) {
+    ReadGlyph read{glyph.xAdvance * 16LL,           glyph.width, glyph.height, glyph.xOffset,
+                   -(glyph.yOffset + glyph.height), {}};
+    for (const uint8_t coverage : glyph.coverage) {
+        const int level = QuantiseLevel(coverage, bpp);
+        EXPECT_EQ(coverage, SpreadLevel(level, bpp));
+        read.levels.push_back(level);
+    }
+    return read;
+}
+
+// The reader's glyphs are the core's, in code order, level for level.
+void ExpectCoreRead(const DisplayFont &font, const std::vector<InkGlyph> &glyphs, int bpp) {
+    EXPECT_EQ(font.bpp, bpp);
+    ASSERT_EQ(font.glyphs.size(), glyphs.size());
+    int wrong = 0;
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        if ((font.glyphs[i].code != glyphs[i].code ||
+             !(AsRead(font.glyphs[i], bpp) == Expected(glyphs[i], bpp))) &&
+            ++wrong <= 5)
+            ADD_FAILURE() << "glyph U+" << std::hex << uint(glyphs[i].code) << " differs";
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(LvglReader, BothFormatsGiveTheCoresGlyphsAtEveryDepth) {
+    const RenderSettings settings = CjkSettings();
+    std::vector<InkGlyph> glyphs = DrawGlyphs(kLatin + kCjk, settings);
+    // Grey coverages and runs of every length besides the rasteriser's glyphs.
+    glyphs.push_back(
+        GreyGlyph(0x1F600, 37, 5, [](int x, int y) { return (x * 7 + y * 31) % 256; }));
+    glyphs.push_back(
+        GreyGlyph(0x1F601, 130, 2, [](int x, int y) { return x < 12 + y * 53 ? 0 : 170; }));
+    const InkFontInfo info = InkFontInfoOf(settings.font);
+    const LvglMetrics metrics = LvglMetricsOf(glyphs, info, -2, 1);
+    for (const Depth &depth : kDepths) {
+        SCOPED_TRACE(depth.bpp * 10 + depth.format);
+        const LvglOptions options{depth.bpp, depth.compression};
+        for (const DisplayFont &font :
+             {ReadLvglSourceFont(LvglFontSource(glyphs, Facts(info), options)),
+              ReadLvglBinFont(LvglBinFont(glyphs, Facts(info), options))}) {
+            ExpectCoreRead(font, glyphs, depth.bpp);
+            EXPECT_EQ(font.lineHeight, metrics.lineHeight);
+            EXPECT_EQ(font.ascent, metrics.lineHeight - metrics.baseLine);
+        }
+    }
+}
+
+// Thousands of GB2312 glyphs over many maps of every kind, at 4 bits compressed: the
+// core's readers, and lvgl_read.c on the same binary file, say the same of each code.
+TEST(LvglReader, ALargeCjkSetAgreesWithTheTestReader) {
+    const RenderSettings settings = CjkSettings();
+    const std::vector<char32_t> all = ListCodePoints(LoadGb2312List());
+    QString list;
+    for (size_t i = 0; i < all.size() && i < 3000; ++i)
+        list += QString::fromUcs4(&all[i], 1);
+    const std::vector<InkGlyph> glyphs = DrawGlyphs(list, settings);
+    const InkFontInfo info = InkFontInfoOf(settings.font);
+    const LvglOptions options{4, LvglCompression::RlePrefilter};
+    const QByteArray bin = LvglBinFont(glyphs, Facts(info), options);
+    const DisplayFont font = ReadLvglBinFont(bin);
+    ExpectCoreRead(font, glyphs, 4);
+    ExpectCoreRead(ReadLvglSourceFont(LvglFontSource(glyphs, Facts(info), options)), glyphs, 4);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(WriteFileBytes(dir.filePath("font.bin"), bin));
+    const ReadFont read =
+        Read(BuildReader(dir, {}, {}), {"bin", dir.filePath("font.bin")}, CodesOf(glyphs));
+    ASSERT_EQ(read.status, 0) << read.err.toStdString();
+    EXPECT_EQ(read.font.value(0).toInt(), font.lineHeight);
+    EXPECT_EQ(read.font.value(0).toInt() - read.font.value(1).toInt(), font.ascent);
+    for (const DisplayGlyph &glyph : font.glyphs)
+        EXPECT_TRUE(read.glyphs.at(glyph.code) && *read.glyphs.at(glyph.code) == AsRead(glyph, 4))
+            << "U+" << std::hex << uint(glyph.code);
+}
+
+// A source as a person or another tool may write it: designated initialisers in any
+// order, LVGL's constant names, a sparse map with its own ids and a format 0 map whose
+// ids start past 0; the reader follows the font's .dsc whatever the arrays are called.
+TEST(LvglReader, ReadsDesignatedInitialisersAndEveryMapKind) {
+    const QByteArray source = R"(
+#include "lvgl.h"
+static const uint8_t bits[] = { 0xF0u, /* 1 bit: A is 2 x 2 */ 0x90, 0x00 };
+static const lv_font_fmt_txt_glyph_dsc_t descs[] = {
+    {.bitmap_index = 0, .adv_w = 0},
+    {.ofs_y = -1, .ofs_x = 1, .box_h = 2, .box_w = 2, .adv_w = 56, .bitmap_index = 0},
+    {.bitmap_index = 1, .adv_w = 64, .box_w = 2, .box_h = 2, .ofs_x = 0, .ofs_y = 3},
+};
+static const uint16_t sparse_codes[] = {0x0, 0x10};
+static const uint16_t sparse_ids[] = {1, 0};
+static const uint8_t full_ids[] = {0, 0, 1};
+static const lv_font_fmt_txt_cmap_t maps[] = {
+    {.range_start = 0x41, .range_length = 3, .glyph_id_start = 1, .unicode_list = NULL,
+     .glyph_id_ofs_list = full_ids, .list_length = 3, .type = LV_FONT_FMT_TXT_CMAP_FORMAT0_FULL},
+    {.range_start = 0x4E00, .range_length = 17, .glyph_id_start = 1,
+     .unicode_list = sparse_codes, .glyph_id_ofs_list = sparse_ids, .list_length = 2,
+     .type = LV_FONT_FMT_TXT_CMAP_SPARSE_FULL},
+};
+static const lv_font_fmt_txt_dsc_t font_dsc = {
+    .glyph_bitmap = bits, .glyph_dsc = descs, .cmaps = maps, .kern_dsc = NULL,
+    .kern_scale = 0, .cmap_num = 2, .bpp = 1, .kern_classes = 0,
+    .bitmap_format = LV_FONT_FMT_TXT_PLAIN,
+};
+const lv_font_t my_font = {
+    .dsc = &font_dsc, .line_height = 12, .base_line = 3,
+};
+)";
+    const DisplayFont font = ReadLvglSourceFont(source);
+    EXPECT_EQ(font.lineHeight, 12);
+    EXPECT_EQ(font.ascent, 9);
+    // A (offset 0 of the format 0 map: glyph 1), C (offset 1: glyph 2), U+4E00 (glyph 2),
+    // U+4E10 (glyph 1); B's 0 is no glyph.
+    std::vector<char32_t> codes;
+    for (const DisplayGlyph &glyph : font.glyphs)
+        codes.push_back(glyph.code);
+    EXPECT_EQ(codes, (std::vector<char32_t>{U'A', U'C', 0x4E00, 0x4E10}));
+    const DisplayGlyph &a = font.glyphs[0];
+    EXPECT_EQ(a.xAdvance, 4); // 56/16 rounded
+    EXPECT_EQ(a.xOffset, 1);
+    EXPECT_EQ(a.yOffset, -1);
+    EXPECT_EQ(a.coverage, (std::vector<uint8_t>{255, 255, 255, 255}));
+    const DisplayGlyph &c = font.glyphs[1];
+    EXPECT_EQ(c.yOffset, -5);
+    EXPECT_EQ(c.coverage, (std::vector<uint8_t>{255, 0, 0, 255}));
+}
+
+// Malformed fonts: every shortened binary font and source, and a table of broken fields,
+// end in CoreError naming what is wrong (never a crash or a read out of bounds).
+TEST(LvglReader, MalformedFontsAreErrorsNamingTheFault) {
+    const std::vector<InkGlyph> glyphs = {
+        GreyGlyph(U'A', 9, 5, [](int x, int y) { return (x * 40 + y * 70) % 256; }),
+        GreyGlyph(U'B', 30, 3, [](int, int) { return 255; }),
+        GreyGlyph(0x4E2D, 4, 4, [](int x, int) { return x * 80; })};
+    InkFontInfo info = SmallInfo();
+    const LvglOptions options{4, LvglCompression::RlePrefilter};
+    const QByteArray bin = LvglBinFont(glyphs, Facts(info), options);
+    const QByteArray source = LvglFontSource(glyphs, Facts(info), options);
+    for (int size = 0; size < bin.size(); ++size)
+        EXPECT_THROW(ReadLvglBinFont(bin.left(size)), CoreError) << size;
+    // Up to the end of the lv_font_t (only the closing pragma follows it).
+    const int fontEnd = source.lastIndexOf("};");
+    for (int size = 0; size <= fontEnd; size += 5)
+        EXPECT_THROW(ReadLvglSourceFont(source.left(size)), CoreError) << size;
+
+    const auto patched = [](QByteArray bytes, int at, char value) {
+        bytes[at] = value;
+        return bytes;
+    };
+    const int cmap = 48, loca = cmap + int(uint8_t(bin[cmap])) + 256 * uint8_t(bin[cmap + 1]);
+    const struct {
+        QByteArray bytes;
+        const char *message;
+    } bins[] = {
+        {patched(bin, 4, 'x'), "the table at byte 0 is 'xead', not 'head'"},
+        {patched(bin, 37, 5), "5 bits a pixel"},
+        {patched(bin, 41, 3), "compression 3"},
+        {patched(bin, cmap + 12 + 14, 7), "character map 0 is of kind 7"},
+        {patched(bin, cmap + 4, 'k'), "not 'cmap'"},
+        {patched(bin, loca + 8, 1), "is glyph"},                  // fewer glyphs than the maps name
+        {patched(bin, 39, 20), "glyph 0 ends inside its header"}, // wider box fields
+        {patched(bin, 41, 0), "runs past its data"}, // compressed bitmaps read as plain
+    };
+    for (const auto &b : bins)
+        try {
+            ReadLvglBinFont(b.bytes);
+            ADD_FAILURE() << "read: " << b.message;
+        } catch (const CoreError &error) {
+            EXPECT_NE(std::string(error.what()).find(b.message), std::string::npos) << error.what();
+        }
+
+    const auto replaced = [&source](const QByteArray &from, const char *to) {
+        EXPECT_TRUE(source.contains(from)) << from.toStdString();
+        return QByteArray(source).replace(from, to);
+    };
+    const QByteArray maps =
+        ".cmap_num = " + QByteArray::number(qulonglong(PlanLvglCmaps(glyphs).size()));
+    const QByteArray kind = source.contains("CMAP_SPARSE_TINY}")
+                                ? "LV_FONT_FMT_TXT_CMAP_SPARSE_TINY}"
+                                : "LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY}";
+    const struct {
+        QByteArray source;
+        const char *message;
+    } sources[] = {
+        {replaced("const lv_font_t test_font =", "const lv_font_x test_font ="),
+         "defines no lv_font_t"},
+        {replaced(".dsc = &test_font_dsc", ".dsc = &other_dsc"),
+         "names 'other_dsc', which the source does not define"},
+        {replaced(".bpp = 4", ".bpp = 5"), ".bpp is 5"},
+        {replaced(".bpp = 4", ".bpp = four"), "'four' is not a number"},
+        {replaced(maps, ".cmap_num = 9"), ".cmap_num says 9"},
+        {replaced("    0x00 /* LVGL", "    0x100 /* LVGL"), "is 256, outside 0..255"},
+        {replaced("{0, 0, 0, 0, 0, 0}, /* id 0", "{0, 0, 0, 0, 0, 0} /* id 0"),
+         "test_font_glyphs[0].ofs_y is not a number"},
+        {replaced(kind, "9}"), ".type is 9, outside 0..3"},
+    };
+    for (const auto &s : sources)
+        try {
+            ReadLvglSourceFont(s.source);
+            ADD_FAILURE() << "read: " << s.message;
+        } catch (const CoreError &error) {
+            EXPECT_NE(std::string(error.what()).find(s.message), std::string::npos) << error.what();
+        }
 }
 
 } // namespace
