@@ -45,12 +45,16 @@ std::vector<uint8_t> PackLevelRows(const std::vector<uint8_t> &levels, int width
     const size_t w = static_cast<size_t>(width);
     const int mask = MaxLevel(bits);
     std::vector<uint8_t> rows(LevelRecordBytes(width, height, bits), 0);
+    // Every row puts its pixels in the same places: found once.
+    std::vector<Slot> slots(w);
+    for (int x = 0; x < width; ++x)
+        slots[static_cast<size_t>(x)] = SlotOf(x, bits, lowFirst);
     for (int y = 0; y < height; ++y) {
         uint8_t *row = rows.data() + static_cast<size_t>(y) * rowBytes;
-        for (int x = 0; x < width; ++x) {
-            const Slot s = SlotOf(x, bits, lowFirst);
-            const int level = levels[static_cast<size_t>(y) * w + static_cast<size_t>(x)] & mask;
-            row[s.byte] = static_cast<uint8_t>(row[s.byte] | level << s.shift);
+        const uint8_t *from = levels.data() + static_cast<size_t>(y) * w;
+        for (size_t x = 0; x < w; ++x) {
+            const Slot s = slots[x];
+            row[s.byte] = static_cast<uint8_t>(row[s.byte] | (from[x] & mask) << s.shift);
         }
     }
     return rows;

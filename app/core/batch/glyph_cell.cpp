@@ -51,6 +51,58 @@ Area FindInk(const QImage &canvas, const Area &area) {
     return ink;
 }
 
+// The canvases GlyphCellRows reads: its size, the ink within an area, one pixel.
+struct RgbCanvas {
+    const QImage &image;
+    int Width() const { return image.width(); }
+    int Height() const { return image.height(); }
+    bool Null() const { return image.isNull(); }
+    Area Ink(const Area &area) const { return FindInk(image, area); }
+    const QRgb *Row(int y) const { return CanvasRow(image, y); }
+    static bool Ink(const QRgb *row, int x) { return IsInkPixel(row[x]); }
+};
+
+struct BitsCanvas {
+    const BitCanvas &canvas;
+    int Width() const { return canvas.width; }
+    int Height() const { return canvas.height; }
+    bool Null() const { return canvas.bits == nullptr || canvas.width == 0 || canvas.height == 0; }
+    const uint8_t *Row(int y) const { return canvas.bits + size_t(y) * size_t(canvas.stride); }
+    static bool Ink(const uint8_t *row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
+
+    Area Ink(const Area &area) const {
+        if (area.Empty())
+            return {};
+        Area ink{0, 0, -1, -1};
+        bool found = false;
+        for (int y = area.top; y <= area.bottom; ++y) {
+            const uint8_t *row = Row(y);
+            int first = area.left;
+            while (first <= area.right) {
+                if (row[first >> 3] == 0 && (first & 7) == 0 && first + 7 <= area.right) {
+                    first += 8; // eight blank pixels
+                    continue;
+                }
+                if (Ink(row, first))
+                    break;
+                ++first;
+            }
+            if (first > area.right)
+                continue;
+            int last = area.right;
+            while (!Ink(row, last))
+                --last;
+            if (!found)
+                ink = {first, y, last, y};
+            found = true;
+            ink.left = std::min(ink.left, first);
+            ink.right = std::max(ink.right, last);
+            ink.bottom = y;
+        }
+        return ink;
+    }
+};
+
 struct Shift {
     int dx = 0;
     int dy = 0;
@@ -107,21 +159,24 @@ CellFit GlyphCellFit(const QImage &canvas, LibAlign align) {
     return FitOfInk(FindInk(rgb, {0, 0, rgb.width() - 1, rgb.height() - 1}), align);
 }
 
-std::vector<uint8_t> GlyphCellRows(const QImage &canvas, LibAlign align, int cellWidth,
-                                   int cellHeight, CellFit *fit, CellShift *cellShift) {
+namespace {
+
+template <typename Canvas>
+std::vector<uint8_t> CellRows(const Canvas &canvas, LibAlign align, int cellWidth, int cellHeight,
+                              CellFit *fit, CellShift *cellShift) {
     const int rowBytes = RowBytes(cellWidth);
     std::vector<uint8_t> rows(size_t(rowBytes) * size_t(cellHeight), 0xFF);
-    const Area whole{0, 0, canvas.width() - 1, canvas.height() - 1};
+    const Area whole{0, 0, canvas.Width() - 1, canvas.Height() - 1};
     if (fit)
         *fit = CellFit{};
     if (cellShift)
         *cellShift = CellShift{};
-    if (canvas.isNull() || whole.Empty())
+    if (canvas.Null() || whole.Empty())
         return rows;
 
     // Trimming: the cell starts at the ink's top-left corner (a canvas without ink
     // stays as drawn).
-    const Area drawnInk = FindInk(canvas, whole);
+    const Area drawnInk = canvas.Ink(whole);
     if (fit)
         *fit = FitOfInk(drawnInk, align);
     Area cut = whole;
@@ -137,7 +192,7 @@ std::vector<uint8_t> GlyphCellRows(const QImage &canvas, LibAlign align, int cel
         const bool keptWhole = !drawnInk.Empty() && cut.left == drawnInk.left &&
                                cut.top == drawnInk.top && cut.right == drawnInk.right &&
                                cut.bottom == drawnInk.bottom;
-        const Area ink = keptWhole ? drawnInk : FindInk(canvas, cut);
+        const Area ink = keptWhole ? drawnInk : canvas.Ink(cut);
         if (!ink.Empty())
             shift = AlignmentShift(align,
                                    {ink.left - cut.left, ink.top - cut.top, ink.right - cut.left,
@@ -153,16 +208,28 @@ std::vector<uint8_t> GlyphCellRows(const QImage &canvas, LibAlign align, int cel
     const int fromX = std::max(cut.left, -dx), toX = std::min(cut.right, cellWidth - 1 - dx);
     const int fromY = std::max(cut.top, -dy), toY = std::min(cut.bottom, cellHeight - 1 - dy);
     for (int y = fromY; y <= toY; ++y) {
-        const QRgb *row = CanvasRow(canvas, y);
+        const auto *row = canvas.Row(y);
         uint8_t *out = rows.data() + size_t(y + dy) * size_t(rowBytes);
         for (int x = fromX; x <= toX; ++x) {
-            if (IsInkPixel(row[x])) {
+            if (Canvas::Ink(row, x)) {
                 const int cellX = x + dx;
                 out[cellX >> 3] &= uint8_t(~(0x80u >> (cellX & 7)));
             }
         }
     }
     return rows;
+}
+
+} // namespace
+
+std::vector<uint8_t> GlyphCellRows(const QImage &canvas, LibAlign align, int cellWidth,
+                                   int cellHeight, CellFit *fit, CellShift *cellShift) {
+    return CellRows(RgbCanvas{canvas}, align, cellWidth, cellHeight, fit, cellShift);
+}
+
+std::vector<uint8_t> GlyphCellRows(const BitCanvas &canvas, LibAlign align, int cellWidth,
+                                   int cellHeight, CellFit *fit, CellShift *cellShift) {
+    return CellRows(BitsCanvas{canvas}, align, cellWidth, cellHeight, fit, cellShift);
 }
 
 CellShift GlyphCellShift(const QImage &canvas, LibAlign align, int cellWidth, int cellHeight) {

@@ -59,5 +59,21 @@ std::vector<uint8_t> GlyphCellRows(const QImage &canvas, LibAlign align, int cel
                                    int cellHeight, CellFit *fit = nullptr,
                                    CellShift *shift = nullptr);
 
+/// A canvas of one bit a pixel: `width` x `height` pixels in rows `stride` bytes apart,
+/// the leftmost pixel in the most significant bit, a set bit ink. Empty (no bits) when
+/// either size is 0.
+struct BitCanvas {
+    const uint8_t *bits = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+};
+
+/// GlyphCellRows of the same glyph drawn on a canvas of bits: the same cell, fit and
+/// shift as on a Format_RGB32 canvas with black where the bits are set.
+std::vector<uint8_t> GlyphCellRows(const BitCanvas &canvas, LibAlign align, int cellWidth,
+                                   int cellHeight, CellFit *fit = nullptr,
+                                   CellShift *shift = nullptr);
+
 /// The move GlyphCellRows makes from `canvas` (any format) to its W x H cell.
 CellShift GlyphCellShift(const QImage &canvas, LibAlign align, int cellWidth, int cellHeight);

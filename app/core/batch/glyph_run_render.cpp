@@ -165,6 +165,54 @@ bool GlyphRunRenderer::DrawFaceGlyph(QChar character, quint32 glyph) {
     return true;
 }
 
+std::vector<uint8_t> GlyphRunRenderer::CellRows(QChar character, LibAlign align, int cellWidth,
+                                                int cellHeight, CellFit *fit, CellShift *shift) {
+    if (!face_ || facesToCheck_ > 0) // still compared with Qt's drawing: on the canvas
+        return GlyphCellRows(DrawCanvas(character), align, cellWidth, cellHeight, fit, shift);
+    const quint32 glyph = raw_.glyphIndexesForString(QString(character)).value(0);
+    faceCharacter_ = QChar();
+    FaceGlyph loaded;
+    if (!face_->Load(glyph, loaded)) {
+        DrawGlyphRun(glyph, CanvasSize(character, glyph));
+        return GlyphCellRows(canvas_, align, cellWidth, cellHeight, fit, shift);
+    }
+    faceCharacter_ = character;
+    faceMetrics_ = loaded.metrics;
+    const RenderedSize size =
+        SizeFor(faceSizes_, FaceSizeKey{loaded.metrics, character.isSpace()}, character);
+    return GlyphCellRows(DrawFaceBits(loaded, size), align, cellWidth, cellHeight, fit, shift);
+}
+
+// The glyph's bits on a canvas of `size` with the pen where DrawFaceGlyph puts it, one bit
+// a pixel; what falls outside the canvas is lost.
+BitCanvas GlyphRunRenderer::DrawFaceBits(const FaceGlyph &loaded, RenderedSize size) {
+    if (size.width == 0 || size.height == 0)
+        return {};
+    const int stride = (size.width + 7) / 8;
+    bits_.assign(size_t(stride) * size_t(size.height), 0);
+    const QPoint origin = Pen() + QPoint(loaded.left, -loaded.top);
+    const int fromRow = std::max(0, -origin.y());
+    const int toRow = std::min(loaded.rows, size.height - origin.y());
+    const int fromColumn = std::max(0, -origin.x());
+    const int toColumn = std::min(loaded.width, size.width - origin.x());
+    for (int row = fromRow; row < toRow; ++row) {
+        const uint8_t *from = loaded.bits + size_t(row) * size_t(loaded.pitch);
+        uint8_t *to = bits_.data() + size_t(origin.y() + row) * size_t(stride);
+        for (int column = fromColumn; column < toColumn; ++column) {
+            const uint8_t byte = from[column >> 3];
+            if (byte == 0) { // eight blank pixels
+                column |= 7;
+                continue;
+            }
+            if (byte & (0x80 >> (column & 7))) {
+                const int x = origin.x() + column;
+                to[x >> 3] |= uint8_t(0x80 >> (x & 7));
+            }
+        }
+    }
+    return {bits_.data(), size.width, size.height, stride};
+}
+
 void GlyphRunRenderer::CheckFaceGlyph(QChar character, quint32 glyph) {
     const QImage ours = canvas_;
     canvas_ = QImage(); // so that drawing through Qt does not write into `ours`

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/face_glyphs.h"
+#include "batch/glyph_cell.h"
 #include "raster/render_text.h"
 
 #include <QFont>
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 /// What RenderText draws for one character, drawn as a glyph run: the glyph is looked
 /// up in the font once and drawn without text layout, which a library run of
@@ -41,6 +43,12 @@ class GlyphRunRenderer {
     /// empty). Valid until the next call.
     const QImage &DrawCanvas(QChar character);
 
+    /// GlyphCellRows of DrawCanvas's picture of `character`, made from the glyph's bits
+    /// without the picture where the glyph comes from the face (once the drawings
+    /// compared with Qt's have all agreed).
+    std::vector<uint8_t> CellRows(QChar character, LibAlign align, int cellWidth, int cellHeight,
+                                  CellFit *fit = nullptr, CellShift *shift = nullptr);
+
     /// QFontMetrics::horizontalAdvance of `character` in the rendering font. Right after
     /// DrawCanvas drew it from the face, looked up by its metrics (measured once for
     /// each set); otherwise measured.
@@ -58,6 +66,7 @@ class GlyphRunRenderer {
     void ClearCanvas(RenderedSize size);
     void DrawGlyphRun(quint32 glyph, RenderedSize size);
     bool DrawFaceGlyph(QChar character, quint32 glyph);
+    BitCanvas DrawFaceBits(const FaceGlyph &loaded, RenderedSize size);
     void CheckFaceGlyph(QChar character, quint32 glyph);
 
     RenderSettings settings_;
@@ -65,7 +74,8 @@ class GlyphRunRenderer {
     QRawFont raw_;   // the same font engine as font_, for glyph lookups
     bool plainFont_; // black, no decoration or spacing that a glyph run would miss
     int ascent_;
-    QImage canvas_; // reused while the size stays the same
+    QImage canvas_;             // reused while the size stays the same
+    std::vector<uint8_t> bits_; // CellRows' canvas of a face glyph, one bit a pixel
     // RenderText's size of a one-glyph text depends on the glyph's horizontal metrics
     // (advance, left and right edges of its box; an overhang widens the measure) and on
     // whether it is a space (trailing spaces are not measured): each set is measured

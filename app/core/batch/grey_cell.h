@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -43,5 +44,5 @@ class GreyCellMaker {
     QPoint pen_;
     int width_;
     int height_;
-    int bits_;
+    std::array<uint8_t, 256> levelOf_; // QuantiseLevel of every coverage at the cell's depth
 };

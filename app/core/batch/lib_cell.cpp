@@ -78,7 +78,12 @@ CellFit MakeLibCell(GlyphRunRenderer &renderer, const QString &character,
         AlignLibCell(settings.align, picture);
         return fit;
     }
-    return LibCellFromCanvas(renderer.DrawCanvas(character.at(0)), settings, picture, shift);
+    CellFit fit;
+    const std::vector<uint8_t> rows = renderer.CellRows(
+        character.at(0), settings.align, settings.cellWidth, settings.cellHeight, &fit, shift);
+    picture.ImportRaw(settings.cellWidth, settings.cellHeight,
+                      WorkPicture::RowBytes(settings.cellWidth), rows.data(), rows.size());
+    return fit;
 }
 
 CellFit LibCellFromCanvas(const QImage &canvas, const LibCellSettings &settings,

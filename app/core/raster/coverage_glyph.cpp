@@ -142,51 +142,73 @@ CoverageGlyphRenderer::CoverageGlyphRenderer(const QFont &chosen, Hinting hintin
 
 CoverageGlyphRenderer::~CoverageGlyphRenderer() = default;
 
+bool CoverageGlyphRenderer::RenderBitmap(char32_t code, CoverageBitmap &out) {
+    out = CoverageBitmap{};
+    if (!faces_->library)
+        return false;
+    const auto [face, index] = faces_->FaceFor(code);
+    if (!face || FT_Load_Glyph(face, index, faces_->flags) != 0)
+        return false;
+    FT_GlyphSlot slot = face->glyph;
+    out.advance = int((slot->advance.x + 32) >> 6);
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+        return true;
+    const FT_Bitmap &bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.num_grays != 256 || bitmap.pitch < 0)
+        return true;
+    out.buffer = bitmap.buffer;
+    out.width = int(bitmap.width);
+    out.rows = int(bitmap.rows);
+    out.pitch = bitmap.pitch;
+    out.left = slot->bitmap_left;
+    out.top = slot->bitmap_top;
+    return true;
+}
+
 InkGlyph CoverageGlyphRenderer::Render(char32_t code) {
     InkGlyph glyph;
     glyph.code = code;
-    if (!faces_->library)
+    CoverageBitmap bitmap;
+    if (!RenderBitmap(code, bitmap))
         return glyph;
-    const auto [face, index] = faces_->FaceFor(code);
-    if (!face || FT_Load_Glyph(face, index, faces_->flags) != 0)
+    glyph.xAdvance = bitmap.advance;
+    if (!bitmap.buffer)
         return glyph;
-    FT_GlyphSlot slot = face->glyph;
-    glyph.xAdvance = int((slot->advance.x + 32) >> 6);
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
-        return glyph;
-    const FT_Bitmap &bitmap = slot->bitmap;
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.num_grays != 256 || bitmap.pitch < 0)
-        return glyph;
-    const int width = int(bitmap.width), height = int(bitmap.rows);
-    const auto at = [&](int x, int y) {
-        return bitmap.buffer[size_t(y) * size_t(bitmap.pitch) + size_t(x)];
-    };
+    const int width = bitmap.width, height = bitmap.rows;
+    const auto row = [&](int y) { return bitmap.buffer + size_t(y) * size_t(bitmap.pitch); };
     // The box of the pixels with any coverage.
     int left = width, right = -1, top = height, bottom = -1;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (at(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
+    for (int y = 0; y < height; ++y) {
+        const uint8_t *pixels = row(y);
+        int first = 0;
+        while (first < width && pixels[first] == 0)
+            ++first;
+        if (first == width)
+            continue;
+        int last = width - 1;
+        while (pixels[last] == 0)
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
     if (right < 0)
         return glyph;
     glyph.width = right - left + 1;
     glyph.height = bottom - top + 1;
-    glyph.xOffset = slot->bitmap_left + left;
-    glyph.yOffset = top - slot->bitmap_top;
+    glyph.xOffset = bitmap.left + left;
+    glyph.yOffset = top - bitmap.top;
     const int rowBytes = RowBytes(glyph.width);
     glyph.coverage.resize(size_t(glyph.width) * size_t(glyph.height));
     glyph.rows.assign(size_t(rowBytes) * size_t(glyph.height), 0);
-    for (int y = 0; y < glyph.height; ++y)
-        for (int x = 0; x < glyph.width; ++x) {
-            const uint8_t value = at(left + x, top + y);
-            glyph.coverage[size_t(y) * size_t(glyph.width) + size_t(x)] = value;
-            if (value >= 128)
-                glyph.rows[size_t(y) * size_t(rowBytes) + size_t(x / 8)] |=
-                    uint8_t(0x80 >> (x % 8));
-        }
+    for (int y = 0; y < glyph.height; ++y) {
+        const uint8_t *from = row(top + y) + left;
+        std::copy(from, from + glyph.width, glyph.coverage.begin() + ptrdiff_t(y) * glyph.width);
+        uint8_t *bits = glyph.rows.data() + size_t(y) * size_t(rowBytes);
+        for (int x = 0; x < glyph.width; ++x)
+            if (from[x] >= 128)
+                bits[x >> 3] |= uint8_t(0x80 >> (x & 7));
+    }
     return glyph;
 }
