@@ -46,7 +46,7 @@ constexpr int kMinimumWidth = 480;
 // Height of the line preview; a taller picture is shown smaller.
 constexpr int kLinePreviewHeight = 112;
 // Characters of the list the line preview shows.
-constexpr int kLinePreviewChars = 12;
+constexpr int kLinePreviewChars = 8;
 // A burst of changes (a dragged scroll bar) gives one line preview.
 constexpr int kPreviewDelayMs = 120;
 // The first format of the display libraries: its own settings keys remember it.

@@ -55,7 +55,9 @@ int main(int argc, char **argv) {
         auto *dialog = qobject_cast<TAutoFontSetup *>(QApplication::activeModalWidget());
         dialog->AlignButtons->button(int(LibAlign::Center))->click();
         // The list's ink boxes are measured on a thread; show the note's answer.
-        if (!QTest::qWaitFor([dialog] { return dialog->FitNote->Measured(); }, 60000))
+        if (!QTest::qWaitFor(
+                [dialog] { return dialog->FitNote->Measured() && dialog->SizeNote->Estimated(); },
+                60000))
             qWarning("the list was not measured within a minute");
         QTest::qWait(200);
         dialog->grab().save(out + QStringLiteral("fontlib-dialog.png"));

@@ -298,7 +298,7 @@ void FontLibFormatsTest::recordsFromTheWindowTakeTheOptionsDepth() {
         dialog.UpDown2->SetPosition(16);
         note = dialog.DepthNote->text();
     });
-    QVERIFY2(note.contains(QStringLiteral("4 bits")), qPrintable(note));
+    QVERIFY2(note.contains(QStringLiteral("(now 4)")), qPrintable(note));
     // Two records of 16 rows of 16 four-bit pixels.
     QCOMPARE(FileBytes(ui.form().FontLib().BinFile).size(), 2 * 16 * 8);
 }
