@@ -3,12 +3,14 @@
 #include "base/formats.h"
 #include "base/source_date.h"
 #include "batch/char_list.h"
+#include "batch/lib_format_choice.h"
 #include "data_module.h"
 #include "elided_label.h"
 #include "font_chooser.h"
 #include "font_lib_fit_note.h"
 #include "font_lib_host.h"
 #include "font_lib_size_note.h"
+#include "fontfile/font_sheet.h"
 #include "option_dialog.h"
 #include "picture/work_picture.h"
 #include "text_applier.h"
@@ -17,6 +19,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,6 +30,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -38,6 +43,25 @@ const char kTable[] = "TAutoFontSetup";
 constexpr int kPreviewBox = 96;
 // The dialog is never narrower, so that its lines have room.
 constexpr int kMinimumWidth = 480;
+// Height of the line preview; a taller picture is shown smaller.
+constexpr int kLinePreviewHeight = 112;
+// Characters of the list the line preview shows.
+constexpr int kLinePreviewChars = 8;
+// A burst of changes (a dragged scroll bar) gives one line preview.
+constexpr int kPreviewDelayMs = 120;
+// The first format of the display libraries: its own settings keys remember it.
+constexpr LibFormat kFirstDisplayFormat = LibFormat::LvglC;
+
+QString DialogText(const char *id) {
+    return DM()->LanguageAll->GetText(QLatin1String(kTable), QLatin1String(id));
+}
+
+// Enables the combo box items whose data `allowed` holds.
+template <typename Allowed> void EnableItems(QComboBox *box, Allowed allowed) {
+    auto *model = qobject_cast<QStandardItemModel *>(box->model());
+    for (int i = 0; i < box->count(); ++i)
+        model->item(i)->setEnabled(allowed(box->itemData(i).toInt()));
+}
 
 // A radio group of the dialog's tighter kind, the buttons kept at the top.
 QGroupBox *TightRadioGroup(QWidget *parent, const char *name, int count, QButtonGroup *&buttons) {
@@ -86,15 +110,13 @@ TAutoFontSetup::TAutoFontSetup(FontLibHost &host, QWidget *parent) : QDialog(par
 void TAutoFontSetup::BuildControls() {
     auto *layout = new QVBoxLayout(this);
 
+    auto *formats = new QHBoxLayout;
+    BuildFormatChoices(formats);
+    layout->addLayout(formats);
+
     auto *top = new QHBoxLayout;
-    RadioFontFile = TightRadioGroup(this, "RadioFontFile", 4, FormatButtons);
-    FormatButtons->button(int(LibFormat::Bin))->setChecked(true);
     RadioGroup2 = TightRadioGroup(this, "RadioGroup2", 6, AlignButtons);
     AlignButtons->button(int(LibAlign::NoChange))->setChecked(true);
-    auto *choices = new QVBoxLayout;
-    choices->addWidget(RadioFontFile);
-    choices->addStretch(1);
-    top->addLayout(choices);
     top->addWidget(RadioGroup2);
 
     auto *previews = new QGridLayout;
@@ -182,6 +204,22 @@ void TAutoFontSetup::BuildControls() {
     scroll->addWidget(PreviewLabel);
     scroll->addWidget(ScrollBar1, 1);
     layout->addLayout(scroll);
+    LinePreview = Named(new QLabel(this), "LinePreview");
+    LinePreview->setFixedHeight(kLinePreviewHeight);
+    LinePreview->setMinimumWidth(1); // a long line is cut at the right, not widening
+    LinePreview->setFrameShape(QFrame::Panel);
+    LinePreview->setFrameShadow(QFrame::Sunken);
+    LinePreview->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LinePreview->setAutoFillBackground(true);
+    QPalette previewPalette = LinePreview->palette();
+    previewPalette.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    LinePreview->setPalette(previewPalette);
+    layout->addWidget(LinePreview);
+    LinePreviewNote = Named(new ElidedLabel(this), "LinePreviewNote");
+    layout->addWidget(LinePreviewNote);
+    m_previewTimer = new QTimer(this);
+    m_previewTimer->setSingleShot(true);
+    m_previewTimer->setInterval(kPreviewDelayMs);
 
     auto *buttons = new QHBoxLayout;
     Button1 = Named(new QPushButton(this), "Button1");
@@ -196,9 +234,71 @@ void TAutoFontSetup::BuildControls() {
     layout->addLayout(buttons);
 }
 
+// The formats in two columns (the first four as they always were), and the depth and
+// compression they take beside them.
+void TAutoFontSetup::BuildFormatChoices(QHBoxLayout *row) {
+    RadioFontFile = Named(new QGroupBox(this), "RadioFontFile");
+    auto *grid = new QGridLayout(RadioFontFile);
+    grid->setVerticalSpacing(2);
+    FormatButtons = new QButtonGroup(RadioFontFile);
+    constexpr int kFirstColumn = 4;
+    for (int id = 0; id <= int(kLastLibFormat); ++id) {
+        auto *radio = new QRadioButton(RadioFontFile);
+        if (id >= kFirstColumn) // the first four take their texts from the group's items
+            radio->setObjectName(QStringLiteral("FormatRadio%1").arg(id));
+        FormatButtons->addButton(radio, id);
+        grid->addWidget(radio, id < kFirstColumn ? id : id - kFirstColumn,
+                        id < kFirstColumn ? 0 : 1);
+    }
+    grid->setRowStretch(int(kLastLibFormat) - kFirstColumn + 1, 1);
+    FormatButtons->button(int(LibFormat::Bin))->setChecked(true);
+    row->addWidget(RadioFontFile);
+
+    DepthGroup = Named(new QGroupBox(this), "DepthGroup");
+    auto *depth = new QGridLayout(DepthGroup);
+    DepthLabel = Named(new QLabel(DepthGroup), "DepthLabel");
+    CompressLabel = Named(new QLabel(DepthGroup), "CompressLabel");
+    DepthBox = Named(new QComboBox(DepthGroup), "DepthBox");
+    CompressBox = Named(new QComboBox(DepthGroup), "CompressBox");
+    for (const int bits : {1, 2, 3, 4, 8})
+        DepthBox->addItem(QString::number(bits), bits);
+    for (const LvglCompression code :
+         {LvglCompression::None, LvglCompression::Rle, LvglCompression::RlePrefilter})
+        CompressBox->addItem(QString(), int(code));
+    DepthLabel->setBuddy(DepthBox);
+    CompressLabel->setBuddy(CompressBox);
+    DepthNote = Named(new QLabel(DepthGroup), "DepthNote");
+    DepthNote->setWordWrap(true);
+    DepthNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Room for the longest reason, so that the dialog does not jump between formats.
+    DepthNote->setMinimumHeight(3 * DepthNote->fontMetrics().lineSpacing());
+    depth->addWidget(DepthLabel, 0, 0);
+    depth->addWidget(DepthBox, 0, 1);
+    depth->addWidget(CompressLabel, 1, 0);
+    depth->addWidget(CompressBox, 1, 1);
+    depth->addWidget(DepthNote, 2, 0, 1, 2);
+    depth->setRowStretch(3, 1);
+    depth->setColumnStretch(1, 1);
+    row->addWidget(DepthGroup, 1);
+}
+
 void TAutoFontSetup::ConnectHandlers() {
     connect(FormatButtons, &QButtonGroup::idClicked, this, &TAutoFontSetup::RadioFontFileClick);
     connect(FormatButtons, &QButtonGroup::idClicked, this, &TAutoFontSetup::EstimateSizes);
+    // The user's choices of depth and compression are the LVGL fonts'.
+    connect(DepthBox, qOverload<int>(&QComboBox::activated), this, [this] {
+        m_lvglDepth = DepthBox->currentData().toInt();
+        ShowDepthChoices();
+        RememberChoices();
+        EstimateSizes();
+    });
+    connect(CompressBox, qOverload<int>(&QComboBox::activated), this, [this] {
+        m_lvglCompression = LvglCompression(CompressBox->currentData().toInt());
+        ShowDepthChoices();
+        RememberChoices();
+        EstimateSizes();
+    });
+    connect(m_previewTimer, &QTimer::timeout, this, &TAutoFontSetup::ShowLinePreview);
     connect(AlignButtons, &QButtonGroup::idClicked, this, &TAutoFontSetup::RadioGroup2Click);
     for (QLineEdit *edit : {Edit3, Edit4})
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { Edit3Change(edit); });
@@ -206,6 +306,7 @@ void TAutoFontSetup::ConnectHandlers() {
         connect(upDown, &UpDown::arrowPressed, this, &TAutoFontSetup::UpDown1MouseDown);
     connect(Button3, &QPushButton::clicked, this, &TAutoFontSetup::Button3Click);
     connect(CellsCheck, &QCheckBox::toggled, this, &TAutoFontSetup::ShowFormatScope);
+    connect(CellsCheck, &QCheckBox::toggled, this, &TAutoFontSetup::EstimateSizes);
     connect(FitNote, &LibFitNote::FitMeasured, this, &TAutoFontSetup::SettleAutoSize);
     connect(ScrollBar1, &QScrollBar::valueChanged, this, &TAutoFontSetup::ScrollBar1Change);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
@@ -217,6 +318,8 @@ void TAutoFontSetup::ApplyLanguage(int language, bool atCreation) {
                    atCreation ? ApplyMode::Creation : ApplyMode::LanguageSwitch, false);
     FitNote->Retranslate();
     SizeNote->Retranslate();
+    if (!atCreation)
+        ShowDepthChoices();
     // One width for every state of the dialog: the controls' own, the lines elided
     // or wrapped within it.
     layout()->invalidate();
@@ -277,6 +380,7 @@ void TAutoFontSetup::SetCellSize(int width, int height) {
 
 void TAutoFontSetup::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
+    RestoreChoices();
     AutoShowFont();
 }
 
@@ -288,6 +392,7 @@ void TAutoFontSetup::done(int result) {
     AutoHeightCheck->setChecked(true);
     FitNote->Stop();
     SizeNote->Stop();
+    m_previewTimer->stop();
     QDialog::done(result);
 }
 
@@ -351,6 +456,8 @@ void TAutoFontSetup::RadioFontFileClick() {
     HeaderCheck->setEnabled(Format() == LibFormat::Bin);
     CellsCheck->setEnabled(Format() == LibFormat::Bdf);
     ShowFormatScope();
+    ShowDepthChoices();
+    RememberChoices();
     QString &exportFile = m_host.LibSettings().FontFileName;
     if (Format() == LibFormat::Txt) {
         if (exportFile.isEmpty())
@@ -372,16 +479,201 @@ void TAutoFontSetup::RadioFontFileClick() {
             return;
         }
         Label3->setText(LibTargetLine(LibFormat::Txt, path, QString(), texts));
+        RememberChoices();
         return;
     }
     Label3->setText(LibTargetLine(Format(), exportFile, m_host.LibBinFile(), texts));
 }
 
 void TAutoFontSetup::EstimateSizes() {
-    // GFXfont, BDF and the NES and GBA formats make no records to estimate.
+    SchedulePreview();
+    // A font file is made from the whole list as the run makes it; its size is exact.
+    if (IsFontFileFormat(Format())) {
+        SizeNote->EstimateFontFile(TrialRequest());
+        return;
+    }
+    // The NES and GBA formats make no records to estimate.
     const Settings &settings = m_host.LibSettings();
-    SizeNote->Estimate(ListText(), CellSettings(), settings,
-                       !IsFontFileFormat(Format()) && IsMonochromeFormat(settings.KernoFormat));
+    LibCellSettings cell = CellSettings();
+    cell.bpp = Depth();
+    cell.hinting = LibHintingFor(cell.bpp);
+    Settings records = settings;
+    records.KernoBpp = cell.bpp;
+    SizeNote->Estimate(ListText(), cell, records, IsMonochromeFormat(settings.KernoFormat));
+}
+
+int TAutoFontSetup::Depth() const {
+    switch (LibDepthRuleOf(Format())) {
+    case LibDepthRule::Records:
+        return LibRecordDepth(m_host.LibSettings());
+    case LibDepthRule::Chosen:
+        return m_lvglDepth;
+    case LibDepthRule::Coverage:
+        return 8;
+    case LibDepthRule::BiLevel:
+        break;
+    }
+    return 1;
+}
+
+LvglCompression TAutoFontSetup::Compression() const {
+    const std::vector<LvglCompression> offered = LibFormatCompressions(Format(), Depth());
+    if (LibDepthRuleOf(Format()) != LibDepthRule::Chosen)
+        return LvglCompression::None;
+    // At 3 bits, where LVGL needs a code, the prefiltered one unless the other is chosen.
+    if (std::find(offered.begin(), offered.end(), m_lvglCompression) == offered.end())
+        return offered.back();
+    return m_lvglCompression;
+}
+
+void TAutoFontSetup::FillFormatChoice(LibRequest &request) const {
+    request.bpp = Depth();
+    request.hinting = LibHintingFor(request.bpp);
+    request.lvglCompression = Compression();
+}
+
+LibRequest TAutoFontSetup::TrialRequest() {
+    const LibFormat format = Format();
+    LibRequest request;
+    request.list = ListText();
+    QString path = IsFontFileFormat(format) ? m_host.LibFontFilePath(format) : QString();
+    if (path.isEmpty())
+        path = QStringLiteral("font") + LibFormatSuffix(format);
+    request.outputs = {{LibOutputKindOf(format), path}};
+    request.cell = CellSettings();
+    request.cellChoice = format == LibFormat::Bdf && CellsCheck->isChecked()
+                             ? LibCellChoice::Given
+                             : LibCellChoice::InkBoxes;
+    request.settings = m_host.LibSettings();
+    request.fixes = m_host.LibFixesFile();
+    FillFormatChoice(request);
+    return request;
+}
+
+void TAutoFontSetup::ShowDepthChoices() {
+    const LibFormat format = Format();
+    const LibDepthRule rule = LibDepthRuleOf(format);
+    const int depth = Depth();
+    const std::vector<int> depths = LibFormatDepths(format);
+    const std::vector<LvglCompression> codes = LibFormatCompressions(format, depth);
+    const QSignalBlocker blockDepth(DepthBox);
+    const QSignalBlocker blockCompress(CompressBox);
+    EnableItems(DepthBox, [&depths](int bits) {
+        return std::find(depths.begin(), depths.end(), bits) != depths.end();
+    });
+    DepthBox->setCurrentIndex(DepthBox->findData(depth));
+    DepthBox->setEnabled(rule == LibDepthRule::Chosen);
+    EnableItems(CompressBox, [&codes](int code) {
+        return std::find(codes.begin(), codes.end(), LvglCompression(code)) != codes.end();
+    });
+    // The records show the options' own run-length compression.
+    const bool recordsCompressed =
+        rule == LibDepthRule::Records && m_host.LibSettings().KernoCompress;
+    CompressBox->setCurrentIndex(
+        CompressBox->findData(int(recordsCompressed ? LvglCompression::Rle : Compression())));
+    CompressBox->setEnabled(codes.size() > 1);
+    QString note;
+    switch (rule) {
+    case LibDepthRule::Records:
+        note = DialogText("IDS_55").arg(depth);
+        break;
+    case LibDepthRule::Coverage:
+        note = DialogText("IDS_56");
+        break;
+    case LibDepthRule::BiLevel:
+        note = DialogText("IDS_57");
+        break;
+    case LibDepthRule::Chosen:
+        if (depth == 1 || depth == 8)
+            note = DialogText("IDS_58");
+        else if (depth == 3)
+            note = DialogText("IDS_59");
+        break;
+    }
+    if (depth > 1)
+        note += (note.isEmpty() ? QString() : QStringLiteral(" ")) + DialogText("IDS_60");
+    DepthNote->setText(note);
+}
+
+void TAutoFontSetup::RememberChoices() {
+    Settings &settings = m_host.LibSettings();
+    const LibFormat format = Format();
+    const bool display = int(format) >= int(kFirstDisplayFormat);
+    const bool lvgl = LibDepthRuleOf(format) == LibDepthRule::Chosen;
+    settings.LibFontFormat = display ? int(format) : 0;
+    settings.LibFontFile = display ? m_host.LibFontFilePath(format) : QString();
+    settings.LibFontBpp = lvgl ? m_lvglDepth : 1;
+    settings.LibFontCompress = lvgl ? int(m_lvglCompression) : 0;
+}
+
+void TAutoFontSetup::RestoreChoices() {
+    if (m_restored)
+        return;
+    m_restored = true;
+    const Settings &settings = m_host.LibSettings();
+    if (IsFormatDepth(settings.LibFontBpp))
+        m_lvglDepth = settings.LibFontBpp;
+    if (settings.LibFontCompress >= 0 && settings.LibFontCompress <= 2)
+        m_lvglCompression = LvglCompression(settings.LibFontCompress);
+    const int remembered = settings.LibFontFormat;
+    if (remembered < int(kFirstDisplayFormat) || remembered > int(kLastLibFormat))
+        return;
+    const LibFormat format = LibFormat(remembered);
+    QString &path = m_host.LibFontFilePath(format);
+    if (path.isEmpty())
+        path = settings.LibFontFile;
+    FormatButtons->button(remembered)->setChecked(true);
+}
+
+void TAutoFontSetup::SchedulePreview() {
+    m_previewTimer->start();
+}
+
+// The list's characters from the scroll bar's entry on, line breaks left out.
+QString TAutoFontSetup::PreviewText() {
+    const QString list = ListText();
+    QString text;
+    int taken = 0;
+    for (qsizetype i = std::max(0, ScrollBar1->value() - 1);
+         i < list.size() && taken < kLinePreviewChars; ++i) {
+        const QChar c = list.at(i);
+        if (c.category() == QChar::Other_Control)
+            continue;
+        text += c;
+        if (!c.isHighSurrogate())
+            ++taken;
+    }
+    return text;
+}
+
+void TAutoFontSetup::ShowLinePreview() {
+    m_previewTimer->stop();
+    const QString text = PreviewText();
+    if (text.isEmpty()) {
+        m_linePreview = LibFormatPreview();
+        LinePreview->clear();
+        LinePreviewNote->clear();
+        return;
+    }
+    m_linePreview = PreviewLibFormat(TrialRequest(), text, *DM()->LanguageAll);
+    if (m_linePreview.image.isNull()) {
+        LinePreview->clear();
+        LinePreviewNote->setText(DialogText("IDS_64").arg(m_linePreview.error));
+        return;
+    }
+    QImage image = m_linePreview.image;
+    const int room = LinePreview->contentsRect().height();
+    if (image.height() > room) // pixels kept sharp, the picture smaller
+        image = image.scaledToHeight(room, Qt::FastTransformation);
+    LinePreview->setPixmap(QPixmap::fromImage(image));
+    QString note = DialogText(m_linePreview.fromFile ? "IDS_61" : "IDS_62");
+    if (!m_linePreview.missing.empty()) {
+        QString missing;
+        for (const char32_t code : m_linePreview.missing)
+            missing += QString::fromUcs4(&code, 1);
+        note += QStringLiteral("; ") + DialogText("IDS_63").arg(missing);
+    }
+    LinePreviewNote->setText(note);
 }
 
 bool TAutoFontSetup::AutoSized() {
@@ -403,9 +695,9 @@ void TAutoFontSetup::ShowFormatScope() {
           static_cast<QWidget *>(Image1), static_cast<QWidget *>(Image2)})
         control->setEnabled(cells);
     FitNote->setVisible(cells);
-    // The library size lines count records, which font files have none of.
+    // The library size line counts records, which font files have none of; the note
+    // below it says what the font file comes to.
     Label4->setVisible(!IsFontFileFormat(Format()));
-    SizeNote->setVisible(!IsFontFileFormat(Format()));
 }
 
 void TAutoFontSetup::SettleAutoSize() {
@@ -443,6 +735,7 @@ void TAutoFontSetup::Button3Click() {
 
 void TAutoFontSetup::ScrollBar1Change() {
     RenderLibChar(ScrollBar1->value());
+    SchedulePreview();
 }
 
 QString TAutoFontSetup::RenderLibChar(int i) {

@@ -7,8 +7,10 @@
 // so its values stay between openings ("Auto Size" is checked again at every
 // closing).
 
+#include "batch/lib_format_trial.h"
 #include "batch/lib_lines.h"
 #include "batch/lib_options.h"
+#include "batch/lib_request.h"
 #include "batch/lib_sampling.h"
 #include "raster/render_text.h"
 
@@ -16,6 +18,8 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
+class QTimer;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -23,6 +27,7 @@ class QPushButton;
 class QScrollBar;
 class FontLibHost;
 class QPlainTextEdit;
+class QHBoxLayout;
 class UpDown;
 
 class LibFitNote;
@@ -37,6 +42,18 @@ class TAutoFontSetup : public QDialog {
 
     // The run's choices: format, alignment, W and H.
     LibFormat Format() const;
+    // Bits a pixel of the run: the LVGL fonts' as chosen, the smooth font's 8, the
+    // records' as the options set them, else 1.
+    int Depth() const;
+    // The LVGL fonts' compression as chosen; none for the other formats.
+    LvglCompression Compression() const;
+    // Puts the depth, hinting and compression of the choices into `request`.
+    void FillFormatChoice(LibRequest &request) const;
+    // What the run of the dialog's choices would be, its first output the format's file
+    // (a stand-in name while none is chosen): what the preview and the estimate run.
+    LibRequest TrialRequest();
+    // The line preview shown now.
+    const LibFormatPreview &LinePreviewShown() const { return m_linePreview; }
     LibAlign Align() const;
     int CellWidth();
     int CellHeight();
@@ -67,6 +84,12 @@ class TAutoFontSetup : public QDialog {
     QLabel *Image2, *Image1; // "Max :" and "Min :" previews
     QScrollBar *ScrollBar1;
     QPushButton *Button1, *Button2;
+    // The glyphs' depth and the LVGL fonts' compression, the reason when they are fixed.
+    QGroupBox *DepthGroup;
+    QLabel *DepthLabel, *CompressLabel, *DepthNote;
+    QComboBox *DepthBox, *CompressBox;
+    // A line of the list from the scroll bar's entry on, as the display will show it.
+    QLabel *LinePreview, *LinePreviewNote;
 
     // The sampled characters.
     QString MaxSampleChar, MinSampleChar;
@@ -87,6 +110,10 @@ class TAutoFontSetup : public QDialog {
     void SettleAutoSize();
     // Enables the cell's controls and shows the size lines where the format has cells.
     void ShowFormatScope();
+    // Offers the depths and compressions the format takes, the reason where it fixes them.
+    void ShowDepthChoices();
+    // Draws the line preview now (a change asks for it through SchedulePreview).
+    void ShowLinePreview();
 
   protected:
     void showEvent(QShowEvent *event) override;
@@ -105,6 +132,13 @@ class TAutoFontSetup : public QDialog {
     bool UsesCells() const;
     // "Auto Size" is ticked and the cell is still the one it proposed.
     bool AutoSized();
+    void BuildFormatChoices(QHBoxLayout *row);
+    // One line preview for a burst of changes (a dragged scroll bar, typing).
+    void SchedulePreview();
+    // The display-library format and its depth and compression, kept in the settings.
+    void RememberChoices();
+    void RestoreChoices();
+    QString PreviewText();
 
     FontLibHost &m_host;
     LibPreviews m_previews;
@@ -113,6 +147,11 @@ class TAutoFontSetup : public QDialog {
     int m_entryCount = 0;
     int m_dataSize = 0;
     QString m_fontLine;
+    int m_lvglDepth = 1; // the LVGL fonts' choices, kept while another format is shown
+    LvglCompression m_lvglCompression = LvglCompression::None;
+    bool m_restored = false;
+    QTimer *m_previewTimer;
+    LibFormatPreview m_linePreview;
 };
 
 // The text of a list box as a list: every line break a CR LF pair, every

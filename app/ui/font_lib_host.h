@@ -37,10 +37,12 @@ class FontLibHost {
     virtual void ShowDocument(const FontDocument &document) = 0;
     // The export file browser, started empty; the chosen file or empty.
     virtual QString AskExportFile() = 0;
-    // The GFXfont header or BDF file a run of `format` writes, kept for the session,
+    // The font file a run of `format` writes, kept for the session,
     // and the file browser that picks it (empty when cancelled).
     virtual QString &LibFontFilePath(LibFormat format) = 0;
     virtual QString AskFontFile(LibFormat format) = 0;
+    // The hand fixes file every run from the window applies (empty: none).
+    virtual QString LibFixesFile() = 0;
     // The font chooser over the rendering font; true when a font was taken.
     virtual bool ChooseRenderFont(QObject *sender) = 0;
 };

@@ -24,6 +24,28 @@ FontLibState::FontLibState(FontLibHost &host, QPlainTextEdit *list, QStatusBar *
     connect(list, &QPlainTextEdit::textChanged, this, [this] { m_listStale = true; });
 }
 
+QString &FontLibState::FontFilePath(LibFormat format) {
+    switch (format) {
+    case LibFormat::GfxFont:
+        return GfxFontFile;
+    case LibFormat::LvglC:
+        return LvglFile;
+    case LibFormat::LvglBin:
+        return LvglBinFile;
+    case LibFormat::U8g2:
+        return U8g2File;
+    case LibFormat::Vlw:
+        return VlwFile;
+    case LibFormat::ThingPulse:
+        return ThingPulseFile;
+    case LibFormat::Bdf:
+    case LibFormat::Txt: // no font file
+    case LibFormat::Bin:
+        break;
+    }
+    return BdfFontFile;
+}
+
 const QString &FontLibState::ListText() {
     if (m_listStale) {
         m_listText = CharListText(*m_list);

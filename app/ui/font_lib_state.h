@@ -33,11 +33,11 @@ class FontLibState : public QObject {
     QString BinFile;
     // The GFXfont header and the BDF file the dialog's font file formats write.
     QString GfxFontFile, BdfFontFile;
+    // The display libraries' fonts, one file each.
+    QString LvglFile, LvglBinFile, U8g2File, VlwFile, ThingPulseFile;
     // The hand fixes the library view writes and every run from the window applies.
     QString FixesFile;
-    QString &FontFilePath(LibFormat format) {
-        return format == LibFormat::GfxFont ? GfxFontFile : BdfFontFile;
-    }
+    QString &FontFilePath(LibFormat format);
 
     // The "Font LIB option" dialog, made with the state.
     TAutoFontSetup *Dialog;

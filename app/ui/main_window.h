@@ -375,6 +375,7 @@ class TForm1 : public QMainWindow, private FontLibHost {
     QString AskExportFile() override;
     QString &LibFontFilePath(LibFormat format) override;
     QString AskFontFile(LibFormat format) override;
+    QString LibFixesFile() override;
     bool ChooseRenderFont(QObject *sender) override;
     // The message of a refused run; false when the run went on.
     bool ShowLibRefusal(const LibRequest &request, const LibOutcome &outcome);

@@ -4,6 +4,7 @@
 #include "main_window.h"
 
 #include "batch/char_list.h"
+#include "batch/lib_format_choice.h"
 #include "batch/lib_progress.h"
 #include "batch/lib_request.h"
 #include "data_module.h"
@@ -151,8 +152,7 @@ bool TForm1::ReadLibOutputs(LibRequest &request) {
             path = AskFontFile(format);
         if (path.isEmpty())
             return false;
-        request.outputs = {
-            {format == LibFormat::GfxFont ? LibOutputKind::GfxFont : LibOutputKind::Bdf, path}};
+        request.outputs = {{LibOutputKindOf(format), path}};
         return true;
     }
     if (format == LibFormat::Txt) {
@@ -193,6 +193,8 @@ void TForm1::RunFontLib(const RenderSettings &render) {
     if (IsFontFileFormat(format) && !(format == LibFormat::Bdf && dialog.CellsCheck->isChecked()))
         request.cellChoice = LibCellChoice::InkBoxes;
     request.settings = Options;
+    // The depth, hinting and compression as the dialog shows them.
+    dialog.FillFormatChoice(request);
     request.state = Output;
     request.txtHeader = dialog.HeaderValues();
     SetLibraryDepth(request);
@@ -316,13 +318,42 @@ QString &TForm1::LibFontFilePath(LibFormat format) {
 }
 
 QString TForm1::AskFontFile(LibFormat format) {
-    const bool gfx = format == LibFormat::GfxFont;
-    QString path = QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                gfx ? m_texts.gfxFontFilter : m_texts.bdfFilter);
-    const QString suffix = gfx ? QStringLiteral(".h") : QStringLiteral(".bdf");
-    if (!path.isEmpty() && !path.endsWith(suffix, Qt::CaseInsensitive))
-        path += suffix;
-    return path;
+    // The display libraries' filters, in the dialog's table.
+    const auto dialogText = [](const char *id) {
+        return DM()->LanguageAll->GetText(QStringLiteral("TAutoFontSetup"), QLatin1String(id));
+    };
+    QString filter;
+    switch (format) {
+    case LibFormat::GfxFont:
+        filter = m_texts.gfxFontFilter;
+        break;
+    case LibFormat::LvglC:
+        filter = dialogText("IDS_50");
+        break;
+    case LibFormat::LvglBin:
+        filter = dialogText("IDS_51");
+        break;
+    case LibFormat::U8g2:
+        filter = dialogText("IDS_52");
+        break;
+    case LibFormat::Vlw:
+        filter = dialogText("IDS_53");
+        break;
+    case LibFormat::ThingPulse:
+        filter = dialogText("IDS_54");
+        break;
+    case LibFormat::Bdf:
+    case LibFormat::Txt:
+    case LibFormat::Bin:
+        filter = m_texts.bdfFilter;
+        break;
+    }
+    return WithLibFormatSuffix(format,
+                               QFileDialog::getSaveFileName(this, QString(), QString(), filter));
+}
+
+QString TForm1::LibFixesFile() {
+    return QFileInfo::exists(m_fontLib->FixesFile) ? m_fontLib->FixesFile : QString();
 }
 
 WorkPicture *TForm1::LibPicture() {

@@ -1,10 +1,12 @@
 // Writes the screenshots of the font library into the folder given as the
 // argument: fontlib-page.png (the "FontLIB output" page filled from GB2312),
-// fontlib-dialog.png (the "Font LIB option" dialog with its previews) and
-// fontlib-run.png (the window during a run).
+// fontlib-dialog.png (the "Font LIB option" dialog with its previews),
+// fontlib-dialog-vlw.png (the dialog on the smooth font: its line read back from the
+// file's bytes and the file's exact size) and fontlib-run.png (the window during a run).
 #include "batch/lib_options.h"
 #include "font_lib_dialog.h"
 #include "font_lib_fit_note.h"
+#include "font_lib_size_note.h"
 #include "font_lib_state.h"
 #include "kerno_application.h"
 #include "support/main_window_probe.h"
@@ -40,6 +42,7 @@ int main(int argc, char **argv) {
     TForm1 &form = shown.form();
     TForm1Probe probe(form);
     form.FontLib().BinFile = shown.folder.filePath(QStringLiteral("Font.dat"));
+    form.FontLib().VlwFile = shown.folder.filePath(QStringLiteral("Hanzi16.vlw"));
 
     probe.TBItem20->trigger();
     probe.Button4->click();
@@ -52,10 +55,19 @@ int main(int argc, char **argv) {
         auto *dialog = qobject_cast<TAutoFontSetup *>(QApplication::activeModalWidget());
         dialog->AlignButtons->button(int(LibAlign::Center))->click();
         // The list's ink boxes are measured on a thread; show the note's answer.
-        if (!QTest::qWaitFor([dialog] { return dialog->FitNote->Measured(); }, 60000))
+        if (!QTest::qWaitFor(
+                [dialog] { return dialog->FitNote->Measured() && dialog->SizeNote->Estimated(); },
+                60000))
             qWarning("the list was not measured within a minute");
         QTest::qWait(200);
         dialog->grab().save(out + QStringLiteral("fontlib-dialog.png"));
+        dialog->FormatButtons->button(int(LibFormat::Vlw))->click();
+        if (!QTest::qWaitFor([dialog] { return dialog->SizeNote->Estimated(); }, 120000))
+            qWarning("the smooth font was not made within two minutes");
+        dialog->ShowLinePreview();
+        QTest::qWait(200);
+        dialog->grab().save(out + QStringLiteral("fontlib-dialog-vlw.png"));
+        dialog->FormatButtons->button(int(LibFormat::Bin))->click();
         dialog->Button1->click();
     });
     QObject::connect(form.FontLib().Gauge, &QProgressBar::valueChanged, [&](int done) {

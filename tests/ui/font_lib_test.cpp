@@ -269,11 +269,11 @@ void FontLibTest::fontFileFormatsWriteTheirFiles() {
         ui.MakeFontLib([format, &target, &estimate](TAutoFontSetup &dialog) {
             dialog.FormatButtons->button(int(format))->click();
             target = dialog.Label3->text();
-            estimate = dialog.SizeNote->text(); // a font file has no records
+            estimate = dialog.SizeNote->text(); // the font file's size, made or being made
         });
         const QString path = state.FontFilePath(format);
         QVERIFY(target.endsWith(path));
-        QVERIFY2(estimate.isEmpty(), qPrintable(estimate));
+        QVERIFY2(!estimate.isEmpty(), "the size line says what the font file comes to");
         const QByteArray file = FileBytes(path);
         if (format == LibFormat::GfxFont) {
             QVERIFY(file.contains("0x4E2D"));
@@ -681,7 +681,7 @@ void FontLibTest::fontFilesDisableTheCellAndTheDialogKeepsItsWidth() {
                              qPrintable(name + u' ' + control->objectName()));
                 QVERIFY2(dialog.FitNote->isVisible() == c.cells, qPrintable(name));
                 QVERIFY2(dialog.Label4->isVisible() == c.records, qPrintable(name));
-                QVERIFY2(dialog.SizeNote->isVisible() == c.records, qPrintable(name));
+                QVERIFY2(dialog.SizeNote->isVisible(), qPrintable(name)); // records or file
                 QTRY_VERIFY_WITH_TIMEOUT(dialog.FitNote->Measured(), 20000);
                 QCOMPARE(dialog.width(), width);
             }

@@ -7,13 +7,26 @@
 
 // The options a font library run takes from the "Font LIB option" dialog.
 
-/// Library format, the dialog's "Make format" items in order. GFXfont and BDF are
+/// Library format, the dialog's "Make format" items in order. All but TXT and BIN are
 /// font files (fontfile/font_file_sink.h) rather than record libraries.
-enum class LibFormat { Txt = 0, Bin = 1, GfxFont = 2, Bdf = 3 };
+enum class LibFormat {
+    Txt = 0,
+    Bin = 1,
+    GfxFont = 2,
+    Bdf = 3,
+    LvglC = 4,
+    LvglBin = 5,
+    U8g2 = 6,
+    Vlw = 7,
+    ThingPulse = 8,
+};
 
-/// GFXfont and BDF: a font file of glyphs rather than a library of records.
+/// The last format the dialog offers.
+constexpr LibFormat kLastLibFormat = LibFormat::ThingPulse;
+
+/// A font file of glyphs rather than a library of records.
 inline bool IsFontFileFormat(LibFormat format) {
-    return format == LibFormat::GfxFont || format == LibFormat::Bdf;
+    return format != LibFormat::Txt && format != LibFormat::Bin;
 }
 
 /// Where the glyph sits in its cell, the dialog's "Alignment" items in order.

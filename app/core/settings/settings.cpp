@@ -41,6 +41,10 @@ const std::vector<SettingField> &SettingFields() {
         {"Option", "FontFileName", &Settings::FontFileName},
         {"Option", "CheckWidth", &Settings::CheckWidth},
         {"Option", "KernoBpp", &Settings::KernoBpp, 1, 8, true, true},
+        {"Option", "LibFontFormat", &Settings::LibFontFormat, 0, 8, true, true},
+        {"Option", "LibFontFile", &Settings::LibFontFile, 0, 0, false, true},
+        {"Option", "LibFontBpp", &Settings::LibFontBpp, 1, 8, true, true},
+        {"Option", "LibFontCompress", &Settings::LibFontCompress, 0, 2, true, true},
         {"Font", "Charset", &Settings::FontCharset, 0, 255, true},
         {"Font", "Height", &Settings::FontHeight, -32768, 32767},
         {"Font", "Name", &Settings::FontName},
@@ -96,6 +100,8 @@ void LoadField(const IniValues &file, const SettingField &field, Settings &setti
             return;
         if (*member == &Settings::KernoBpp && !IsRecordDepth(value))
             return;
+        if (*member == &Settings::LibFontBpp && !IsFormatDepth(value))
+            return;
         settings.*(*member) = std::clamp(value, field.min, field.max);
     } else if (auto member = std::get_if<bool Settings::*>(&field.member)) {
         int value = 0;
@@ -112,6 +118,15 @@ QString FieldValue(const SettingField &field, const Settings &settings) {
     if (auto member = std::get_if<bool Settings::*>(&field.member))
         return QStringLiteral("%1").arg(settings.*(*member) ? 1 : 0);
     return settings.*(std::get<QString Settings::*>(field.member));
+}
+
+// An integer at its minimum, a text empty: what a key kept only when set leaves out.
+bool FieldAtMin(const SettingField &field, const Settings &settings) {
+    if (auto member = std::get_if<int Settings::*>(&field.member))
+        return settings.*(*member) == field.min;
+    if (auto member = std::get_if<QString Settings::*>(&field.member))
+        return (settings.*(*member)).isEmpty();
+    return false;
 }
 
 [[noreturn]] void ThrowSaveError(const QString &path, const QString &reason) {
@@ -184,7 +199,7 @@ void SaveSettings(const QString &path, const Settings &settings) {
     IniValues values;
     QStringList removed;
     for (const SettingField &field : SettingFields()) {
-        if (field.omittedAtMin && settings.*std::get<int Settings::*>(field.member) == field.min)
+        if (field.omittedAtMin && FieldAtMin(field, settings))
             removed.append(FieldKey(field));
         else
             values.insert(FieldKey(field), FieldValue(field, settings));

@@ -23,6 +23,14 @@ struct Settings {
     int KernoBpp =
         1; ///< bits a pixel of the horizontal formats: 1, 2, 4 or 8 (key kept only above 1)
     QString FontFileName; ///< export file's full path, or empty
+    /// The font library dialog's display-library format (LibFormat 4..8) and its file,
+    /// depth and LVGL compression (0 none, 1 run-length, 2 with the row prefilter); each
+    /// key kept only while it differs from the default, so that runs of TXT, BIN,
+    /// GFXfont and BDF leave the file as it was.
+    int LibFontFormat = 0;
+    QString LibFontFile;
+    int LibFontBpp = 1;
+    int LibFontCompress = 0;
     // [AllList] MRU1..MRU9
     QStringList MRU; ///< recent files, most recent first, at most kMaxRecentFiles
     // [Font]

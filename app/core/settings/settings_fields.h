@@ -15,8 +15,8 @@ struct SettingField {
     /// integers only: a value outside the range is unusable and the default serves
     /// (a format number, a font size of 0); otherwise it is brought into the range
     bool defaultOutside = false;
-    /// integers only: the key is in the file only while the value is not `min` (a
-    /// setting added later, so the files of those who never use it stay as they were)
+    /// the key is in the file only while an integer is not `min` or a text is not empty
+    /// (a setting added later, so the files of those who never use it stay as they were)
     bool omittedAtMin = false;
 };
 

@@ -36,6 +36,10 @@ void ExpectSame(const Settings &a, const Settings &b) {
     EXPECT_EQ(a.FontHeight, b.FontHeight);
     EXPECT_EQ(a.FontName, b.FontName);
     EXPECT_EQ(a.FontSize, b.FontSize);
+    EXPECT_EQ(a.LibFontFormat, b.LibFontFormat);
+    EXPECT_EQ(a.LibFontFile, b.LibFontFile);
+    EXPECT_EQ(a.LibFontBpp, b.LibFontBpp);
+    EXPECT_EQ(a.LibFontCompress, b.LibFontCompress);
 }
 
 class SettingsFile : public ::testing::Test {
@@ -101,6 +105,10 @@ TEST_F(SettingsFile, EveryValueRoundTripsExactly) {
     s.FontHeight = -21;
     s.FontName = "WenQuanYi Zen Hei 文泉驿";
     s.FontSize = 16;
+    s.LibFontFormat = 7;
+    s.LibFontFile = "/fonts/smooth 16.vlw";
+    s.LibFontBpp = 3;
+    s.LibFontCompress = 2;
     SaveSettings(Path(), s);
     ExpectSame(LoadSettings(Path()), s);
     // A second save over the file keeps it readable and equal.
@@ -162,6 +170,10 @@ TEST_F(SettingsFile, OutOfRangeIntegersAreClampedOrGiveTheDefault) {
         {"[Font]\nSize=1638", &Settings::FontSize, 1638},
         {"[Font]\nHeight=-4294967296", &Settings::FontHeight, -32768},
         {"[Form]\nTop=99999999999999999999999999", &Settings::Top, 32767},
+        {"[Option]\nLibFontFormat=9", &Settings::LibFontFormat, 0},
+        {"[Option]\nLibFontBpp=3", &Settings::LibFontBpp, 3},
+        {"[Option]\nLibFontBpp=5", &Settings::LibFontBpp, 1},
+        {"[Option]\nLibFontCompress=3", &Settings::LibFontCompress, 0},
     };
     for (const RangeCase &c : cases) {
         Write(c.lines);
