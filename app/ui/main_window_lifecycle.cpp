@@ -4,8 +4,8 @@
 
 #include "base/pixel_units.h"
 #include "data_module.h"
-#include "font_chooser.h"
 #include "file_watch.h"
+#include "font_chooser.h"
 #include "font_lib_state.h"
 #include "kerno_application.h"
 #include "picture/work_picture.h"
@@ -96,8 +96,8 @@ void TForm1::ShowDroppedFontFiles(const QStringList &lines) {
     if (lines.isEmpty())
         return;
     // Told without waiting for an answer: the window comes up as always.
-    auto *box = new QMessageBox(QMessageBox::Warning, KernoApplication::Title(),
-                                lines.join(u'\n'), QMessageBox::Ok, this);
+    auto *box = new QMessageBox(QMessageBox::Warning, KernoApplication::Title(), lines.join(u'\n'),
+                                QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setObjectName(QStringLiteral("DroppedFontFilesBox"));
     box->open();

@@ -159,10 +159,9 @@ TEST(KernoSources, RecordLibrariesFromBitmapAndMergedFonts) {
     const QStringList common = {"lib", "--settings", dir.filePath("none.INI")};
     const QString bin = dir.filePath("o.bin"), header = dir.filePath("o.h");
     // "A", ".", a character the font lacks, and U+1F600 as two code units.
-    const Outcome bitmap =
-        Kerno(common + QStringList{"--chars", QString::fromUtf8("A.x\U0001F600"), "--font-file",
-                                   tiny, "--cell", "5x8", "--bin", bin, "--header", header,
-                                   "--verify"});
+    const Outcome bitmap = Kerno(common + QStringList{"--chars", QString::fromUtf8("A.x\U0001F600"),
+                                                      "--font-file", tiny, "--cell", "5x8", "--bin",
+                                                      bin, "--header", header, "--verify"});
     ASSERT_EQ(bitmap.status, 0) << bitmap.err.toStdString();
     EXPECT_TRUE(bitmap.err.contains("glyphs: 2 from tiny.bdf")) << bitmap.err.toStdString();
     EXPECT_TRUE(bitmap.err.contains("1 character no font has, their records blank: U+0078"))
@@ -202,16 +201,17 @@ TEST(KernoSources, MakeDrawsFromMergedFonts) {
     }
     const QStringList common = {"make",    "--settings", dir.filePath("none.INI"),
                                 "--notes", "none",       "--no-autoname"};
-    const Outcome merged = Kerno(common + QStringList{QString::fromUtf8("A中"), "--font-file",
-                                                      tiny, "--font", "WenQuanYi Zen Hei"});
+    const Outcome merged = Kerno(common + QStringList{QString::fromUtf8("A中"), "--font-file", tiny,
+                                                      "--font", "WenQuanYi Zen Hei"});
     EXPECT_EQ(merged.status, 0) << merged.err.toStdString();
     EXPECT_FALSE(merged.err.contains("warning")) << merged.err.toStdString();
     const Outcome alone = Kerno(common + QStringList{"A", "--font-file", tiny});
     EXPECT_NE(merged.out, alone.out); // the CJK glyph came from the second font
-    const Outcome lacking = Kerno(common + QStringList{"Ab", "--font-file", tiny, "--font-file",
-                                                       tiny});
+    const Outcome lacking =
+        Kerno(common + QStringList{"Ab", "--font-file", tiny, "--font-file", tiny});
     EXPECT_EQ(lacking.status, 0) << lacking.err.toStdString();
-    EXPECT_TRUE(lacking.err.contains("warning: no font has U+0062 'b'")) << lacking.err.toStdString();
+    EXPECT_TRUE(lacking.err.contains("warning: no font has U+0062 'b'"))
+        << lacking.err.toStdString();
 }
 
 // kerno make draws a bitmap font's pixels, and a font file as the installed font.

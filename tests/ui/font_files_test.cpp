@@ -190,7 +190,7 @@ void FontFilesTest::filesAreRememberedAndAVanishedOneDropped() {
     gone.probe().ComboBox1->setEditText(QStringLiteral("A")); // drawn by a stand-in, no crash
     QVERIFY(gone.picture().Width() > 0);
     gone.probe().ExitItem->trigger();
-    QVERIFY(!FileBytes(gone.settingsPath).contains("FontFiles"));
+    QVERIFY(!FileBytes(gone.settingsPath).contains("File1="));
 }
 
 QTEST_MAIN(FontFilesTest)

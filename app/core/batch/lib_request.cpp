@@ -169,7 +169,8 @@ void SettleRecordLibrary(const LibRequest &request, LibRun &run, LibRunStart &st
                       run.cell.cellHeight,
                       view.minDocument.state.DataSize,
                       run.cell.align};
-    if (const std::vector<GlyphSource> *drawn = DrawnSources(run.cell.render); drawn && !request.txtHeader)
+    if (const std::vector<GlyphSource> *drawn = DrawnSources(run.cell.render);
+        drawn && !request.txtHeader)
         run.header.fontLine = SourcesFontLine(*drawn, run.cell.render.font, texts);
 }
 

@@ -49,7 +49,8 @@ constexpr int kMargin = 20;
 
 } // namespace
 
-SourceTextDrawer::SourceTextDrawer(std::vector<GlyphSource> sources) : sources_(std::move(sources)) {
+SourceTextDrawer::SourceTextDrawer(std::vector<GlyphSource> sources)
+    : sources_(std::move(sources)) {
     for (const GlyphSource &source : sources_) {
         QFont probe = source.font;
         probe.setPixelSize(16);
@@ -120,10 +121,10 @@ RenderedSize SourceTextDrawer::Draw(const QString &text, const RenderSettings &s
     int advance = 0;
     std::vector<int> widths;
     for (const Piece &piece : pieces) {
-        widths.push_back(piece.glyph ? piece.glyph->xAdvance
-                                     : MeasureTextWidth(piece.text,
-                                                        SizedFont(sources_[size_t(piece.source)],
-                                                                  settings.font)));
+        widths.push_back(
+            piece.glyph ? piece.glyph->xAdvance
+                        : MeasureTextWidth(piece.text, SizedFont(sources_[size_t(piece.source)],
+                                                                 settings.font)));
         advance += widths.back();
     }
     const Line line = LineOf(settings);
@@ -132,8 +133,8 @@ RenderedSize SourceTextDrawer::Draw(const QString &text, const RenderSettings &s
         picture.SetImage(QImage());
         return size;
     }
-    size.width = kCellRange.Clamp(settings.autoSize ? advance + kOffsetRange.Clamp(settings.adjustWidth)
-                                                    : settings.width);
+    size.width = kCellRange.Clamp(
+        settings.autoSize ? advance + kOffsetRange.Clamp(settings.adjustWidth) : settings.width);
     size.height = kCellRange.Clamp(settings.autoSize ? line.ascent + line.descent +
                                                            kOffsetRange.Clamp(settings.adjustHeight)
                                                      : settings.height);
@@ -183,9 +184,8 @@ RenderedSize SourceTextDrawer::Draw(const QString &text, const RenderSettings &s
 }
 
 bool NeedsSourceDrawer(const std::vector<GlyphSource> &sources) {
-    return sources.size() > 1 ||
-           std::any_of(sources.begin(), sources.end(),
-                       [](const GlyphSource &s) { return s.IsBitmap(); });
+    return sources.size() > 1 || std::any_of(sources.begin(), sources.end(),
+                                             [](const GlyphSource &s) { return s.IsBitmap(); });
 }
 
 std::shared_ptr<const SourceTextDrawer> MakeSourceDrawer(const std::vector<GlyphSource> &sources) {

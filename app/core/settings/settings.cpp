@@ -50,8 +50,8 @@ const std::vector<SettingField> &SettingFields() {
 }
 
 const std::vector<const char *> &SettingSections() {
-    static const std::vector<const char *> sections = {"Form",          "Bmp",  "Option",
-                                                       kRecentSection,  "Font", kFontFilesSection};
+    static const std::vector<const char *> sections = {"Form",         "Bmp",  "Option",
+                                                       kRecentSection, "Font", kFontFilesSection};
     return sections;
 }
 
