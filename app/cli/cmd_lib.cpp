@@ -501,23 +501,25 @@ int ReportLibrary(Subcommand<LibArgs> &command, const LibOutcome &outcome, const
     return 0;
 }
 
-// Bitmap and merged fonts make font files, glyphs as they are (no cells for bitmaps).
+// A font file takes a bitmap font's glyphs as they are (no cells); TXT and BIN libraries
+// place them in their cells, at 1 bit a pixel.
 void CheckSources(const LibRequest &request, bool fontFile) {
     const bool bitmap = std::any_of(request.sources.begin(), request.sources.end(),
                                     [](const GlyphSource &s) { return s.IsBitmap(); });
     const QString option = bitmap ? QStringLiteral("--font-file") : QStringLiteral("--font");
-    if (!fontFile && (bitmap || request.sources.size() > 1))
-        throw UsageError(option, QStringLiteral("TXT and BIN libraries are drawn from one outline "
-                                                "font; bitmap and merged fonts make --gfxfont "
-                                                "and --bdf files"));
-    if (bitmap && request.cellChoice != LibCellChoice::InkBoxes)
+    if (!fontFile && (bitmap || request.sources.size() > 1) && request.bpp > 1)
+        throw UsageError(QStringLiteral("--bpp"),
+                         QStringLiteral("grey levels are drawn from one outline font; a bitmap "
+                                        "font or fonts merged make 1-bit records"));
+    if (fontFile && bitmap && request.cellChoice != LibCellChoice::InkBoxes)
         throw UsageError(option, QStringLiteral("a bitmap font's glyphs are taken as they are: "
                                                 "--cell and --auto do not apply"));
 }
 
 // Which font gave how many glyphs, and the characters none has, by code point.
 void TellSources(const LibRequest &request, const LibOutcome &outcome) {
-    if (request.sources.size() > 1) {
+    const bool records = !IsFontFileOutput(request.outputs.front().kind);
+    if (request.sources.size() > 1 || (records && !outcome.glyphsPerSource.empty())) {
         QStringList parts;
         for (size_t i = 0; i < request.sources.size(); ++i)
             parts << QStringLiteral("%1 from %2")
@@ -530,9 +532,10 @@ void TellSources(const LibRequest &request, const LibOutcome &outcome) {
     QStringList codes;
     for (const char32_t code : outcome.missing)
         codes << QStringLiteral("U+%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
-    Tell(QStringLiteral("warning: %1 character%2 no font has, left out: %3")
+    Tell(QStringLiteral("warning: %1 character%2 no font has, %3: %4")
              .arg(outcome.missing.size())
              .arg(outcome.missing.size() == 1 ? "" : "s")
+             .arg(records ? QStringLiteral("their records blank") : QStringLiteral("left out"))
              .arg(codes.join(u' ')));
 }
 
@@ -776,5 +779,6 @@ int RunLibCommand(const QStringList &args) {
         return Refused(outcome.refusal);
     if (fontFile)
         return ReportFontFile(request, outcome);
+    TellSources(request, outcome);
     return ReportLibrary(command, outcome, request.list);
 }

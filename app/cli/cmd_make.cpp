@@ -9,6 +9,7 @@
 #include "decode/font_verify.h"
 #include "fixes/fixed_glyphs.h"
 #include "fixes/fixes_file.h"
+#include "fontsource/source_text.h"
 #include "make_options.h"
 #include "make_picture.h"
 #include "output/conversion.h"
@@ -17,6 +18,8 @@
 #include "picture/work_picture.h"
 #include "subcommand.h"
 #include "texts/language_all.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -69,21 +72,28 @@ MakeRequest ParseRequest(const QStringList &rest) {
     return request;
 }
 
-// The text in the first font given (a bitmap font's own pixels, or the font file's
-// outlines as the rasteriser draws them).
+// The text from the fonts given: each character from the first font that has it (a
+// bitmap font's own pixels, an outline font as the rasteriser draws it); a character no
+// font has is left out and named.
 void RenderFromSources(const MakeRequest &request, MakeOptions &options, WorkPicture &picture) {
     const std::vector<GlyphSource> sources = OpenFontSources(options);
-    if (sources.empty() || !sources.front().IsBitmap()) {
+    const std::shared_ptr<const SourceTextDrawer> drawer = MakeSourceDrawer(sources);
+    if (!drawer) {
         WarnOfSubstitutedFont(options, kWhat);
         RenderText(request.text, options.render, picture);
         return;
     }
-    const std::vector<char32_t> missing =
-        DrawBitmapText(*sources.front().bitmap, request.text, options.render, picture);
+    std::vector<char32_t> missing;
+    drawer->Draw(request.text, options.render, picture, missing);
+    std::sort(missing.begin(), missing.end());
+    missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+    QStringList names;
+    for (const GlyphSource &source : sources)
+        names << source.name;
     for (const char32_t code : missing)
         ReportError(kWhat,
-                    QStringLiteral("warning: %1 has no glyph for %2, left out")
-                        .arg(sources.front().name, InkGlyphName(code)),
+                    QStringLiteral("warning: no font has %1 (%2), left out")
+                        .arg(InkGlyphName(code), names.join(QStringLiteral(", "))),
                     0);
 }
 

@@ -1,21 +1,27 @@
 #include "font_chooser.h"
 
+#include "base/core_error.h"
 #include "base/pixel_units.h"
+#include "fontsource/added_fonts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFontComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -48,7 +54,10 @@ const QStringList kPlainStyles{QStringLiteral("Regular"), QStringLiteral("Book")
 
 FontChooser::FontChooser(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FontDialog1"));
-    family_ = new QFontComboBox(this);
+    family_ = new QComboBox(this);
+    family_->setMaxVisibleItems(20);
+    addFile_ = new QPushButton(QStringLiteral("A&dd font file\u2026"), this);
+    FillFamilies();
     style_ = new QComboBox(this);
     size_ = new QSpinBox(this);
     size_->setRange(1, 999);
@@ -100,6 +109,7 @@ FontChooser::FontChooser(QWidget *parent) : QDialog(parent) {
     grid->addWidget(styleLabel_, 0, 1);
     grid->addWidget(sizeLabel_, 0, 2);
     grid->addWidget(family_, 1, 0);
+    grid->addWidget(addFile_, 4, 0, Qt::AlignLeft);
     grid->addWidget(style_, 1, 1);
     auto *sizeRow = new QHBoxLayout;
     sizeRow->addWidget(size_, 1);
@@ -108,12 +118,14 @@ FontChooser::FontChooser(QWidget *parent) : QDialog(parent) {
     grid->addWidget(otherSize_, 2, 2, Qt::AlignTop);
     grid->addWidget(effects_, 2, 0, 2, 1);
     grid->addWidget(sampleBox_, 3, 1, 1, 2);
-    grid->addWidget(buttons_, 4, 0, 1, 3);
+    grid->addWidget(buttons_, 4, 1, 1, 2);
 
-    connect(family_, &QFontComboBox::currentFontChanged, this, [this] {
+    connect(family_, &QComboBox::currentTextChanged, this, [this] {
         FillStyles();
+        FollowBitmapSize();
         UpdateSample();
     });
+    connect(addFile_, &QPushButton::clicked, this, &FontChooser::AddFontFileClick);
     connect(style_, &QComboBox::currentTextChanged, this, &FontChooser::UpdateSample);
     connect(size_, qOverload<int>(&QSpinBox::valueChanged), this, &FontChooser::UpdateSample);
     connect(unit_, qOverload<int>(&QComboBox::currentIndexChanged), this,
@@ -129,7 +141,76 @@ FontChooser::FontChooser(QWidget *parent) : QDialog(parent) {
 }
 
 QString FontChooser::InstalledFamily() const {
-    return QFontInfo(QFont(family_->currentFont().family())).family();
+    return QFontInfo(QFont(family_->currentText())).family();
+}
+
+void FontChooser::FillFamilies() {
+    const QString previous = family_->currentText();
+    QStringList families = QFontDatabase::families();
+    for (const AddedFont &added : AddedFonts())
+        if (fontFiles_.contains(added.path) && !families.contains(added.family))
+            families << added.family;
+    families.sort(Qt::CaseInsensitive);
+    const QSignalBlocker block(family_);
+    family_->clear();
+    family_->addItems(families);
+    family_->setCurrentIndex(std::max(0, int(family_->findText(previous))));
+}
+
+QStringList FontChooser::RestoreFontFiles(const QStringList &paths) {
+    QStringList dropped;
+    for (const QString &path : paths) {
+        QString error;
+        if (!QFileInfo(path).isFile())
+            dropped << QStringLiteral("%1: the font file is no longer there; it is dropped from "
+                                      "the font list")
+                           .arg(path);
+        else if (!AddFontFile(path, &error))
+            dropped << error + QStringLiteral("; it is dropped from the font list");
+    }
+    return dropped;
+}
+
+bool FontChooser::AddFontFile(const QString &path, QString *error) {
+    AddedFont added;
+    try {
+        added = ::AddFontFile(path);
+    } catch (const CoreError &e) {
+        if (error)
+            *error = QString::fromStdString(e.what());
+        return false;
+    }
+    if (!fontFiles_.contains(path))
+        fontFiles_ << path;
+    FillFamilies();
+    family_->setCurrentIndex(std::max(0, int(family_->findText(added.family))));
+    return true;
+}
+
+void FontChooser::AddFontFileClick() {
+    const QString path = QFileDialog::getOpenFileName(
+        this, addFile_->text().remove(u'&'), QString(),
+        QStringLiteral("Font files (*.ttf *.otf *.ttc *.otc *.woff *.woff2 *.pfb *.pfa *.bdf "
+                       "*.pcf *.pcf.gz *.psf *.psf.gz *.psfu *.psfu.gz *.hex);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!AddFontFile(path, &error))
+        QMessageBox::warning(this, windowTitle(), error);
+}
+
+void FontChooser::FollowBitmapSize() {
+    const std::optional<AddedFont> bitmap = AddedBitmapFont(family_->currentText());
+    size_->setEnabled(!bitmap);
+    unit_->setEnabled(!bitmap);
+    if (!bitmap)
+        return;
+    {
+        const QSignalBlocker block(unit_);
+        inPixels_ = true;
+        unit_->setCurrentIndex(1);
+    }
+    size_->setValue(bitmap->pixelSize);
 }
 
 // Oblique faces count as italic; the database reports only true italics.
@@ -140,7 +221,7 @@ bool FontChooser::StyleIsItalic(const QString &style) const {
 }
 
 QFont FontChooser::CurrentFont() const {
-    QFont font(family_->currentFont().family());
+    QFont font(family_->currentText());
     const QString style = style_->currentText();
     // Weight and slant from the style, never the style name itself: a style
     // name overrides the weight when glyphs are drawn. A substituted face
@@ -162,7 +243,14 @@ QColor FontChooser::CurrentColor() const {
 }
 
 void FontChooser::SetCurrentFont(const QFont &font, const QColor &color) {
-    family_->setCurrentFont(QFont(font.family()));
+    // A family that is not installed shows the one drawn in its place.
+    int family = family_->findText(font.family());
+    if (family < 0)
+        family = family_->findText(QFontInfo(QFont(font.family())).family());
+    {
+        const QSignalBlocker block(family_);
+        family_->setCurrentIndex(std::max(family, 0));
+    }
     FillStyles();
     // The style of the same weight and slant; among several (Book, Condensed)
     // the family's plain one.
@@ -186,6 +274,7 @@ void FontChooser::SetCurrentFont(const QFont &font, const QColor &color) {
         size_->setValue(font.pixelSize());
     else
         size_->setValue(font.pointSize() > 0 ? font.pointSize() : 11);
+    FollowBitmapSize();
     underline_->setChecked(font.underline());
     strikeOut_->setChecked(font.strikeOut());
     const int colorIndex = color_->findData(QColor(color.rgb()));
@@ -212,6 +301,7 @@ void FontChooser::NameControls() {
         {buttons_->button(QDialogButtonBox::Ok), "FontOkButton"},
         {buttons_->button(QDialogButtonBox::Cancel), "FontCancelButton"},
         {buttons_->button(QDialogButtonBox::Apply), "FontApplyButton"},
+        {addFile_, "FontAddFileButton"},
     };
     for (const auto &[control, name] : names)
         control->setObjectName(QLatin1String(name));

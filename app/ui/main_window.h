@@ -349,6 +349,8 @@ class TForm1 : public QMainWindow, private FontLibHost {
     // Size and place at start: the default size at the stored place, made to
     // fit the available part of the screen the window opens on.
     void FitToScreen();
+    // Font files the settings kept that could not be added again, told in one message.
+    void ShowDroppedFontFiles(const QStringList &lines);
     // Pastes a picture (the clipboard's or a dropped one) as the working picture.
     void PastePicture(const QImage &image, const QString &sourceName);
 

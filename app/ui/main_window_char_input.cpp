@@ -5,6 +5,7 @@
 #include "base/pixel_units.h"
 #include "data_module.h"
 #include "font_chooser.h"
+#include "fontsource/added_fonts.h"
 #include "kerno_application.h"
 #include "picture/work_picture.h"
 #include "raster/font_info.h"
@@ -40,6 +41,7 @@ RenderSettings TForm1::ReadRenderSettings() {
     settings.autoSize = AutoFontsize->isChecked();
     settings.width = AutoFontWidth->Position();
     settings.height = AutoFontHeight->Position();
+    settings.drawer = AddedFontDrawer(RenderFont); // an added bitmap font draws itself
     return settings;
 }
 

@@ -5,6 +5,7 @@
 #include "base/pixel_units.h"
 #include "data_module.h"
 #include "file_watch.h"
+#include "font_chooser.h"
 #include "font_lib_state.h"
 #include "kerno_application.h"
 #include "picture/work_picture.h"
@@ -56,6 +57,7 @@ void TForm1::FormShow() {
     Settings defaults;
     defaults.FontName = m_texts.defaultFontName;
     Options = LoadSettings(m_settingsPath, defaults);
+    ShowDroppedFontFiles(FontDialog1->RestoreFontFiles(Options.FontFiles));
     RebuildRecentFileMenu();
     ShowLevelChooser();
     Output.NameOfKerno = Options.NameOfKerno;
@@ -88,6 +90,17 @@ void TForm1::FormShow() {
     // The picture the program starts with is no change to undo.
     ForgetUndoSteps();
     Timer1->start();
+}
+
+void TForm1::ShowDroppedFontFiles(const QStringList &lines) {
+    if (lines.isEmpty())
+        return;
+    // Told without waiting for an answer: the window comes up as always.
+    auto *box = new QMessageBox(QMessageBox::Warning, KernoApplication::Title(), lines.join(u'\n'),
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("DroppedFontFilesBox"));
+    box->open();
 }
 
 void TForm1::FitToScreen() {
@@ -147,6 +160,7 @@ void TForm1::FormClose() {
     if (running)
         Options.GZoom = m_zoomBeforeRun;
     Options.FontName = RenderFont.family();
+    Options.FontFiles = FontDialog1->FontFiles();
     if (RenderFont.pixelSize() > 0) {
         Options.FontSize = NearestPoints(RenderFont.pixelSize());
         Options.FontHeight = -RenderFont.pixelSize();

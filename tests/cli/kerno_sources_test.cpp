@@ -3,6 +3,7 @@
 #include "support/file_bytes.h"
 #include "support/kerno_process.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -105,10 +106,15 @@ TEST(KernoSources, CharacterSetsFontsAndRefusals) {
          2,
          "TXT and BIN libraries take their list as it is",
          {}},
-        {"TXT and BIN draw one outline font",
-         {"--chars", "A", "--font-file", tiny, "--bin", dir.filePath("o.bin")},
+        {"grey records are drawn from one outline font",
+         {"--chars", "A", "--font-file", tiny, "--bpp", "2", "--bin", dir.filePath("o.bin")},
          2,
-         "bitmap and merged fonts make --gfxfont and --bdf files",
+         "grey levels are drawn from one outline font",
+         {}},
+        {"a bitmap font's own size in a BIN library too",
+         {"--chars", "A", "--font-file", tiny, "--size", "12", "--bin", dir.filePath("o.bin")},
+         2,
+         "tiny.bdf is a bitmap font of one size, 8 px (6 pt)",
          {}},
         {"--face chooses from a file",
          {"--chars", "A", "--face", "1", "--bdf", bdf},
@@ -137,6 +143,75 @@ TEST(KernoSources, CharacterSetsFontsAndRefusals) {
         else
             EXPECT_FALSE(QFile::exists(bdf));
     }
+}
+
+// TXT and BIN libraries from a bitmap font and from fonts merged: one record per code
+// unit as ever, a bitmap glyph in its cell pixel for pixel, the glyphs each font gave
+// and the characters none has told at the end, the header naming the font file.
+TEST(KernoSources, RecordLibrariesFromBitmapAndMergedFonts) {
+    QTemporaryDir dir;
+    const QString tiny = dir.filePath("tiny.bdf");
+    {
+        QFile file(tiny);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kTinyBdf);
+    }
+    const QStringList common = {"lib", "--settings", dir.filePath("none.INI")};
+    const QString bin = dir.filePath("o.bin"), header = dir.filePath("o.h");
+    // "A", ".", a character the font lacks, and U+1F600 as two code units.
+    const Outcome bitmap = Kerno(common + QStringList{"--chars", QString::fromUtf8("A.x\U0001F600"),
+                                                      "--font-file", tiny, "--cell", "5x8", "--bin",
+                                                      bin, "--header", header, "--verify"});
+    ASSERT_EQ(bitmap.status, 0) << bitmap.err.toStdString();
+    EXPECT_TRUE(bitmap.err.contains("glyphs: 2 from tiny.bdf")) << bitmap.err.toStdString();
+    EXPECT_TRUE(bitmap.err.contains("1 character no font has, their records blank: U+0078"))
+        << bitmap.err.toStdString();
+    const QByteArray records = FileBytes(bin);
+    ASSERT_EQ(records.size(), 5 * 8); // five entries of 8 one-byte rows
+    // "A" at x 1..3 from row 2 (ascent 7), "." on the row above the baseline.
+    EXPECT_EQ(records.mid(0, 8), QByteArray::fromHex("0000205070505000"));
+    EXPECT_EQ(records.mid(8, 8), QByteArray::fromHex("0000000000008000"));
+    EXPECT_EQ(records.mid(16), QByteArray(24, '\0'));
+    const QString described = QString::fromUtf8(FileBytes(header));
+    EXPECT_TRUE(described.contains(QStringLiteral("_FONT_FILE \"%1\"").arg(tiny)))
+        << described.toStdString();
+    EXPECT_TRUE(described.contains(QString::fromLatin1(
+        QCryptographicHash::hash(FileBytes(tiny), QCryptographicHash::Sha256).toHex())));
+
+    // Merged: each character from the first font that has it; the TXT header names both.
+    const QString txt = dir.filePath("o.txt");
+    const Outcome merged =
+        Kerno(common + QStringList{"--chars", QString::fromUtf8("A中"), "--font-file", tiny,
+                                   "--font", "WenQuanYi Zen Hei", "--txt", txt});
+    ASSERT_EQ(merged.status, 0) << merged.err.toStdString();
+    EXPECT_TRUE(merged.err.contains("glyphs: 1 from tiny.bdf, 1 from WenQuanYi Zen Hei"))
+        << merged.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(FileBytes(txt)).contains("tiny.bdf + WenQuanYi Zen Hei"));
+}
+
+// kerno make with fonts merged: each character from the first font that has it, and a
+// character none has named by its code point.
+TEST(KernoSources, MakeDrawsFromMergedFonts) {
+    QTemporaryDir dir;
+    const QString tiny = dir.filePath("tiny.bdf");
+    {
+        QFile file(tiny);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kTinyBdf);
+    }
+    const QStringList common = {"make",    "--settings", dir.filePath("none.INI"),
+                                "--notes", "none",       "--no-autoname"};
+    const Outcome merged = Kerno(common + QStringList{QString::fromUtf8("A中"), "--font-file", tiny,
+                                                      "--font", "WenQuanYi Zen Hei"});
+    EXPECT_EQ(merged.status, 0) << merged.err.toStdString();
+    EXPECT_FALSE(merged.err.contains("warning")) << merged.err.toStdString();
+    const Outcome alone = Kerno(common + QStringList{"A", "--font-file", tiny});
+    EXPECT_NE(merged.out, alone.out); // the CJK glyph came from the second font
+    const Outcome lacking =
+        Kerno(common + QStringList{"Ab", "--font-file", tiny, "--font-file", tiny});
+    EXPECT_EQ(lacking.status, 0) << lacking.err.toStdString();
+    EXPECT_TRUE(lacking.err.contains("warning: no font has U+0062 'b'"))
+        << lacking.err.toStdString();
 }
 
 // kerno make draws a bitmap font's pixels, and a font file as the installed font.

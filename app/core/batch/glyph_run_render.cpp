@@ -48,7 +48,8 @@ GlyphRunRenderer::GlyphRunRenderer(const RenderSettings &settings)
 GlyphRunRenderer::~GlyphRunRenderer() = default;
 
 bool GlyphRunRenderer::TakesGlyphRun(const QString &character, bool monochromePicture) const {
-    if (!monochromePicture || !plainFont_ || character.size() != 1 || !raw_.isValid())
+    if (!monochromePicture || !plainFont_ || character.size() != 1 || !raw_.isValid() ||
+        settings_.drawer)
         return false;
     const QChar c = character.at(0);
     return c.isPrint() && !c.isSurrogate() && c != u'&' && IsSimpleScript(c.script()) &&

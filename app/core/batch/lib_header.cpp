@@ -9,6 +9,7 @@
 #include "batch/ink_glyph.h"
 #include "batch/lib_options.h"
 #include "files/write_file.h"
+#include "fontsource/source_text.h"
 #include "picture/work_picture.h"
 
 #include <QCryptographicHash>
@@ -240,6 +241,46 @@ LibHeaderFont LibHeaderFontOf(const QFont &font) {
     return info;
 }
 
+LibHeaderFont LibHeaderFontOfSources(const std::vector<GlyphSource> &sources, const QFont &font) {
+    LibHeaderFont info;
+    QStringList families, styles, files, hashes;
+    for (const GlyphSource &source : sources) {
+        LibHeaderFont one;
+        if (source.IsBitmap()) {
+            const InkFontInfo &bitmap = source.bitmap->info;
+            one.family = bitmap.family;
+            one.style = bitmap.style;
+            one.pixels = bitmap.pixelSize;
+            one.points = bitmap.pixelSize * 0.75;
+            one.file = QFileInfo(source.file).absoluteFilePath();
+            QFile file(source.file);
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            if (file.open(QIODevice::ReadOnly) && hash.addData(&file))
+                one.sha256 = hash.result().toHex();
+        } else {
+            QFont sized = font;
+            sized.setFamily(source.font.family());
+            sized.setStyleName(source.font.styleName());
+            one = LibHeaderFontOf(sized);
+        }
+        if (families.isEmpty()) { // the size of the first font, as the cells are drawn
+            info.points = one.points;
+            info.pixels = one.pixels;
+        }
+        families << one.family;
+        styles << one.style;
+        files << one.file;
+        hashes << QString::fromLatin1(one.sha256);
+    }
+    // Fonts merged: each field lists them in the order characters are looked up.
+    const QString separator = QStringLiteral(", ");
+    info.family = families.join(separator);
+    info.style = styles.join(separator);
+    info.file = files.join(separator);
+    info.sha256 = hashes.join(separator).toLatin1();
+    return info;
+}
+
 void WriteHeaderFile(const QString &path, const QStringList &lines) {
     ReplaceFile(path, (lines.join(u'\n') + u'\n').toUtf8());
 }
@@ -262,6 +303,8 @@ LibHeaderSink::LibHeaderSink(const QString &headerPath, const LibRun &run, const
     }
     f.alignment = QLatin1String(kLibAlignNames[size_t(run.cell.align)].key);
     f.font = LibHeaderFontOf(run.cell.render.font);
+    if (const std::vector<GlyphSource> *sources = DrawnSources(run.cell.render))
+        f.font = LibHeaderFontOfSources(*sources, run.cell.render.font);
     f.version = QStringLiteral(RUNEPLOT_VERSION);
     f.gb2312 = list == LoadGb2312List();
 }

@@ -4,6 +4,7 @@
 
 #include "batch/font_lib_run.h"
 #include "files/write_file.h"
+#include "fontsource/glyph_source.h"
 
 #include <QByteArray>
 #include <QString>
@@ -66,6 +67,10 @@ QString LibHeaderPrefix(const QString &headerPath);
 
 /// The font file that fontconfig gives for `font` (family and style), its SHA-256.
 LibHeaderFont LibHeaderFontOf(const QFont &font);
+
+/// The fonts a library drew from sources (bitmap fonts, fonts merged): each field lists
+/// them in lookup order, separated by ", "; a bitmap font names its own file and size.
+LibHeaderFont LibHeaderFontOfSources(const std::vector<GlyphSource> &sources, const QFont &font);
 
 /// The header as an output of the run (BIN libraries): takes each record's length
 /// and CRC-32 as the run writes it, and writes the header to `headerPath` in Finish.

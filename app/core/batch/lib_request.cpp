@@ -8,6 +8,7 @@
 #include "decode/font_file_verify.h"
 #include "fixes/fixes_file.h"
 #include "fontfile/font_file_sink.h"
+#include "fontsource/source_text.h"
 #include "picture/work_picture.h"
 
 #include <QDir>
@@ -126,6 +127,20 @@ LibAutoCell SettleLibCell(const QString &list, const LibCellSettings &cell, int 
                           cell.cellHeight);
 }
 
+// The TXT header's font line for glyphs from sources: each font, in the order they are
+// looked up, at the first one's size (a bitmap font's own).
+QString SourcesFontLine(const std::vector<GlyphSource> &sources, const QFont &font,
+                        const LanguageAll &texts) {
+    QStringList names;
+    for (const GlyphSource &source : sources)
+        names << source.name;
+    const int points = sources.front().IsBitmap()
+                           ? qRound(sources.front().bitmap->info.pixelSize * 0.75)
+                       : font.pointSize() > 0 ? font.pointSize()
+                                              : qRound(font.pixelSize() * 0.75);
+    return LibFontLine(names.join(QStringLiteral(" + ")), points, texts);
+}
+
 // A record library (TXT, BIN): the cell and the TXT header's values, sampled as the
 // dialog samples them when the cell is automatic or the header is not given.
 void SettleRecordLibrary(const LibRequest &request, LibRun &run, LibRunStart &start,
@@ -155,6 +170,9 @@ void SettleRecordLibrary(const LibRequest &request, LibRun &run, LibRunStart &st
                       run.cell.cellHeight,
                       view.minDocument.state.DataSize,
                       run.cell.align};
+    if (const std::vector<GlyphSource> *drawn = DrawnSources(run.cell.render);
+        drawn && !request.txtHeader)
+        run.header.fontLine = SourcesFontLine(*drawn, run.cell.render.font, texts);
 }
 
 // A font file of cells: an automatic cell is sampled and settled.
@@ -168,6 +186,31 @@ void SettleFontFileCell(const LibRequest &request, FontFileRun &run, LibRunStart
     start.autoCell = SettleLibCell(request.list, run.cell, run.threads);
     run.cell.cellWidth = start.autoCell->cell.width;
     run.cell.cellHeight = start.autoCell->cell.height;
+}
+
+// TXT and BIN libraries from bitmap fonts or fonts merged: every cell drawn by the
+// sources' drawer, a bitmap glyph pixel for pixel in the cell. Grey levels are drawn from
+// one outline font only.
+void DrawRecordsFromSources(const LibRequest &request, LibRun &run) {
+    if (request.sources.empty() && DrawnSources(run.cell.render) && run.cell.bpp > 1)
+        throw CoreError("Grey levels are drawn from one outline font; a bitmap font or fonts "
+                        "merged make 1-bit records");
+    if (!NeedsSourceDrawer(request.sources))
+        return;
+    if (run.cell.bpp > 1)
+        throw CoreError("Grey levels are drawn from one outline font; a bitmap font or fonts "
+                        "merged make 1-bit records");
+    run.cell.render.drawer = MakeSourceDrawer(request.sources);
+}
+
+// The glyphs each source gave a record library, and what none has.
+void TallyRecordSources(const LibRun &run, const QString &list, LibOutcome &outcome) {
+    const auto *drawer = dynamic_cast<const SourceTextDrawer *>(run.cell.render.drawer.get());
+    if (!drawer)
+        return;
+    SourceTally tally = TallyListSources(*drawer, list, outcome.result.entriesDone);
+    outcome.glyphsPerSource = std::move(tally.perSource);
+    outcome.missing = std::move(tally.missing);
 }
 
 LibRunHooks RunHooks(const LibRequest &request, const LibRequestHooks &hooks) {
@@ -263,6 +306,11 @@ LibOutcome RunLibRequest(const LibRequest &request, const LibRequestHooks &hooks
 
     LibRun run;
     FontFileRun fontFileRun;
+    // The window's font may be a drawer of sources: the font file draws from them itself.
+    std::vector<GlyphSource> sources = request.sources;
+    if (const std::vector<GlyphSource> *drawn = DrawnSources(request.cell.render);
+        drawn && sources.empty())
+        sources = *drawn;
     if (fontFile) {
         fontFileRun.kind = FontFileKindOf(kind);
         fontFileRun.lvgl = {request.bpp, request.lvglCompression};
@@ -275,7 +323,8 @@ LibOutcome RunLibRequest(const LibRequest &request, const LibRequestHooks &hooks
         fontFileRun.sheetPath = request.sheetPath;
         fontFileRun.previewPath = request.previewPath;
         fontFileRun.previewText = request.previewText;
-        fontFileRun.sources = request.sources;
+        fontFileRun.cell.render.drawer = nullptr;
+        fontFileRun.sources = sources;
         fontFileRun.remap = request.remap;
         fontFileRun.keepWritten = request.verify;
         SettleFontFileCell(request, fontFileRun, start, picture);
@@ -292,10 +341,7 @@ LibOutcome RunLibRequest(const LibRequest &request, const LibRequestHooks &hooks
         run.binPath = PathOf(request, LibOutputKind::Bin);
         run.now = request.now;
         run.threads = request.threads;
-        if (request.sources.size() > 1 ||
-            (!request.sources.empty() && request.sources.front().IsBitmap()))
-            throw CoreError("TXT and BIN libraries are drawn from one outline font; bitmap "
-                            "and merged fonts make font files");
+        DrawRecordsFromSources(request, run);
         outcome.refusal =
             CheckLibRun(run.format, run.settings.KernoFormat, start.entryCount, run.fontFileName);
         if (outcome.refusal != LibRunRefusal::None)
@@ -340,7 +386,10 @@ LibOutcome RunLibRequest(const LibRequest &request, const LibRequestHooks &hooks
         if (request.verify && sink.GlyphCount() > 0)
             outcome.verified = VerifyFontFile(fontFileRun.kind, fontFileRun.path,
                                               sink.WrittenGlyphs(), WrittenDepth(fontFileRun));
-    } else if (request.verify) {
+    } else {
+        TallyRecordSources(run, request.list, outcome);
+    }
+    if (!fontFile && request.verify) {
         outcome.verified = VerifyFontLib(run, request.list, outcome.result.entriesDone,
                                          outcome.result.txtStart, request.bpp);
     }

@@ -143,6 +143,8 @@ RenderedSize TextCellSize(const QString &text, const RenderSettings &settings) {
 }
 
 RenderedSize RenderText(const QString &text, const RenderSettings &settings, WorkPicture &picture) {
+    if (settings.drawer)
+        return settings.drawer->Draw(text, settings, picture);
     const QFont &font = CachedRenderingFont(settings.font);
     const QFontMetrics metrics(font);
     const RenderedSize size = CellSize(text, settings, metrics);

@@ -5,6 +5,9 @@
 #include <QFont>
 #include <QString>
 
+#include <memory>
+
+class TextDrawer;
 class WorkPicture;
 
 /// The allowed values of an offset, an adjustment and a size; out-of-range values are
@@ -31,12 +34,24 @@ struct RenderSettings {
     bool autoSize = true;     ///< "Auto Set": the picture sized to the text (not a library cell)
     int width = 16;           ///< picture width when autoSize is off
     int height = 16;          ///< picture height when autoSize is off
+    /// Draws the text instead of `font` (bitmap fonts, fonts merged: fontsource/); null:
+    /// the rasteriser draws it in `font`.
+    std::shared_ptr<const TextDrawer> drawer = nullptr;
 };
 
 /// The picture size a rendering chose (the values the size boxes then show).
 struct RenderedSize {
     int width = 0;
     int height = 0;
+};
+
+/// Another way to draw a rendering's text, taking the settings' offsets, adjustments
+/// and sizes as RenderText does. Called on several threads at once.
+class TextDrawer {
+  public:
+    virtual ~TextDrawer() = default;
+    virtual RenderedSize Draw(const QString &text, const RenderSettings &settings,
+                              WorkPicture &picture) const = 0;
 };
 
 /// The font as the rasteriser draws and measures with it: the pixel size at 96 dpi and
@@ -59,5 +74,6 @@ RenderedSize TextCellSize(const QString &text, const RenderSettings &settings);
 /// offsetX and the top of its text cell at offsetY (each kept in -20..20); ink that falls
 /// outside is lost. The picture keeps its form. An empty text gives a 0 x 0 picture.
 /// Returns the size chosen. The rendering font and the drawing canvas of the last call
-/// are kept per thread, so calls on several threads are safe.
+/// are kept per thread, so calls on several threads are safe. With a drawer, the drawer
+/// draws it.
 RenderedSize RenderText(const QString &text, const RenderSettings &settings, WorkPicture &picture);

@@ -66,6 +66,13 @@ int KeyRank(const QString &section, const QString &key) {
         if (ok)
             return n;
     }
+    if (section == QLatin1String(kFontFilesSection) &&
+        key.startsWith(QLatin1String(kFontFileKeyPrefix))) {
+        bool ok = false;
+        const int n = key.mid(int(std::strlen(kFontFileKeyPrefix))).toInt(&ok);
+        if (ok)
+            return n;
+    }
     return 1 << 20;
 }
 

@@ -54,8 +54,8 @@ const std::vector<SettingField> &SettingFields() {
 }
 
 const std::vector<const char *> &SettingSections() {
-    static const std::vector<const char *> sections = {"Form", "Bmp", "Option", kRecentSection,
-                                                       "Font"};
+    static const std::vector<const char *> sections = {"Form",         "Bmp",  "Option",
+                                                       kRecentSection, "Font", kFontFilesSection};
     return sections;
 }
 
@@ -63,6 +63,12 @@ namespace {
 
 QString FieldKey(const SettingField &field) {
     return QLatin1String(field.section) + QLatin1Char('/') + QLatin1String(field.key);
+}
+
+QString FontFileKey(int position) {
+    return QStringLiteral("%1/%2%3")
+        .arg(QLatin1String(kFontFilesSection), QLatin1String(kFontFileKeyPrefix))
+        .arg(position);
 }
 
 QString RecentKey(int position) {
@@ -147,6 +153,12 @@ Settings SettingsFrom(const IniValues &file, const Settings &defaults) {
         if (!entry.isEmpty() && !settings.MRU.contains(entry))
             settings.MRU.append(entry);
     }
+    settings.FontFiles.clear();
+    for (int position = 1; position <= kMaxFontFiles; ++position) {
+        const QString entry = file.value(FontFileKey(position));
+        if (!entry.isEmpty() && !settings.FontFiles.contains(entry))
+            settings.FontFiles.append(entry);
+    }
     return settings;
 }
 
@@ -217,6 +229,17 @@ void SaveSettings(const QString &path, const Settings &settings) {
             values.insert(RecentKey(position), recent.at(position - 1));
         else
             removed.append(RecentKey(position));
+    }
+    // No font file added: no key and no section, the file as it always was.
+    QStringList fontFiles;
+    for (const QString &entry : settings.FontFiles)
+        if (IniValueStorable(entry) && !entry.isEmpty() && fontFiles.size() < kMaxFontFiles)
+            fontFiles.append(entry);
+    for (int position = 1; position <= kMaxFontFiles; ++position) {
+        if (position <= fontFiles.size())
+            values.insert(FontFileKey(position), fontFiles.at(position - 1));
+        else
+            removed.append(FontFileKey(position));
     }
     UpdateIniFile(path, values, removed);
 }

@@ -38,7 +38,12 @@ struct Settings {
     int FontHeight = -15;        ///< key Height: font height in pixels, negative = em height
     QString FontName = "Tahoma"; ///< key Name: face name (the text IDS_58 of the active language)
     int FontSize = 11;           ///< key Size: point size, applied after the height, 1..1638
+    // [FontFiles] File1..FileN
+    QStringList FontFiles; ///< font files added to the font chooser, in the order added
 };
+
+/// Most font files the chooser keeps.
+constexpr int kMaxFontFiles = 64;
 
 /// Length of the recent-file list.
 constexpr int kMaxRecentFiles = 9;

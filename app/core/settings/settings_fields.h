@@ -31,3 +31,5 @@ const std::vector<const char *> &SettingSections();
 /// Name of the recent-file section and the prefix of its keys.
 constexpr char kRecentSection[] = "AllList";
 constexpr char kRecentKeyPrefix[] = "MRU";
+constexpr char kFontFilesSection[] = "FontFiles";
+constexpr char kFontFileKeyPrefix[] = "File";

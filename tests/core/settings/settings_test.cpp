@@ -211,6 +211,28 @@ TEST_F(SettingsFile, RecentFilesSkipGapsAndShrinkOnSave) {
     EXPECT_EQ(LoadSettings(Path()).MRU, QStringList{"/only.bmp"});
 }
 
+// The chooser's font files: kept in order and read back; without any, no key and no
+// section, so the file of someone who never added one stays as it was.
+TEST_F(SettingsFile, FontFilesRoundTripAndLeaveNoTraceWhenEmpty) {
+    const QByteArray before = "[Font]\nName=Tahoma\n";
+    Write(before);
+    SaveSettings(Path(), LoadSettings(Path()));
+    const QByteArray plain = Read();
+    EXPECT_FALSE(plain.contains("FontFiles"));
+    Settings s = LoadSettings(Path());
+    s.FontFiles = {"/fonts/ter-u16n.psf.gz", "/home/a b/Font, one.ttf", "/fonts/7x13.bdf"};
+    SaveSettings(Path(), s);
+    EXPECT_TRUE(Read().contains("[FontFiles]\nFile1=/fonts/ter-u16n.psf.gz\n"
+                                "File2=/home/a b/Font, one.ttf\nFile3=/fonts/7x13.bdf\n"))
+        << Read().toStdString();
+    EXPECT_EQ(LoadSettings(Path()).FontFiles, s.FontFiles);
+    s.FontFiles.clear();
+    SaveSettings(Path(), s);
+    EXPECT_FALSE(Read().contains("File1=")) << Read().toStdString();
+    EXPECT_TRUE(Read().startsWith(plain));
+    EXPECT_TRUE(LoadSettings(Path()).FontFiles.isEmpty());
+}
+
 TEST_F(SettingsFile, FailedSaveNamesTheFileAndChangesNothing) {
     Write("[Bmp]\nGZoom=3\n");
     Settings s;
