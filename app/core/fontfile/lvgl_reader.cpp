@@ -196,6 +196,8 @@ DisplayFont Assemble(const FontData &font, const QString &name) {
     out.lineHeight = font.lineHeight;
     out.ascent = font.lineHeight - font.baseLine;
     std::unordered_set<char32_t> seen;
+    std::vector<std::pair<char32_t, uint32_t>> reached; // code and glyph id, checked first
+    size_t pixels = 0;
     for (size_t m = 0; m < font.cmaps.size(); ++m) {
         const Cmap &cmap = font.cmaps[m];
         const auto add = [&](uint32_t offset, uint32_t id) {
@@ -206,7 +208,15 @@ DisplayFont Assemble(const FontData &font, const QString &name) {
                 Fail(font.format, CodeName(code) + " is glyph " + std::to_string(id) +
                                       " of a font of " + std::to_string(font.glyphs.size() - 1) +
                                       " glyphs");
-            out.glyphs.push_back(GlyphOf(font, font.glyphs[id], code));
+            if (code > 0x10FFFF)
+                Fail(font.format, "character map " + std::to_string(m) + " reaches " +
+                                      CodeName(code) + ", beyond Unicode");
+            // Maps may share glyphs: the pixels read out are bounded, not only the file.
+            pixels += size_t(font.glyphs[id].w) * size_t(font.glyphs[id].h);
+            if (pixels > kMaxLvglPixels)
+                Fail(font.format,
+                     "its glyphs hold more than " + std::to_string(kMaxLvglPixels) + " pixels");
+            reached.emplace_back(code, id);
         };
         switch (cmap.type) {
         case 0:
@@ -227,6 +237,9 @@ DisplayFont Assemble(const FontData &font, const QString &name) {
             }
         }
     }
+    out.glyphs.reserve(reached.size());
+    for (const auto &[code, id] : reached)
+        out.glyphs.push_back(GlyphOf(font, font.glyphs[id], code));
     return out;
 }
 

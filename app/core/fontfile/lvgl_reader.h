@@ -15,8 +15,13 @@
 
 #include <QByteArray>
 
+#include <cstddef>
+
 /// The most bytes of C source read (a 16 px GB2312 font at 8 bits is about 15 MB).
 inline constexpr int kMaxLvglSourceBytes = 256 * 1024 * 1024;
+/// The most pixels a font's glyphs may hold together (7,445 glyphs of 64 x 64 are 30
+/// million): character maps can give one glyph to many codes.
+inline constexpr size_t kMaxLvglPixels = size_t(64) * 1024 * 1024;
 
 /// Every glyph of a binary LVGL font, in the order of its character maps (codes
 /// ascending within each); the line height and base line from the head's ascent and

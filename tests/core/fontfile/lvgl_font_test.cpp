@@ -683,6 +683,34 @@ const lv_font_t my_font = {
     EXPECT_EQ(c.coverage, (std::vector<uint8_t>{255, 0, 0, 255}));
 }
 
+// One glyph given to every code of a map: the pixels read out are bounded, not only the
+// file's size.
+TEST(LvglReader, GlyphsSharedByManyCodesAreBounded) {
+    QByteArray ids, bitmap;
+    for (int i = 0; i < 65535; ++i)
+        ids += "1,";
+    for (int i = 0; i < 8200; ++i)
+        bitmap += "0,";
+    const QByteArray source =
+        "static const uint8_t b[] = {" + bitmap +
+        "};\n"
+        "static const lv_font_fmt_txt_glyph_dsc_t g[] = {{0}, {0, 256, 255, 255, 0, 0}};\n"
+        "static const uint8_t ids[] = {" +
+        ids +
+        "};\n"
+        "static const lv_font_fmt_txt_cmap_t m[] = {{0x10000, 65535, 0, NULL, ids, 65535, 0}};\n"
+        "static const lv_font_fmt_txt_dsc_t d = {.glyph_bitmap = b, .glyph_dsc = g, .cmaps = m,\n"
+        "    .cmap_num = 1, .bpp = 1, .bitmap_format = 0};\n"
+        "const lv_font_t f = {.line_height = 255, .base_line = 0, .dsc = &d};\n";
+    try {
+        ReadLvglSourceFont(source);
+        ADD_FAILURE() << "read";
+    } catch (const CoreError &error) {
+        EXPECT_NE(std::string(error.what()).find("its glyphs hold more than"), std::string::npos)
+            << error.what();
+    }
+}
+
 // Malformed fonts: every shortened binary font and source, and a table of broken fields,
 // end in CoreError naming what is wrong (never a crash or a read out of bounds).
 TEST(LvglReader, MalformedFontsAreErrorsNamingTheFault) {
