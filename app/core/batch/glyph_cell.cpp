@@ -59,7 +59,11 @@ struct RgbCanvas {
     bool Null() const { return image.isNull(); }
     Area Ink(const Area &area) const { return FindInk(image, area); }
     const QRgb *Row(int y) const { return CanvasRow(image, y); }
-    static bool Ink(const QRgb *row, int x) { return IsInkPixel(row[x]); }
+    static int NextInk(const QRgb *row, int x, int to) {
+        while (x <= to && !IsInkPixel(row[x]))
+            ++x;
+        return x;
+    }
 };
 
 struct BitsCanvas {
@@ -68,7 +72,34 @@ struct BitsCanvas {
     int Height() const { return canvas.height; }
     bool Null() const { return canvas.bits == nullptr || canvas.width == 0 || canvas.height == 0; }
     const uint8_t *Row(int y) const { return canvas.bits + size_t(y) * size_t(canvas.stride); }
-    static bool Ink(const uint8_t *row, int x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
+
+    // The first ink pixel of `row` from x to `to`, a byte at a time; to + 1 when none.
+    static int NextInk(const uint8_t *row, int x, int to) {
+        while (x <= to) {
+            const unsigned byte = row[x >> 3] & (0xFFu >> (x & 7));
+            if (byte == 0) {
+                x = (x | 7) + 1;
+                continue;
+            }
+            const int found = (x & ~7) + __builtin_clz(byte) - 24;
+            return found <= to ? found : to + 1;
+        }
+        return to + 1;
+    }
+
+    // The last ink pixel of `row` from `from` to x; from - 1 when none.
+    static int LastInk(const uint8_t *row, int from, int x) {
+        while (x >= from) {
+            const unsigned byte = row[x >> 3] & (0xFFu << (7 - (x & 7))) & 0xFFu;
+            if (byte == 0) {
+                x = (x & ~7) - 1;
+                continue;
+            }
+            const int found = (x & ~7) + 7 - __builtin_ctz(byte);
+            return found >= from ? found : from - 1;
+        }
+        return from - 1;
+    }
 
     Area Ink(const Area &area) const {
         if (area.Empty())
@@ -77,21 +108,10 @@ struct BitsCanvas {
         bool found = false;
         for (int y = area.top; y <= area.bottom; ++y) {
             const uint8_t *row = Row(y);
-            int first = area.left;
-            while (first <= area.right) {
-                if (row[first >> 3] == 0 && (first & 7) == 0 && first + 7 <= area.right) {
-                    first += 8; // eight blank pixels
-                    continue;
-                }
-                if (Ink(row, first))
-                    break;
-                ++first;
-            }
+            const int first = NextInk(row, area.left, area.right);
             if (first > area.right)
                 continue;
-            int last = area.right;
-            while (!Ink(row, last))
-                --last;
+            const int last = LastInk(row, first, area.right);
             if (!found)
                 ink = {first, y, last, y};
             found = true;
@@ -210,11 +230,10 @@ std::vector<uint8_t> CellRows(const Canvas &canvas, LibAlign align, int cellWidt
     for (int y = fromY; y <= toY; ++y) {
         const auto *row = canvas.Row(y);
         uint8_t *out = rows.data() + size_t(y + dy) * size_t(rowBytes);
-        for (int x = fromX; x <= toX; ++x) {
-            if (Canvas::Ink(row, x)) {
-                const int cellX = x + dx;
-                out[cellX >> 3] &= uint8_t(~(0x80u >> (cellX & 7)));
-            }
+        for (int x = Canvas::NextInk(row, fromX, toX); x <= toX;
+             x = Canvas::NextInk(row, x + 1, toX)) {
+            const int cellX = x + dx;
+            out[cellX >> 3] &= uint8_t(~(0x80u >> (cellX & 7)));
         }
     }
     return rows;

@@ -196,19 +196,32 @@ BitCanvas GlyphRunRenderer::DrawFaceBits(const FaceGlyph &loaded, RenderedSize s
     const int toRow = std::min(loaded.rows, size.height - origin.y());
     const int fromColumn = std::max(0, -origin.x());
     const int toColumn = std::min(loaded.width, size.width - origin.x());
+    if (fromColumn >= toColumn)
+        return {bits_.data(), size.width, size.height, stride};
+    // A byte of the glyph at a time, its pixels outside the canvas masked off, shifted to
+    // where it lands: over at most two bytes of the canvas row.
     for (int row = fromRow; row < toRow; ++row) {
         const uint8_t *from = loaded.bits + size_t(row) * size_t(loaded.pitch);
         uint8_t *to = bits_.data() + size_t(origin.y() + row) * size_t(stride);
-        for (int column = fromColumn; column < toColumn; ++column) {
-            const uint8_t byte = from[column >> 3];
-            if (byte == 0) { // eight blank pixels
-                column |= 7;
+        for (int byte = fromColumn >> 3; byte <= (toColumn - 1) >> 3; ++byte) {
+            unsigned pixels = from[byte];
+            if (pixels == 0)
                 continue;
-            }
-            if (byte & (0x80 >> (column & 7))) {
-                const int x = origin.x() + column;
-                to[x >> 3] |= uint8_t(0x80 >> (x & 7));
-            }
+            const int first = byte * 8;
+            if (first < fromColumn)
+                pixels &= 0xFFu >> (fromColumn - first);
+            if (first + 8 > toColumn)
+                pixels &= (0xFFu << (first + 8 - toColumn)) & 0xFFu;
+            if (pixels == 0)
+                continue;
+            const int x = origin.x() + first; // may be negative: only masked pixels lie there
+            const int shift = ((x % 8) + 8) % 8;
+            const int at = (x - shift) / 8;
+            const unsigned high = pixels >> shift, low = (pixels << (8 - shift)) & 0xFFu;
+            if (high)
+                to[at] |= uint8_t(high);
+            if (low)
+                to[at + 1] |= uint8_t(low);
         }
     }
     return {bits_.data(), size.width, size.height, stride};
