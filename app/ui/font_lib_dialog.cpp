@@ -318,8 +318,11 @@ void TAutoFontSetup::ApplyLanguage(int language, bool atCreation) {
                    atCreation ? ApplyMode::Creation : ApplyMode::LanguageSwitch, false);
     FitNote->Retranslate();
     SizeNote->Retranslate();
-    if (!atCreation)
+    if (!atCreation) {
         ShowDepthChoices();
+        if (isVisible())
+            SchedulePreview(); // its note in the new language
+    }
     // One width for every state of the dialog: the controls' own, the lines elided
     // or wrapped within it.
     layout()->invalidate();

@@ -291,16 +291,20 @@ void FontLibFormatsTest::recordsFromTheWindowTakeTheOptionsDepth() {
     ui.probe().RichEdit1->setPlainText(QStringLiteral("AB"));
     ui.probe().Options.KernoFormat = 0;
     ui.probe().Options.KernoBpp = 4;
-    QString note;
-    ui.MakeFontLib([&note](TAutoFontSetup &dialog) {
+    QString note, estimate;
+    ui.MakeFontLib([&](TAutoFontSetup &dialog) {
         dialog.FormatButtons->button(int(LibFormat::Bin))->click();
         dialog.UpDown1->SetPosition(16);
         dialog.UpDown2->SetPosition(16);
         note = dialog.DepthNote->text();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.SizeNote->Estimated(), 20000);
+        estimate = dialog.SizeNote->text();
     });
     QVERIFY2(note.contains(QStringLiteral("(now 4)")), qPrintable(note));
-    // Two records of 16 rows of 16 four-bit pixels.
+    // Two records of 16 rows of 16 four-bit pixels, as the estimate said.
     QCOMPARE(FileBytes(ui.form().FontLib().BinFile).size(), 2 * 16 * 8);
+    QVERIFY2(estimate.startsWith(QStringLiteral("Estimate for 2 records: 256 bytes raw")),
+             qPrintable(estimate));
 }
 
 QTEST_MAIN(FontLibFormatsTest)
