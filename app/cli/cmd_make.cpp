@@ -107,8 +107,14 @@ OutputState TakePicture(const MakeRequest &request, MakeOptions &options, WorkPi
     // keep unique names.
     state.NewSource = options.save;
     if (options.Bpp() > 1) { // grey levels: the picture's luminance or the glyphs' coverage
-        if (request.picturePath.isEmpty())
+        if (request.picturePath.isEmpty()) {
+            // A font file is opened (registered) first; coverage comes from one outline font.
+            if (NeedsSourceDrawer(OpenFontSources(options)))
+                throw UsageError(QStringLiteral("--bpp"),
+                                 QStringLiteral("grey levels are drawn from one outline font; a "
+                                                "bitmap font or fonts merged make 1-bit data"));
             WarnOfSubstitutedFont(options, kWhat);
+        }
         LoadOrRenderLevels(request.text, request.picturePath, options, options.Bpp(), picture);
         if (!request.picturePath.isEmpty()) {
             state.SourceName = request.picturePath;

@@ -212,6 +212,11 @@ TEST(KernoSources, MakeDrawsFromMergedFonts) {
     EXPECT_EQ(lacking.status, 0) << lacking.err.toStdString();
     EXPECT_TRUE(lacking.err.contains("warning: no font has U+0062 'b'"))
         << lacking.err.toStdString();
+    // Grey levels come from one outline font: a bitmap font is refused, not stood in for.
+    const Outcome grey = Kerno(common + QStringList{"A", "--font-file", tiny, "--bpp", "4"});
+    EXPECT_EQ(grey.status, 2);
+    EXPECT_TRUE(grey.err.contains("grey levels are drawn from one outline font"))
+        << grey.err.toStdString();
 }
 
 // kerno make draws a bitmap font's pixels, and a font file as the installed font.

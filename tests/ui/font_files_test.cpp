@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 
@@ -115,6 +116,9 @@ void FontFilesTest::bitmapFontsDrawPixelForPixel() {
     QVERIFY(sizeFixed);
     QCOMPARE(ui.probe().RenderFont.family(), family);
     QCOMPARE(ui.probe().RenderFont.pixelSize(), font.info.pixelSize);
+    const QString status = ui.probe().StatusPanel[0]->text();
+    QVERIFY2(status.startsWith(family.left(10)) && !status.contains(QStringLiteral("not installed")),
+             qPrintable(status));
     ui.probe().ComboBox1->setEditText(QStringLiteral("A"));
     QCOMPARE(Art(ui.picture()), GlyphArt(font, U'A'));
 }

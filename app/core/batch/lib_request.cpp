@@ -192,15 +192,12 @@ void SettleFontFileCell(const LibRequest &request, FontFileRun &run, LibRunStart
 // sources' drawer, a bitmap glyph pixel for pixel in the cell. Grey levels are drawn from
 // one outline font only.
 void DrawRecordsFromSources(const LibRequest &request, LibRun &run) {
-    if (request.sources.empty() && DrawnSources(run.cell.render) && run.cell.bpp > 1)
+    const bool needed = NeedsSourceDrawer(request.sources);
+    if ((needed || DrawnSources(run.cell.render)) && run.cell.bpp > 1)
         throw CoreError("Grey levels are drawn from one outline font; a bitmap font or fonts "
                         "merged make 1-bit records");
-    if (!NeedsSourceDrawer(request.sources))
-        return;
-    if (run.cell.bpp > 1)
-        throw CoreError("Grey levels are drawn from one outline font; a bitmap font or fonts "
-                        "merged make 1-bit records");
-    run.cell.render.drawer = MakeSourceDrawer(request.sources);
+    if (needed)
+        run.cell.render.drawer = MakeSourceDrawer(request.sources);
 }
 
 // The glyphs each source gave a record library, and what none has.

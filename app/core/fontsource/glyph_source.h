@@ -43,10 +43,3 @@ std::optional<FontFileFace> RegisteredFontFile(const QString &family, const QStr
 /// must be its pixel size. Throws CoreError naming the font and the size it has.
 void CheckBitmapSize(const GlyphSource &source, std::optional<double> points,
                      std::optional<int> pixels);
-
-/// Draws `text` with a bitmap font into `picture` (made monochrome) as RenderText lays a
-/// line out: the pen starts at offsetX, the line's top at offsetY; under autoSize the
-/// picture is the advances' width (+ adjustWidth) by ascent + descent (+ adjustHeight).
-/// A character the font lacks is left out; returns them.
-std::vector<char32_t> DrawBitmapText(const BitmapFont &font, const QString &text,
-                                     const RenderSettings &settings, WorkPicture &picture);

@@ -1,5 +1,6 @@
 #include "raster/font_info.h"
 
+#include "fontsource/added_fonts.h"
 #include "raster/render_text.h"
 #include "texts/language_all.h"
 
@@ -37,6 +38,8 @@ void InstallFontSubstitutions() {
 }
 
 QString UsedFontFamily(const QFont &font) {
+    if (AddedBitmapFont(font.family())) // a bitmap font file draws itself
+        return font.family();
     return QFontInfo(font).family();
 }
 

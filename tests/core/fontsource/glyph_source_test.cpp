@@ -8,14 +8,18 @@
 #include "fontfile/font_file_sink.h"
 #include "fontsource/char_set.h"
 #include "fontsource/glyph_source.h"
+#include "fontsource/source_text.h"
 #include "picture/work_picture.h"
 #include "support/file_bytes.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -185,25 +189,44 @@ TEST(GlyphSource, BitmapSizesOtherThanTheirOwnAreRefused) {
     EXPECT_THROW(FontFileSink{cells}, CoreError);
 }
 
-TEST(GlyphSource, BitmapTextIsDrawnPixelForPixel) {
+// The drawer of a rendering from sources: a bitmap font's pixels as they are, and with
+// an outline font merged both on one baseline, the line as tall as the taller.
+TEST(GlyphSource, SourceTextIsDrawnPixelForPixelOnOneBaseline) {
     QTemporaryDir dir;
     const GlyphSource tiny = OpenFontFileSource(Write(dir, "tiny.bdf", kTinyBdf));
+    const auto art = [](const WorkPicture &picture) {
+        QStringList rows;
+        for (int y = 0; y < picture.Height(); ++y) {
+            QString row;
+            for (int x = 0; x < picture.Width(); ++x)
+                row += picture.GetPixel(x, y) == 0 ? u'#' : u'.';
+            rows << row;
+        }
+        return rows;
+    };
     RenderSettings settings;
+    settings.font = QFont(QStringLiteral("DejaVu Sans"));
+    settings.font.setPixelSize(16);
     WorkPicture picture;
-    const std::vector<char32_t> missing =
-        DrawBitmapText(*tiny.bitmap, QStringLiteral("A.Z"), settings, picture);
+    std::vector<char32_t> missing;
+    const SourceTextDrawer alone({tiny});
+    alone.Draw(QStringLiteral("A.Z"), settings, picture, missing);
     EXPECT_EQ(missing, std::vector<char32_t>{U'Z'});
-    ASSERT_EQ(picture.Width(), 7); // advances 5 + 2
-    ASSERT_EQ(picture.Height(), 8);
-    QStringList rows;
-    for (int y = 0; y < 8; ++y) {
-        QString row;
-        for (int x = 0; x < 7; ++x)
-            row += picture.GetPixel(x, y) == 0 ? u'#' : u'.';
-        rows << row;
-    }
-    EXPECT_EQ(rows, QStringList({".......", ".......", "..#....", ".#.#...", ".###...", ".#.#...",
-                                 ".#.#.#.", "......."}));
+    EXPECT_EQ(art(picture), QStringList({".......", ".......", "..#....", ".#.#...", ".###...",
+                                         ".#.#...", ".#.#.#.", "......."})); // advances 5 + 2
+
+    // Through RenderText, as every path of a run draws.
+    settings.drawer = MakeSourceDrawer({tiny, InstalledFontSource(QStringLiteral("DejaVu Sans"))});
+    const RenderedSize size = RenderText(QStringLiteral("AB"), settings, picture);
+    const QFontMetrics dejaVu(RenderingFont(settings.font));
+    const int baseline = std::max(7, dejaVu.ascent());
+    EXPECT_EQ(size.width, 5 + MeasureTextWidth(QStringLiteral("B"), settings.font));
+    EXPECT_EQ(size.height, baseline + std::max(1, dejaVu.descent()));
+    const QStringList rows = art(picture);
+    for (int y = 0; y < 5; ++y) // tiny's "A" ends on the common baseline
+        EXPECT_EQ(rows[baseline - 5 + y].left(5),
+                  QStringList({"..#..", ".#.#.", ".###.", ".#.#.", ".#.#."})[y]);
+    EXPECT_TRUE(rows[baseline - 1].mid(5).contains(u'#')); // "B" from DejaVu Sans
 }
 
 // Merged fonts: each character from the first font that has it; a remapped code shows
