@@ -398,12 +398,9 @@ class TForm1 : public QMainWindow, private FontLibHost {
     void OpenLibraryEntry(int entry);
     void KeepLibraryFix(int entry);
     void DropLibraryFix(int entry);
-    // The depth and hinting of the window's library run: the picture's depth for the
-    // record libraries (BIN, TXT), 1 bit for the font files.
+    // The depth and hinting of the window's library run, as its dialog shows them.
     int LibraryDepth() const;
     Hinting LibraryHinting() const;
-    // A record library's request drawn at LibraryDepth() with LibraryHinting().
-    void SetLibraryDepth(LibRequest &request) const;
 
     QString m_settingsPath;
     MainWindowTexts m_texts;

@@ -197,7 +197,6 @@ void TForm1::RunFontLib(const RenderSettings &render) {
     dialog.FillFormatChoice(request);
     request.state = Output;
     request.txtHeader = dialog.HeaderValues();
-    SetLibraryDepth(request);
     if (QFileInfo::exists(state.FixesFile)) {
         request.fixes = state.FixesFile;
         request.reads.push_back({QStringLiteral("the fixes file"), state.FixesFile});

@@ -10,6 +10,7 @@
 
 #include "base/core_error.h"
 #include "batch/char_list.h"
+#include "batch/lib_format_choice.h"
 #include "batch/lib_request.h"
 #include "fixes/fixed_glyphs.h"
 #include "fixes/fixes_file.h"
@@ -51,19 +52,13 @@ FixTarget LibraryFixTarget(bool fontFile, int depth, Hinting hinting) {
 
 } // namespace
 
+// The depth and hinting the window's run takes, as the dialog shows them.
 int TForm1::LibraryDepth() const {
-    return IsFontFileFormat(m_fontLib->Dialog->Format()) ? 1 : PictureDepth();
+    return m_fontLib->Dialog->Depth();
 }
 
 Hinting TForm1::LibraryHinting() const {
-    return LibraryDepth() > 1 ? GlyphHinting() : Hinting::Mono;
-}
-
-void TForm1::SetLibraryDepth(LibRequest &request) const {
-    if (IsFontFileFormat(m_fontLib->Dialog->Format()))
-        return;
-    request.bpp = LibraryDepth();
-    request.hinting = LibraryHinting();
+    return LibHintingFor(LibraryDepth());
 }
 
 void TForm1::ShowLibraryView() {
@@ -123,10 +118,10 @@ void TForm1::OpenLibraryEntry(int entry) {
         RenderUnalignedCell(character, cell, *WorkBmp);
     }
     try {
-        ApplyFixToRendering(ReadFixes(m_fontLib->FixesFile), character, cell.render,
-                            LibraryFixTarget(IsFontFileFormat(m_fontLib->Dialog->Format()),
-                                             cell.bpp, cell.hinting),
-                            *WorkBmp);
+        ApplyFixToRendering(
+            ReadFixes(m_fontLib->FixesFile), character, cell.render,
+            LibraryFixTarget(IsFontFileFormat(m_fontLib->Dialog->Format()), cell.bpp, cell.hinting),
+            *WorkBmp);
     } catch (const CoreError &e) {
         QMessageBox::warning(this, m_texts.reportError, QString::fromStdString(e.what()));
     }

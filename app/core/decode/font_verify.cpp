@@ -3,9 +3,13 @@
 #include "base/core_error.h"
 #include "base/crc32.h"
 #include "base/formats.h"
+#include "batch/char_list.h"
 #include "batch/font_lib_run.h"
+#include "batch/glyph_run_render.h"
+#include "batch/grey_cell.h"
 #include "batch/lib_cell.h"
 #include "decode/font_text.h"
+#include "fixes/fixed_glyphs.h"
 #include "output/gba_bitmap.h"
 #include "picture/grey_picture.h"
 #include "picture/work_picture.h"
@@ -16,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -209,6 +214,37 @@ template <typename Take> void ForEachLibraryBlock(const QString &path, qint64 fr
     }
 }
 
+// Entry i of a run's list made into the picture as the run made it: the 1-bit cell, or
+// above 1 bit the glyph's levels placed where its 1-bit cell put it (a fix's levels
+// where the entry has one).
+class RunCells {
+  public:
+    explicit RunCells(const LibRun &run) : run_(run), grey_(IsGreyRun(run)) {}
+
+    QString Make(const QString &list, int i, WorkPicture &picture) {
+        if (!grey_)
+            return RenderLibChar(list, i, run_.cell, picture);
+        const QString entry = CharListEntry(list, i);
+        if (!renderer_) {
+            renderer_ = std::make_unique<GlyphRunRenderer>(run_.cell.render);
+            greyCells_ = std::make_unique<GreyCellMaker>(run_.cell);
+        }
+        CellShift shift;
+        MakeLibCell(*renderer_, entry, run_.cell, picture, &shift);
+        const std::vector<uint8_t> *fixed =
+            run_.cell.fixes ? run_.cell.fixes->CellLevels(entry, run_.cell) : nullptr;
+        ImportLevels(picture, run_.cell.cellWidth, run_.cell.cellHeight, run_.cell.bpp,
+                     fixed ? *fixed : greyCells_->Levels(entry, shift));
+        return entry;
+    }
+
+  private:
+    const LibRun &run_;
+    const bool grey_;
+    std::unique_ptr<GlyphRunRenderer> renderer_;
+    std::unique_ptr<GreyCellMaker> greyCells_;
+};
+
 } // namespace
 
 QString PictureMismatch(const DecodedFont &decoded, WorkPicture &picture) {
@@ -261,6 +297,7 @@ VerifyResult VerifyFontLib(const LibRun &run, const QString &list, int entries, 
         return failed;
     };
     WorkPicture picture;
+    RunCells cells(run);
     if (run.format == LibFormat::Bin) {
         const QByteArray file = ReadWhole(run.binPath);
         const std::vector<uint8_t> library(file.begin(), file.end());
@@ -268,7 +305,7 @@ VerifyResult VerifyFontLib(const LibRun &run, const QString &list, int entries, 
         options.cell = QSize(run.cell.cellWidth, run.cell.cellHeight);
         size_t end = 0;
         for (int i = 1; i <= entries; ++i) {
-            const QString entry = RenderLibChar(list, i, run.cell, picture);
+            const QString entry = cells.Make(list, i, picture);
             std::vector<uint8_t> record;
             try {
                 record = BinLibraryRecord(library, options, 0, end, &end);
@@ -306,7 +343,7 @@ VerifyResult VerifyFontLib(const LibRun &run, const QString &list, int entries, 
                 if (seen++ < skip)
                     return true;
                 const int i = ++checked;
-                const QString entry = RenderLibChar(list, i, run.cell, picture);
+                const QString entry = cells.Make(list, i, picture);
                 const VerifyResult one = VerifyDocument(settings, picture, block.text.split(u'\n'));
                 if (!one.ok) {
                     failed = entryFailed(i, entry, one.mismatch);

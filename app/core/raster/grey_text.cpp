@@ -12,16 +12,26 @@
 
 RenderedSize RenderGreyText(const QString &text, const RenderSettings &settings, Hinting hinting,
                             int bits, WorkPicture &picture) {
-    const RenderedSize size = TextCellSize(text, settings);
-    std::vector<uint8_t> coverage(size_t(size.width) * size_t(size.height), 0);
     CoverageGlyphRenderer renderer(settings.font, hinting);
-    int penX = kOffsetRange.Clamp(settings.offsetX);
-    const int penY =
-        kOffsetRange.Clamp(settings.offsetY) + QFontMetrics(RenderingFont(settings.font)).ascent();
+    std::vector<InkGlyph> glyphs;
+    int advance = 0; // the pen's way along the line, the grey glyphs' own advances
     for (const uint code : text.toUcs4()) {
         if (QChar::category(char32_t(code)) == QChar::Other_Control)
             continue;
-        const InkGlyph glyph = renderer.Render(char32_t(code));
+        glyphs.push_back(renderer.Render(char32_t(code)));
+        advance += glyphs.back().xAdvance;
+    }
+    RenderedSize size = TextCellSize(text, settings);
+    // A size that follows the text holds the grey line whole: its advances may add up to
+    // more than the 1-bit drawing's.
+    if (settings.autoSize && !text.isEmpty())
+        size.width = std::max(size.width,
+                              kCellRange.Clamp(advance + kOffsetRange.Clamp(settings.adjustWidth)));
+    std::vector<uint8_t> coverage(size_t(size.width) * size_t(size.height), 0);
+    int penX = kOffsetRange.Clamp(settings.offsetX);
+    const int penY =
+        kOffsetRange.Clamp(settings.offsetY) + QFontMetrics(RenderingFont(settings.font)).ascent();
+    for (const InkGlyph &glyph : glyphs) {
         for (int y = 0; y < glyph.height; ++y) {
             const int cy = penY + glyph.yOffset + y;
             if (cy < 0 || cy >= size.height)

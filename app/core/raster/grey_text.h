@@ -9,8 +9,9 @@
 
 class WorkPicture;
 
-/// RenderText in grey levels: the picture gets the size RenderText chooses and becomes a
-/// levels picture of `bits` (2, 4 or 8); each character's coverage (CoverageGlyphRenderer
+/// RenderText in grey levels: the picture gets the size RenderText chooses (when the
+/// size follows the text, widened to the grey glyphs' advances) and becomes a levels
+/// picture of `bits` (2, 4 or 8); each character's coverage (CoverageGlyphRenderer
 /// with `hinting`) is drawn with its pen on the baseline where RenderText puts it, the
 /// next character one advance further, and quantised (QuantiseLevel). Where glyphs
 /// overlap the larger coverage holds; ink outside the picture is lost. The colour is not

@@ -32,6 +32,7 @@ struct GreyRun {
     bool compress = false;
     int cell = 24;
     QString fixes = {};
+    bool verify = false;
 };
 
 LibOutcome RunGrey(const GreyRun &grey, const std::vector<LibOutput> &outputs) {
@@ -50,6 +51,7 @@ LibOutcome RunGrey(const GreyRun &grey, const std::vector<LibOutput> &outputs) {
     request.bpp = grey.bpp;
     request.hinting = grey.bpp > 1 ? Hinting::Light : Hinting::Mono;
     request.fixes = grey.fixes;
+    request.verify = grey.verify;
     LanguageAll texts;
     WorkPicture picture;
     picture.ToMonochrome();
@@ -133,6 +135,41 @@ TEST(GreyLibrary, RecordsHoldTheCoverageWhereTheOneBitRecordsHoldTheGlyph) {
                     }
                 }
         }
+}
+
+// A grey library reads back as the run made it, whatever the depth, order, compression
+// and alignment, as records and as text.
+TEST(GreyLibrary, VerifyReadsBackEveryDepthAndForm) {
+    QTemporaryDir dir;
+    struct Case {
+        int bpp;
+        int format;
+        bool compress;
+        LibAlign align;
+        LibOutputKind kind;
+    };
+    const Case cases[] = {
+        {2, 0, false, LibAlign::NoChange, LibOutputKind::Bin},
+        {4, 1, true, LibAlign::Center, LibOutputKind::Bin},
+        {8, 0, false, LibAlign::BottomRight, LibOutputKind::Bin},
+        {4, 0, true, LibAlign::Center, LibOutputKind::Txt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.bpp);
+        GreyRun grey{PixelFont("DejaVu Sans", 15), QString::fromUtf8("Ag中 ")};
+        grey.bpp = c.bpp;
+        grey.format = c.format;
+        grey.compress = c.compress;
+        grey.align = c.align;
+        grey.cell = 18;
+        grey.verify = true;
+        const QString path = dir.filePath(
+            QStringLiteral("lib%1.%2").arg(c.bpp).arg(c.kind == LibOutputKind::Txt ? "C" : "dat"));
+        const LibOutcome outcome = RunGrey(grey, {{c.kind, path}});
+        ASSERT_FALSE(outcome.Refused());
+        ASSERT_TRUE(outcome.verified);
+        EXPECT_TRUE(outcome.verified->ok) << outcome.verified->mismatch.toStdString();
+    }
 }
 
 TEST(GreyLibrary, TxtBlocksCompressedRecordsAndTheHeaderAgreeWithTheRecords) {
@@ -251,8 +288,11 @@ TEST(GreyLibrary, AFixAtTheRunsDepthChangesExactlyItsRecord) {
         GreyRun grey{font, QStringLiteral("BAC"), align, 4};
         ASSERT_FALSE(RunGrey(grey, {{LibOutputKind::Bin, dir.filePath("plain.dat")}}).Refused());
         grey.fixes = dir.filePath("fixes.txt");
+        grey.verify = true; // the fixed records are what the run reads back
         const LibOutcome fixed = RunGrey(grey, {{LibOutputKind::Bin, dir.filePath("fixed.dat")}});
         ASSERT_FALSE(fixed.Refused());
+        ASSERT_TRUE(fixed.verified);
+        EXPECT_TRUE(fixed.verified->ok) << fixed.verified->mismatch.toStdString();
         ASSERT_TRUE(fixed.fixes);
         EXPECT_EQ(fixed.fixes->Line(), "1 fix applied, 0 stale");
         const QByteArray plain = FileBytes(dir.filePath("plain.dat"));

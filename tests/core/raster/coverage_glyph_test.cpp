@@ -1,6 +1,9 @@
 #include "raster/coverage_glyph.h"
 
 #include "base/grey_levels.h"
+#include "picture/grey_picture.h"
+#include "picture/work_picture.h"
+#include "raster/grey_text.h"
 #include "raster_app.h"
 
 #include <ft2build.h>
@@ -8,6 +11,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -146,6 +150,29 @@ TEST_F(CoverageGlyphTest, CharactersTheFaceLacksComeFromAnotherFont) {
     EXPECT_GT(cjk.height, 8);
     EXPECT_EQ(renderer.Render(U' ').width, 0); // a space has no coverage
     EXPECT_GT(renderer.Render(U' ').xAdvance, 0);
+}
+
+// A line whose size follows the text holds every glyph whole, however the grey advances
+// add up against the 1-bit drawing's: its ink is the sum of its glyphs' ink.
+TEST_F(CoverageGlyphTest, ALineSizedByItsTextKeepsItsLastGlyphWhole) {
+    for (const int px : {10, 12, 16}) {
+        SCOPED_TRACE(px);
+        RenderSettings settings;
+        settings.font = QFont(QStringLiteral("DejaVu Sans"));
+        settings.font.setPixelSize(px);
+        const QString text = QStringLiteral("Hamburg 13 Wege");
+        WorkPicture line;
+        RenderGreyText(text, settings, Hinting::Light, 8, line);
+        const std::vector<uint8_t> levels = ExportLevels(line, 8);
+        long glyphsInk = 0;
+        for (const QChar c : text) {
+            WorkPicture one;
+            RenderGreyText(QString(c), settings, Hinting::Light, 8, one);
+            const std::vector<uint8_t> alone = ExportLevels(one, 8);
+            glyphsInk += std::accumulate(alone.begin(), alone.end(), 0L);
+        }
+        EXPECT_EQ(std::accumulate(levels.begin(), levels.end(), 0L), glyphsInk);
+    }
 }
 
 } // namespace
