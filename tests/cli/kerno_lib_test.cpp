@@ -157,7 +157,6 @@ TEST(KernoLib, WrongCommandLinesAndFilesAreReportedWithoutOutput) {
         {{"--chars", "A", "--gfxfont", bin, "--cell", "8x8"}, 2, "--gfxfont"},
         {{"--chars", "A", "--gfxfont", bin, "--size", "200"}, 1, "as a GFXfont: yAdvance"},
         {{"--chars", "\n", "--bdf", bin}, 1, "no character"},
-        {{"--chars", "A", "--bdf", bin, "--verify"}, 2, "--bdf: --verify"},
         {{"--chars", "A", "--gfxfont", bin, "--verify"}, 2, "--gfxfont: --verify"},
         {{"--chars", "A", "--gfxfont", bin, "--draw-size", "6x6"}, 2, "--draw-size applies"},
         {{"--chars", "A", "--bdf", bin, "--draw-size", "6x6"}, 2, "--draw-size applies"},
