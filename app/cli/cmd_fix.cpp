@@ -101,9 +101,12 @@ FixArgs ParseRequest(const QStringList &rest) {
     return request;
 }
 
-// The hinting the 1-bit glyphs are drawn with.
-Hinting HintingOf(const MakeOptions &) {
-    return Hinting::Mono;
+// The hinting a fix of `depth` is made and checked against: --hinting, else what a run
+// at that depth draws with (light for grey levels, the 1-bit rendering at 1 bit).
+Hinting HintingOf(const MakeOptions &options, int depth) {
+    if (options.hinting)
+        return *options.hinting;
+    return depth > 1 ? Hinting::Light : Hinting::Mono;
 }
 
 // A fixes file that does not exist yet is empty; `add` then makes it.
@@ -132,7 +135,8 @@ int Add(const FixArgs &args, const MakeOptions &options) {
     else if (args.depth > 1)
         ToGreyLevels(picture, args.depth);
     WarnOfSubstitutedFont(options, kWhat);
-    const GlyphFix fix = FixFromPicture(args.code, picture, options.render, HintingOf(options));
+    const GlyphFix fix = FixFromPicture(args.code, picture, options.render,
+                                        HintingOf(options, FixDepthOfPicture(picture)));
     const bool replaced = file.Find(args.code) != nullptr;
     const QString label = GlyphLabel(fix);
     file.Put(fix);
@@ -154,11 +158,13 @@ int Remove(const FixArgs &args) {
 // One line a fix: the glyph, its box, and whether it still matches the font options.
 int List(const FixArgs &args, const MakeOptions &options) {
     const FixesFile file = ReadOrEmpty(args.file, false);
-    const FixBasis now = FixBasisOf(options.render.font, HintingOf(options));
     InkGlyphRenderer renderer(options.render);
     QStringList lines;
     for (const GlyphFix &fix : file.fixes) {
-        const QStringList stale = FixStaleness(fix, now, renderer);
+        const Hinting hinting = HintingOf(options, fix.depth);
+        renderer.SetHinting(hinting);
+        const QStringList stale =
+            FixStaleness(fix, FixBasisOf(options.render.font, hinting), renderer);
         lines << Printable(GlyphLabel(fix) + QStringLiteral(": ") +
                            (stale.isEmpty() ? QStringLiteral("current")
                                             : QStringLiteral("stale (%1)").arg(stale.join("; "))));

@@ -185,12 +185,16 @@ int RunMakeCommand(const QStringList &args) {
     const OutputState state = TakePicture(request, options, picture);
     if (picture.Width() == 0 && picture.Height() == 0)
         return ReportError(kWhat, QStringLiteral("the picture is empty (0 x 0)"), kExitFailure);
-    if (!request.fixesPath.isEmpty())
+    if (!request.fixesPath.isEmpty()) {
+        FixTarget target; // the picture is drawn at the output's depth and hinting
+        target.depth = options.Bpp();
+        target.hinting = options.GlyphHinting();
         ReportError(kWhat,
                     ApplyFixToRendering(ReadFixesFile(request.fixesPath), request.text,
-                                        options.render, FixTarget{}, picture)
+                                        options.render, target, picture)
                         .Line(),
                     0);
+    }
     const FontDocument doc = OutputFont({options.settings, state, texts, DocumentTime()}, picture);
     if (!doc.error.isEmpty())
         return ReportError(kWhat, doc.error, kExitFailure);

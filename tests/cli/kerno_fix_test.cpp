@@ -229,6 +229,22 @@ TEST_F(KernoFixTest, MakeTakesTheFixAndListAndRemoveKeepTheFile) {
     EXPECT_TRUE(FileBytes(fixes).contains("glyph U+0042 B\n"));
 }
 
+// A fix in grey levels is made and checked against the grey rendering (light hinting), so
+// it is current for a grey run and goes into its picture.
+TEST_F(KernoFixTest, AGreyFixIsCurrentForAGreyRunAndTakenByIt) {
+    const QString picture = Picture("mark.pbm", {"000000", "011100", "010100", "000011"});
+    const Outcome add =
+        Kerno(QStringList{"fix", "add", fixes, "A", "--from", picture, "--depth", "4"} + Font());
+    ASSERT_EQ(add.status, 0) << add.err.toStdString();
+    const Outcome list = Kerno(QStringList{"fix", "list", fixes} + Font());
+    ASSERT_EQ(list.status, 0) << list.err.toStdString();
+    EXPECT_EQ(list.out, "U+0041 'A' 5 x 3 at 1,-13, 4 bits: current\n");
+    const Outcome make =
+        Kerno(QStringList{"make", "A", "--bpp", "4", "--fixes", fixes, "--verify"} + Font());
+    ASSERT_EQ(make.status, 0) << make.err.toStdString();
+    EXPECT_TRUE(make.err.contains("kerno: make: 1 fix applied, 0 stale")) << make.err.toStdString();
+}
+
 TEST_F(KernoFixTest, AMalformedFixesFileStopsTheRunBeforeAnythingIsWritten) {
     AddMark("A");
     EditFixes("^\\.\\.\\.##$", "...#"); // a row one pixel short
