@@ -61,7 +61,8 @@ class LibraryGlyphModel : public QAbstractListModel {
                 if (!check.unfit.isEmpty())
                     why << QStringLiteral("not applied: ") + check.unfit;
                 if (check.inList && !why.isEmpty())
-                    notes_[check.code] = QStringLiteral("stale fix: ") + why.join(QStringLiteral("; "));
+                    notes_[check.code] =
+                        QStringLiteral("stale fix: ") + why.join(QStringLiteral("; "));
             }
         cells_.clear();
         endResetModel();
@@ -90,11 +91,11 @@ class LibraryGlyphModel : public QAbstractListModel {
             return CodeLabel(character);
         case Qt::ToolTipRole: {
             const Cell &cell = CellAt(index.row());
-            QString tip = QStringLiteral("%1  %2 %3%4")
-                              .arg(index.row() + 1)
-                              .arg(CodeLabel(character),
-                                   character.at(0).isPrint() ? character : QString(),
-                                   cell.fixed ? QStringLiteral("  (fixed)") : QString());
+            QString tip =
+                QStringLiteral("%1  %2 %3%4")
+                    .arg(index.row() + 1)
+                    .arg(CodeLabel(character), character.at(0).isPrint() ? character : QString(),
+                         cell.fixed ? QStringLiteral("  (fixed)") : QString());
             if (!cell.note.isEmpty())
                 tip += u'\n' + cell.note;
             return tip;

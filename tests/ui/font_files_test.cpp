@@ -117,7 +117,8 @@ void FontFilesTest::bitmapFontsDrawPixelForPixel() {
     QCOMPARE(ui.probe().RenderFont.family(), family);
     QCOMPARE(ui.probe().RenderFont.pixelSize(), font.info.pixelSize);
     const QString status = ui.probe().StatusPanel[0]->text();
-    QVERIFY2(status.startsWith(family.left(10)) && !status.contains(QStringLiteral("not installed")),
+    QVERIFY2(status.startsWith(family.left(10)) &&
+                 !status.contains(QStringLiteral("not installed")),
              qPrintable(status));
     ui.probe().ComboBox1->setEditText(QStringLiteral("A"));
     QCOMPARE(Art(ui.picture()), GlyphArt(font, U'A'));
