@@ -54,7 +54,8 @@ VerifyResult VerifyRecord(const Settings &settings, WorkPicture &picture,
 /// file when it is -1). `mismatch` names the entry. The CRC covers the BIN file, or the
 /// values of the TXT blocks. A TXT library is read a piece at a time, one block held
 /// at once, whatever its size. `bpp` is the depth of the run's records and documents: above 1
-/// each entry's levels (ExportLevels of the cell RenderLibChar draws, at `bpp`) are compared
-/// with the levels read back; it overrides run.settings.KernoBpp.
+/// each entry's levels, made as the run makes them (its glyph's coverage where its 1-bit
+/// cell put it, or its fix's levels), are compared with the levels read back; it
+/// overrides run.settings.KernoBpp.
 VerifyResult VerifyFontLib(const LibRun &run, const QString &list, int entries,
                            qint64 txtStart = -1, int bpp = 1);
