@@ -82,7 +82,10 @@ FontFileRun PixelRun(const QFont &font, int pixels) {
 // A copy of an installed font under another name, given by path, draws exactly what the
 // installed font draws, and the header names the copy and its SHA-256.
 TEST(GlyphSource, FontFileNotInstalledDrawsAsTheInstalledCopy) {
-    QTemporaryDir dir;
+    // The copy stays registered with the font system for the rest of the process, under
+    // the installed family's name: its file must outlive this test, or a later lookup of
+    // "DejaVu Sans" may meet the registered copy's missing file and draw another font.
+    static QTemporaryDir dir;
     const QString copy = dir.filePath("Elsewhere-Regular.ttf");
     ASSERT_TRUE(QFile::copy(kDejaVu, copy));
     const GlyphSource source = OpenFontFileSource(copy);
