@@ -100,6 +100,12 @@ bool IsGreyRun(const LibRun &run) {
            format->kind == FormatKind::Mono && format->scan == 0;
 }
 
+std::vector<uint8_t> GreyEntryLevels(GreyCellMaker &cells, const LibCellSettings &cell,
+                                     const QString &entry, CellShift shift) {
+    const std::vector<uint8_t> *fixed = cell.fixes ? cell.fixes->CellLevels(entry, cell) : nullptr;
+    return fixed ? *fixed : cells.Levels(entry, shift);
+}
+
 LibRunRefusal CheckLibRun(LibFormat format, int kernoFormat, int entryCount,
                           const QString &fontFileName) {
     if (entryCount == 0)
@@ -158,11 +164,8 @@ LibRunResult RunLibSinks(const LibRun &run, const LibRunHooks &hooks, WorkPictur
                                      : WorkerDrawingCuts(runId, run.cell, entry.character);
         MonoFontForms forms;
         if (grey && run.records) {
-            const std::vector<uint8_t> *fixed =
-                run.cell.fixes ? run.cell.fixes->CellLevels(entry.character, run.cell) : nullptr;
-            entry.levels =
-                fixed ? *fixed
-                      : ThreadGreyCells(runId, run.cell).Levels(entry.character, entry.shift);
+            entry.levels = GreyEntryLevels(ThreadGreyCells(runId, run.cell), run.cell,
+                                           entry.character, entry.shift);
             forms.raw = PackLevelRows(entry.levels, run.cell.cellWidth, run.cell.cellHeight,
                                       run.cell.bpp, FindFormat(run.settings.KernoFormat)->order);
             forms.compressed = CompressRuns(forms.raw);

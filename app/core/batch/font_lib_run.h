@@ -51,6 +51,8 @@
 #include <functional>
 #include <vector>
 
+class GreyCellMaker;
+
 class LanguageAll;
 class TargetSet;
 class WorkPicture;
@@ -84,6 +86,11 @@ struct LibRun {
 /// True when the run's records hold grey levels: cell.bpp above 1 with a horizontal
 /// monochrome format (vertical scans stay 1 bit a pixel).
 bool IsGreyRun(const LibRun &run);
+
+/// The levels of `entry`'s cell in a grey run: its fix's levels where the cell has one,
+/// else its coverage moved by `shift` (the move that made its 1-bit cell).
+std::vector<uint8_t> GreyEntryLevels(GreyCellMaker &cells, const LibCellSettings &cell,
+                                     const QString &entry, CellShift shift);
 
 /// How the caller follows and steers a run.
 struct LibRunHooks {

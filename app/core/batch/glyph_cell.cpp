@@ -16,6 +16,18 @@ const QRgb *CanvasRow(const QImage &canvas, int y) {
                                           qsizetype(y) * canvas.bytesPerLine());
 }
 
+// Widens `ink` (empty before the first) by a row of ink from `left` to `right` at `y`,
+// rows coming top down.
+void AddInkRow(Area &ink, int left, int right, int y) {
+    if (ink.Empty()) {
+        ink = {left, y, right, y};
+        return;
+    }
+    ink.left = std::min(ink.left, left);
+    ink.right = std::max(ink.right, right);
+    ink.bottom = y;
+}
+
 Area FindInk(const QImage &canvas, const Area &area) {
     if (area.Empty())
         return {};
@@ -24,8 +36,7 @@ Area FindInk(const QImage &canvas, const Area &area) {
     const size_t span = size_t(area.right - area.left + 1);
     if (white.size() < span)
         white.assign(span, 0xFFFFFFFFu);
-    Area ink{0, 0, -1, -1};
-    bool found = false;
+    Area ink;
     for (int y = area.top; y <= area.bottom; ++y) {
         const QRgb *row = CanvasRow(canvas, y);
         const QRgb *begin = row + area.left;
@@ -39,14 +50,7 @@ Area FindInk(const QImage &canvas, const Area &area) {
                                         std::make_reverse_iterator(first), IsInkPixel)
                                .base() -
                            1;
-        const int left = int(first - row);
-        const int right = int(last - row);
-        if (!found)
-            ink = {left, y, right, y};
-        found = true;
-        ink.left = std::min(ink.left, left);
-        ink.right = std::max(ink.right, right);
-        ink.bottom = y;
+        AddInkRow(ink, int(first - row), int(last - row), y);
     }
     return ink;
 }
@@ -104,20 +108,13 @@ struct BitsCanvas {
     Area Ink(const Area &area) const {
         if (area.Empty())
             return {};
-        Area ink{0, 0, -1, -1};
-        bool found = false;
+        Area ink;
         for (int y = area.top; y <= area.bottom; ++y) {
             const uint8_t *row = Row(y);
             const int first = NextInk(row, area.left, area.right);
             if (first > area.right)
                 continue;
-            const int last = LastInk(row, first, area.right);
-            if (!found)
-                ink = {first, y, last, y};
-            found = true;
-            ink.left = std::min(ink.left, first);
-            ink.right = std::max(ink.right, last);
-            ink.bottom = y;
+            AddInkRow(ink, first, LastInk(row, first, area.right), y);
         }
         return ink;
     }

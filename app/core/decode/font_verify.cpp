@@ -9,7 +9,6 @@
 #include "batch/grey_cell.h"
 #include "batch/lib_cell.h"
 #include "decode/font_text.h"
-#include "fixes/fixed_glyphs.h"
 #include "output/gba_bitmap.h"
 #include "picture/grey_picture.h"
 #include "picture/work_picture.h"
@@ -231,10 +230,8 @@ class RunCells {
         }
         CellShift shift;
         MakeLibCell(*renderer_, entry, run_.cell, picture, &shift);
-        const std::vector<uint8_t> *fixed =
-            run_.cell.fixes ? run_.cell.fixes->CellLevels(entry, run_.cell) : nullptr;
         ImportLevels(picture, run_.cell.cellWidth, run_.cell.cellHeight, run_.cell.bpp,
-                     fixed ? *fixed : greyCells_->Levels(entry, shift));
+                     GreyEntryLevels(*greyCells_, run_.cell, entry, shift));
         return entry;
     }
 
